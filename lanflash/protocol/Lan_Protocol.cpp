@@ -1,0 +1,123 @@
+#include "Lan_Protocol.h"
+
+#include <array>
+
+namespace Lan_Protocol {
+namespace {
+
+const std::array<uint32_t, 256>& Crc_Table()
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+void Put_U16(QByteArray& out, uint16_t v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char(v >> 8));
+}
+
+void Put_U32(QByteArray& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t Get_U32(const QByteArray& in, int at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | uint8_t(in[at + i]);
+    return v;
+}
+
+uint16_t Get_U16(const QByteArray& in, int at)
+{
+    return uint16_t(uint8_t(in[at]) | (uint8_t(in[at + 1]) << 8));
+}
+
+// Requests other than WRITE, and replies other than READ's, carry no data
+// whatever their length field says.
+bool Carries_Data(uint8_t opcode)
+{
+    return opcode == Op_Write || opcode == (Op_Read | Reply_Flag)
+        || opcode == (Op_Info | Reply_Flag);
+}
+
+} // namespace
+
+uint32_t Crc32(const char* bytes, int size)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (int i = 0; i < size; ++i)
+        c = Crc_Table()[(c ^ uint8_t(bytes[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray Encode(const Packet& packet)
+{
+    QByteArray out;
+    out.reserve(Header_Size + packet.data.size() + Crc_Size);
+    out.append('L');
+    out.append('F');
+    out.append(char(Version));
+    out.append(char(packet.opcode));
+    Put_U16(out, packet.sequence);
+    out.append(char(packet.status));
+    out.append(char(packet.bank));
+    Put_U32(out, packet.address);
+    Put_U16(out, packet.length);
+    out.append(packet.data);
+    Put_U32(out, Crc32(out.constData(), out.size()));
+    return out;
+}
+
+std::optional<Packet> Decode(const QByteArray& datagram)
+{
+    if (datagram.size() < Header_Size + Crc_Size)
+        return std::nullopt;
+    if (datagram[0] != 'L' || datagram[1] != 'F' || uint8_t(datagram[2]) != Version)
+        return std::nullopt;
+    const int body = datagram.size() - Crc_Size;
+    if (Crc32(datagram.constData(), body) != Get_U32(datagram, body))
+        return std::nullopt;
+
+    Packet p;
+    p.opcode = uint8_t(datagram[3]);
+    p.sequence = Get_U16(datagram, 4);
+    p.status = uint8_t(datagram[6]);
+    p.bank = uint8_t(datagram[7]);
+    p.address = Get_U32(datagram, 8);
+    p.length = Get_U16(datagram, 12);
+    p.data = datagram.mid(Header_Size, body - Header_Size);
+    if (p.opcode == (Op_Info | Reply_Flag)) {
+        if (p.data.size() != 4)
+            return std::nullopt;
+    } else if (Carries_Data(p.opcode)) {
+        // A failed READ reply carries no data; every other data packet
+        // carries exactly its length.
+        const bool failed_read = p.opcode == (Op_Read | Reply_Flag) && p.status != Status_Ok;
+        if (!failed_read && p.data.size() != p.length)
+            return std::nullopt;
+    } else if (!p.data.isEmpty()) {
+        return std::nullopt;
+    }
+    return p;
+}
+
+bool Is_Reply_To(const Packet& reply, const Packet& request)
+{
+    return reply.opcode == (request.opcode | Reply_Flag) && reply.sequence == request.sequence
+        && reply.address == request.address && reply.length == request.length;
+}
+
+} // namespace Lan_Protocol

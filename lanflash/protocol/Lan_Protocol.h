@@ -1,0 +1,57 @@
+#pragma once
+// Packets of the UDP boot-loader protocol spoken by LanFlash and by the
+// simulated device: building them and checking what arrives.
+#include <QByteArray>
+#include <cstdint>
+#include <optional>
+
+namespace Lan_Protocol {
+
+constexpr uint8_t Version = 1;
+constexpr int Header_Size = 14;
+constexpr int Crc_Size = 4;
+constexpr int Max_Block = 512;
+constexpr uint8_t Reply_Flag = 0x80;
+
+enum Opcode : uint8_t {
+    Op_Info = 0x01,
+    Op_Write = 0x02,
+    Op_Read = 0x03,
+    Op_Erase = 0x04,
+    Op_Go_To_App = 0x05,
+    Op_Go_To_Boot = 0x06,
+};
+
+enum Status : uint8_t {
+    Status_Ok = 0,
+    Status_Bad_Address = 1,
+    Status_Bad_Opcode = 2,
+    Status_Bad_Length = 3,
+};
+
+struct Packet
+{
+    uint8_t opcode = 0;
+    uint16_t sequence = 0;
+    uint8_t status = 0;
+    uint8_t bank = 0;
+    uint32_t address = 0;
+    uint16_t length = 0;
+    QByteArray data;
+};
+
+// CRC-32 (IEEE 802.3, reflected, as zlib's crc32).
+uint32_t Crc32(const char* bytes, int size);
+
+// The datagram of a packet: header, data, CRC.
+QByteArray Encode(const Packet& packet);
+
+// The packet of a datagram, or nothing when its size, magic, version, data
+// length or CRC is wrong.
+std::optional<Packet> Decode(const QByteArray& datagram);
+
+// True when reply answers request: opcode + 0x80, same sequence, address
+// and length.
+bool Is_Reply_To(const Packet& reply, const Packet& request);
+
+} // namespace Lan_Protocol
