@@ -1,0 +1,22 @@
+#pragma once
+// The settings file "Plexor.xml" beside the program: the last open
+// configuration, the device address of the last Ethernet update, the
+// language and the four option flags, kept from one run to the next.
+#include <QByteArray>
+#include <QString>
+
+// Exe_Dir + "/Plexor.xml".
+QString Settings_File_Path();
+
+// Fills Project_Name, Last_IP_Address, Language and the four Enable_* /
+// Double_Click_Auto_Size flags from the file. Each value that cannot be
+// read (missing file, unreadable XML, missing element) takes its fallback:
+// "", "192.168.2.205", "English", false.
+void Read_Settings_File(const QString& path);
+
+// The settings document of the current values, exactly as written.
+QByteArray Settings_File_Bytes();
+
+// Writes the file whole (never a half file). On failure returns false,
+// puts the system's message into *error and leaves the old file in place.
+bool Write_Settings_File(const QString& path, QString* error = nullptr);
