@@ -1,0 +1,52 @@
+#pragma once
+// ICMP echo (ping) over IPv4: the interface the reachability check talks
+// to, and the real client over an ICMP socket.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// What one echo request gave: ok false when it could not be sent at all
+// (an address that is not a dotted IPv4 address, no ICMP socket, a network
+// error); otherwise bytes_received is 0 after the time-out.
+struct Echo_Outcome
+{
+    bool ok = false;
+    int bytes_received = 0;
+    QString error;
+};
+
+class Echo_Client
+{
+public:
+    virtual ~Echo_Client() = default;
+    // Sends one echo request carrying data to host and waits at most
+    // timeout_ms for its reply, calling pump about every 10 ms meanwhile.
+    virtual Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms,
+                              const std::function<void()>& pump) = 0;
+};
+
+// The echo client over a datagram ICMP socket (allowed for users in the
+// system's ping group range), else a raw one (needs CAP_NET_RAW).
+// Host names are never looked up: only a dotted IPv4 address is accepted.
+class Icmp_Echo_Client : public Echo_Client
+{
+public:
+    Icmp_Echo_Client();
+    ~Icmp_Echo_Client() override;
+    Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms,
+                      const std::function<void()>& pump) override;
+
+private:
+    bool Open_Socket(QString* error);
+    int fd_ = -1;
+    bool raw_ = false;
+    uint16_t identifier_ = 0;
+    uint16_t sequence_ = 0;
+};
+
+// The ICMP message of an echo request: 8-byte header, then data repeated
+// to fill packet_size bytes in all, checksum filled in.
+QByteArray Build_Echo_Request(uint16_t identifier, uint16_t sequence, const QByteArray& data,
+                              int packet_size);
+// Internet checksum (one's complement of the one's complement sum).
+uint16_t Icmp_Checksum(const QByteArray& bytes);

@@ -1,0 +1,52 @@
+#include "Send_Ping.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+Ping_Environment Program_Ping_Environment(Echo_Client& echo)
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    Ping_Environment env;
+    env.echo = &echo;
+    env.now_ms = [] { return clock.elapsed(); };
+    env.sleep_ms = [](int ms) { QThread::msleep(ulong(ms)); };
+    env.process_messages = [] { QCoreApplication::processEvents(); };
+    return env;
+}
+
+int PingReply(int bytes_received)
+{
+    return bytes_received > 0 ? 1 : 2;
+}
+
+bool Send_Ping(const QString& host, const Ping_Environment& env, int& ping_res, QString* error)
+{
+    ping_res = 0;
+    const qint64 start = env.now_ms();
+    int answers = 0;
+    for (;;) {
+        const qint64 attempt = env.now_ms();
+        const Echo_Outcome outcome =
+            env.echo->Ping(host, Ping_Data_Text, Ping_Receive_Timeout_Ms, env.process_messages);
+        if (!outcome.ok) {
+            if (error)
+                *error = outcome.error;
+            return false;
+        }
+        ping_res = PingReply(outcome.bytes_received);
+        // The reply is reported before Ping returns, so this wait is one
+        // 10 ms step that lets the window repaint between attempts.
+        do {
+            env.sleep_ms(10);
+            env.process_messages();
+        } while (ping_res == 0 && env.now_ms() - attempt <= Ping_Receive_Timeout_Ms);
+        if (ping_res == 1)
+            ++answers;
+        if (answers >= 2 || env.now_ms() - start > Ping_Total_Ms)
+            break;
+    }
+    return ping_res == 1;
+}
