@@ -1,0 +1,47 @@
+#pragma once
+// The bootloader's ASCII frames: building the two requests and judging the
+// two replies. Pure functions, no port.
+#include <cstddef>
+#include <cstdint>
+
+namespace Boot_Frames {
+
+constexpr int Block_Size = 128;
+constexpr int Command_Write = 2;
+constexpr int Command_Read = 3;
+constexpr size_t Read_Request_Size = 15;         // 14 characters and CR
+constexpr size_t Write_Request_Size = 17 + 2 * Block_Size;  // 273
+constexpr size_t Frame_Buffer_Size = 324;        // Buff_Ser
+constexpr size_t Data_Reply_Size = 2 * Block_Size + 2;      // 258
+constexpr size_t Ack_Buffer_Size = 259;          // most bytes one acknowledge read takes
+constexpr size_t Data_Buffer_Size = 321;         // most bytes one data reply read takes
+constexpr size_t Ack_Ok_Offset = 3;              // "O.K." sits at offsets 3 to 6
+constexpr size_t Ack_Min_Size = Ack_Ok_Offset + 4;
+
+// XOR of the data bytes alone, starting from 0.
+uint8_t Block_Checksum(const uint8_t* data, size_t n);
+
+// Request without data: memory type, address, command, length, CR.
+// Writes 15 bytes into out and returns 15.
+size_t Build_Request(uint8_t* out, int tipo_memoria, uint32_t address, int length, int command);
+
+// Request carrying the first length bytes of data, their checksum and CR.
+// Writes 17 + 2 * length bytes into out (which holds Frame_Buffer_Size) and returns that count.
+size_t Build_Data_Request(uint8_t* out, int tipo_memoria, uint32_t address, int length, int command,
+                          const uint8_t* data);
+
+// Decodes a data reply of c characters into block (room for Block_Size bytes).
+// Data digits are "0"-"9" and "A"-"F"; anything else (lowercase letters too) is
+// skipped. The last two characters are the checksum, in either case.
+// count receives the number of bytes decoded (at most Block_Size; decoding
+// stops counting there and the reply is bad).
+// Good only when the checksum matches and exactly Block_Size bytes were
+// decoded: a reply with stray bytes in front can hide a byte short of a block
+// behind a matching checksum (for a block whose XOR is 0), and taking such a
+// short block would shift every later byte of a read-back file.
+bool Decode_Data_Reply(const uint8_t* text, size_t c, uint8_t* block, int& count);
+
+// An acknowledge is judged by its offsets 3 to 6 alone.
+bool Ack_Is_OK(const uint8_t* text, size_t c);
+
+}  // namespace Boot_Frames
