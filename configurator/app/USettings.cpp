@@ -62,8 +62,10 @@ void Read_Settings_File(const QString& path)
 {
     QDomDocument document;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        document.setContent(&file);   // unreadable XML leaves it empty: all fallbacks
+    // A file that is not well-formed XML counts as missing; the parser may
+    // have kept the part before the fault, so that part is dropped too.
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+        document = QDomDocument();
     // The first node is the root, whatever it is: a file that begins with a
     // declaration or a comment gives every fallback.
     const QDomNode root = document.firstChild();
