@@ -1,0 +1,138 @@
+#include "UAbout.h"
+
+#include "Clickable_Label.h"
+#include "Home_Page.h"
+#include "UComon.h"
+#include "Window_Look.h"
+
+#include <QDesktopServices>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+constexpr int Client_Width = 425;
+constexpr int Client_Height = 148;
+constexpr int Picture_Size = 96;
+constexpr int Text_Left = 120;
+constexpr int Value_Left = 232;
+
+QLabel* Make_Label(QWidget* parent, const QString& text, int left, int top, bool bold)
+{
+    QLabel* label = Make_Grey_Label(parent, bold);
+    label->setText(text);
+    label->adjustSize();
+    label->move(left, top);
+    return label;
+}
+
+void Set_Label_Text(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+QPixmap Draw_Product_Picture(int size)
+{
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 96.0, size / 96.0);
+
+    // DIN-rail housing, front view: grey body, darker top band with the
+    // terminal blocks, a label field and three status lights.
+    painter.setPen(QPen(QColor(90, 90, 90), 1.5));
+    painter.setBrush(QColor(214, 214, 208));
+    painter.drawRoundedRect(QRectF(14, 6, 68, 84), 5, 5);
+    painter.setBrush(QColor(70, 70, 74));
+    painter.drawRect(QRectF(14, 6, 68, 18));
+    painter.setBrush(QColor(0, 110, 60));
+    for (int i = 0; i < 4; ++i)
+        painter.drawRect(QRectF(19 + 15 * i, 10, 12, 10));
+    painter.setBrush(QColor(70, 70, 74));
+    painter.drawRect(QRectF(14, 72, 68, 18));
+    painter.setBrush(QColor(0, 110, 60));
+    for (int i = 0; i < 4; ++i)
+        painter.drawRect(QRectF(19 + 15 * i, 76, 12, 10));
+
+    painter.setPen(Qt::NoPen);
+    const QColor lights[] = {QColor(40, 200, 60), QColor(255, 128, 0), QColor(230, 40, 40)};
+    for (int i = 0; i < 3; ++i) {
+        painter.setBrush(lights[i]);
+        painter.drawEllipse(QPointF(24, 34 + 9 * i), 3, 3);
+    }
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(34, 29, 42, 26));
+    painter.setPen(QColor(51, 51, 51));
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(34, 29, 42, 13), Qt::AlignCenter, QStringLiteral("48270"));
+    font.setPixelSize(7);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(QRectF(34, 41, 42, 12), Qt::AlignCenter, QStringLiteral("MODBUS"));
+    // The Ethernet socket at the foot of the front.
+    painter.setPen(QPen(QColor(90, 90, 90), 1));
+    painter.setBrush(QColor(200, 200, 196));
+    painter.drawRect(QRectF(54, 58, 16, 11));
+    return picture;
+}
+
+TFAbout::TFAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+{
+    Open_Url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    Apply_Window_Look(this);
+    setWindowTitle(QStringLiteral("About..."));
+    setFixedSize(Client_Width, Client_Height);
+
+    I_Product = new Clickable_Label(this);
+    I_Product->setGeometry(10, 10, Picture_Size, Picture_Size);
+    I_Product->setPixmap(Draw_Product_Picture(Picture_Size));
+    connect(I_Product, &Clickable_Label::Clicked, this, &TFAbout::Open_Home_Page);
+
+    Label1 = Make_Grey_Label(this, true, 14);
+    Set_Label_Text(Label1, QStringLiteral("Software Plexor "));
+    Label1->move(Text_Left, 10);
+    Label2 = Make_Label(this, QString(), Text_Left, 32, true);
+    Label3 = Make_Label(this, QStringLiteral("Software Code : "), Text_Left, 54, false);
+    Label9 = Make_Label(this, QString(), Value_Left, 54, true);
+    Label4 = Make_Label(this, QStringLiteral("Version :"), Text_Left, 70, false);
+    Label10 = Make_Label(this, QString(), Value_Left, 70, true);
+    Label5 = Make_Label(this, QStringLiteral("Document Code :"), Text_Left, 86, false);
+    Label12 = Make_Label(this, QString(), Value_Left, 86, true);
+
+    LL_Web = new Clickable_Label(this);
+    LL_Web->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(Home_Page_Url().toString(), Web_Address_Text()));
+    LL_Web->setTextInteractionFlags(Qt::NoTextInteraction);
+    LL_Web->adjustSize();
+    LL_Web->move(Text_Left, 112);
+    connect(LL_Web, &Clickable_Label::Clicked, this, &TFAbout::Open_Home_Page);
+
+    Btn_OK = new TLbButton(this);
+    Btn_OK->setText(QStringLiteral("OK"));
+    Btn_OK->setGeometry(Client_Width - 10 - 75, Client_Height - 10 - 25, 75, 25);
+    Btn_OK->setDefault(true);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFAbout::showEvent(QShowEvent* event)
+{
+    Set_Label_Text(Label2, SW_Desc);
+    Set_Label_Text(Label9, QStringLiteral("ZE48270"));
+    Set_Label_Text(Label10, SW_Version);
+    Set_Label_Text(Label12, QStringLiteral("MN48270"));
+    setFixedSize(Client_Width, Client_Height);
+    QDialog::showEvent(event);
+}
+
+void TFAbout::Open_Home_Page()
+{
+    Open_Url(Home_Page_Url());
+}

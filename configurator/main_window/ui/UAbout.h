@@ -1,0 +1,42 @@
+#pragma once
+// The About box: product picture, software code, version and document
+// code, and the maker's web address. Its texts are fixed, not translated.
+#include <QDialog>
+#include <QPixmap>
+#include <QUrl>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class Clickable_Label;
+
+class TFAbout : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFAbout(QWidget* parent = nullptr);
+
+    // Opens a web page; tests replace it.
+    std::function<void(const QUrl& url)> Open_Url;
+
+    Clickable_Label* I_Product;
+    QLabel* Label1;    // heading "Software Plexor "
+    QLabel* Label2;    // SW_Desc
+    QLabel* Label3;    // "Software Code : "
+    QLabel* Label9;
+    QLabel* Label4;    // "Version :"
+    QLabel* Label10;
+    QLabel* Label5;    // "Document Code :"
+    QLabel* Label12;
+    Clickable_Label* LL_Web;
+    QPushButton* Btn_OK;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Open_Home_Page();
+};
+
+// The picture of the gateway shown in the About box.
+QPixmap Draw_Product_Picture(int size);
