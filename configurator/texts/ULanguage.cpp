@@ -35,12 +35,12 @@ const char16_t Cp1252_High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString Decode_Cp1252(const QByteArray& bytes, qsizetype from)
+QString Decode_Cp1252(const QByteArray& bytes)
 {
-    QString text(bytes.size() - from, Qt::Uninitialized);
+    QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
-    for (qsizetype i = from; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
         *out++ = (byte >= 0x80 && byte <= 0x9F) ? QChar(Cp1252_High[byte - 0x80]) : QChar(byte);
     }
     return text;
@@ -126,7 +126,7 @@ QString Decode_Language_Bytes(const QByteArray& bytes)
         return Decode_Utf16(bytes, false);
     if (bytes.startsWith("\xFE\xFF"))
         return Decode_Utf16(bytes, true);
-    return Decode_Cp1252(bytes, 0);
+    return Decode_Cp1252(bytes);
 }
 
 void Load_Language_File(const QString& path)
