@@ -1,0 +1,67 @@
+#pragma once
+// The device image of one configuration: bank.bin (compact parameter
+// table for the serial update), bankK1.bin (the configuration record) and
+// bankK2.bin (the two device ID tables), built from ParGen.xml.
+#include "Device_Record.h"
+#include "Load_Record_Parameters.h"
+#include "Par_Gen_Raw.h"
+#include <QByteArray>
+#include <QString>
+
+// Device addresses of the two ID tables; the Ethernet job writes
+// bankK2.bin at the first one.
+inline constexpr uint32_t ID_Table_1_Address = 0x80000;
+inline constexpr uint32_t ID_Table_2_Address = 0x80100;
+
+struct Device_Image
+{
+    // Read or Missing_File: the three images are built.
+    // Not_Well_Formed or Unreadable: Error_Message says why, nothing is built.
+    Par_Gen_Read_Status Status = Par_Gen_Read_Status::Missing_File;
+    QString Error_Message;
+    QByteArray Bank_Table;    // bank.bin: 12, or 26 + number of device IDs
+    QByteArray Record_Image;  // bankK1.bin: 2048
+    QByteArray ID_Tables;     // bankK2.bin: 512
+
+    bool Ok() const
+    {
+        return Status == Par_Gen_Read_Status::Read || Status == Par_Gen_Read_Status::Missing_File;
+    }
+};
+
+// Builds the images; owns the record and the tables, and resets both at
+// every build so that nothing of an earlier configuration survives.
+class Image_Builder
+{
+public:
+    Device_Image Build_Device_Image(const QString& pargen_file);
+
+    // The steps, for a document already read (`raw` null: no ParGen.xml).
+    void Build_Bank_Table(const Par_Gen_Raw* raw);
+    void Build_Record_Image(const Par_Gen_Raw* raw);
+    void Store_Record();
+
+    const QByteArray& Bank_Table() const { return Bank; }
+    const QByteArray& Record_Image() const { return Record_Bytes; }
+    QByteArray ID_Tables() const;
+    const Device_Record& Record() const { return Record_Data; }
+
+private:
+    Device_Record Record_Data;
+    Device_ID_Tables Tables{};
+    QByteArray Bank;
+    QByteArray Record_Bytes;
+};
+
+// A build with a fresh builder.
+Device_Image Build_Device_Image(const QString& pargen_file);
+
+// The three files in the order they are written.
+inline const char* const Bank_File_Names[3] = { "bank.bin", "bankK1.bin", "bankK2.bin" };
+
+// Writes bank.bin, bankK1.bin and bankK2.bin into project_dir + "/bin",
+// creating that folder when missing. All three are written to temporary
+// files first and only then put in place, in that order, so a failed
+// write replaces nothing. On failure returns false with the system's
+// message, naming the file, in *error.
+bool Write_Device_Image(const QString& project_dir, const Device_Image& image, QString* error);
