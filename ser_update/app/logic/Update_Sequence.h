@@ -1,0 +1,85 @@
+#pragma once
+// The automatic update sequence: opens the port through the worker, writes
+// the firmware into section 0 and the project file into section 1, reads
+// each back and compares when asked, and reports the three status codes.
+// It runs on the GUI thread and pumps its events while a job runs, so a
+// window can show it, but it needs no window.
+#include "Transfer_Worker.h"
+#include "Update_Command.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+struct Sequence_Services
+{
+    // Creates the worker, not yet started; called once, when the sequence runs.
+    std::function<std::unique_ptr<Transfer_Worker>()> Make_Worker;
+    // The clock of the read-back names.
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    // The fixed pauses, during which no event is processed.
+    std::function<void(int ms)> Pause;
+    // One line of standard output (the status lines, the end, the hint).
+    std::function<void(const QString& line)> Print_Line;
+    // One line of detail for standard error (why a job failed).
+    std::function<void(const QString& line)> Print_Detail;
+};
+
+// The defaults: a real sleep, stdout and stderr, flushed line by line.
+Sequence_Services Default_Sequence_Services();
+
+class Update_Sequence : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int Port_Open_Wait_Ms = 1200;
+    static constexpr int Stage_Pause_Ms = 500;
+    static constexpr int Progress_Interval_Ms = 100;
+    static constexpr int Job_Poll_Ms = 10;
+
+    Update_Sequence(const Update_Command& command, Sequence_Services services,
+                    QObject* parent = nullptr);
+    ~Update_Sequence() override;
+
+    // Runs the whole sequence once and returns when it has ended.
+    void Auto_Update();
+
+    int Init_Code() const { return I; }
+    int Firm_Code() const { return F; }
+    int Proj_Code() const { return P; }
+    bool Has_Ended() const { return Ended; }
+    const Update_Command& Command() const { return Cmd; }
+
+    // Follows a running job every 100 ms: progress, and the job's end.
+    QTimer T_Auto;
+
+signals:
+    void Status_Changed(int init, int firm, int proj);
+    void Progress_Changed(int percent);
+    void Sequence_Ended();
+
+private:
+    void Show_Status();
+    void Set_Progress(int percent);
+    void T_AutoTimer();
+    void Wait_For_Job();
+    bool Open_Port();
+    void Firmware_Stage();
+    void Project_Stage();
+    bool Write_And_Verify(int& code, const QString& file, uint8_t section, bool read_back,
+                          const QString& what);
+    bool Read_Back_And_Compare(int& code, const QString& file, uint8_t section, int32_t dim,
+                               const QString& what);
+    QString Read_Back_Name(uint8_t section) const;
+    void Finish();
+
+    Update_Command Cmd;
+    Sequence_Services Services;
+    std::unique_ptr<Transfer_Worker> Worker;
+    int I = 0;
+    int F = 0;
+    int P = 0;
+    bool Ended = false;
+};

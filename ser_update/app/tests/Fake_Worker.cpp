@@ -1,0 +1,75 @@
+#include "Fake_Worker.h"
+
+#include <QFile>
+
+void Fake_Worker::Start(const QString& com_port)
+{
+    Started = true;
+    Dev.Started_Port = com_port;
+}
+
+void Fake_Worker::Begin(int state, uint8_t section, int32_t bytes, bool fail)
+{
+    First = Section_First[section];
+    Last = First + uint32_t(bytes) - 1;
+    Index = First;
+    Failed = false;
+    Will_Fail = fail;
+    State = state;
+}
+
+int Fake_Worker::write_mem_prg(const QString& filename, uint8_t section, int32_t& dim)
+{
+    if (State != 0)
+        return -1;
+    if (Dev.Write_Result != 1)
+        return Dev.Write_Result;
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly))
+        return -2;
+    const QByteArray data = file.readAll();
+    if (data.size() > Section_Size[section])
+        return -3;
+    dim = int32_t(data.size());
+    Dev.Jobs << QStringLiteral("write %1 %2").arg(section).arg(dim);
+    if (!Dev.Fail_Writes) {
+        QByteArray& mem = Dev.Memory[section];
+        mem = data;
+        mem.append(QByteArray((128 - data.size() % 128) % 128, '\0'));
+        if (Dev.Corrupt_Section == section && Dev.Corrupt_Offset < mem.size())
+            mem[Dev.Corrupt_Offset] = char(mem[Dev.Corrupt_Offset] ^ 0x01);
+    }
+    Begin(6, section, dim, Dev.Fail_Writes);
+    return 1;
+}
+
+int Fake_Worker::read_mem_prg(const QString& filename, uint8_t section, int32_t dim)
+{
+    if (State != 0)
+        return -1;
+    if (Dev.Read_Result != 1)
+        return Dev.Read_Result;
+    QFile file(filename);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -2;
+    const int bytes = dim == 0 ? Section_Size[section] : dim;
+    const int blocks = (bytes + 127) / 128;
+    QByteArray data = Dev.Memory[section].left(blocks * 128);
+    data.append(QByteArray(blocks * 128 - data.size(), '\xFF'));
+    file.write(Dev.Fail_Reads ? data.left(128) : data);
+    Dev.Jobs << QStringLiteral("read %1 %2 %3").arg(section).arg(dim).arg(filename);
+    Begin(5, section, bytes, Dev.Fail_Reads);
+    return 1;
+}
+
+int Fake_Worker::stato() const
+{
+    if (State == 0)
+        return 0;
+    Index += 128;
+    if (Index > Last || Will_Fail) {
+        Failed = Will_Fail;
+        State = 0;
+    }
+    return State;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Runs the update sequence against a fake device in a temporary folder,
+// recording what it prints and how long it pauses.
+#include "Fake_Worker.h"
+#include "Update_Sequence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+inline QByteArray Test_Pattern(int size, int seed = 0)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 31 + seed * 7 + (i >> 8)) & 0xFF);
+    return b;
+}
+
+inline const QDateTime Test_Clock(QDate(2024, 3, 5), QTime(9, 7, 2, 45));
+
+struct Sequence_Run
+{
+    QTemporaryDir Dir;
+    Fake_Device Device;
+    QStringList Lines;
+    QStringList Details;
+    QList<int> Pauses;
+    QList<int> Progress;
+
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+
+    QString Put(const QString& name, const QByteArray& data)
+    {
+        QFile f(Path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(data);
+        return Path(name);
+    }
+
+    Sequence_Services Services()
+    {
+        Sequence_Services s;
+        s.Make_Worker = [this] { return std::make_unique<Fake_Worker>(Device); };
+        s.Clock = [] { return Test_Clock; };
+        s.Pause = [this](int ms) { Pauses << ms; };
+        s.Print_Line = [this](const QString& line) { Lines << line; };
+        s.Print_Detail = [this](const QString& line) { Details << line; };
+        return s;
+    }
+
+    // Runs the sequence for the flags (argument 2 to 5) over the files
+    // fw.sim and bank.bin of the folder; returns INIT, FIRMWARE, PROJECT.
+    std::array<int, 3> Run(const QStringList& flags)
+    {
+        QStringList args{QStringLiteral("/dev/ttyFAKE0")};
+        args << flags << Path("fw.sim") << Path("bank.bin");
+        Update_Sequence seq(Parse_Command_Line(args), Services());
+        QObject::connect(&seq, &Update_Sequence::Progress_Changed, [this](int p) { Progress << p; });
+        seq.Auto_Update();
+        return {seq.Init_Code(), seq.Firm_Code(), seq.Proj_Code()};
+    }
+
+    QStringList Files() const { return QDir(Dir.path()).entryList(QDir::Files, QDir::Name); }
+};

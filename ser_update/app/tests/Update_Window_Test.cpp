@@ -1,0 +1,121 @@
+// The window: its three layouts chosen by the command line, and the
+// status lines and progress bar as the sequence drives them.
+#include "Sequence_Fixture.h"
+#include "UUpdate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Window_Run : Sequence_Run
+{
+    QStringList Errors;
+
+    Update_Services Window_Services()
+    {
+        Update_Services s;
+        s.Sequence = Services();
+        s.Show_Error = [this](const QString& text) { Errors << text; };
+        return s;
+    }
+};
+
+QColor Text_Colour(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+TEST(Update_Window, No_Arguments_Shows_The_Service_Layout)
+{
+    Window_Run run;
+    TFUpdate form({}, run.Window_Services());
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.windowTitle(), "ZE48270 Serial Update");
+    EXPECT_EQ(form.size(), QSize(442, 237));
+    EXPECT_TRUE(form.Panel_Button->isVisible());
+    EXPECT_FALSE(form.Panel_Auto->isVisible());
+    EXPECT_EQ(form.Panel_Button->palette().color(QPalette::Window), QColor(255, 255, 0));
+    EXPECT_FALSE(form.T_Avvio_Auto.isActive());
+    EXPECT_EQ(form.Sequence(), nullptr);
+    EXPECT_FALSE(form.End_Requested());
+    EXPECT_EQ(run.Device.Worker_Count, 0);
+    EXPECT_TRUE(run.Errors.isEmpty());
+}
+
+TEST(Update_Window, No_Write_Requested_Shows_The_Message_And_Ends)
+{
+    const QStringList cases[] = {
+        {"/dev/ttyS0"},
+        {"/dev/ttyS0", "NO", "FR", "NO", "PR", "f", "p"},
+    };
+    for (const QStringList& args : cases) {
+        Window_Run run;
+        TFUpdate form(args, run.Window_Services());
+        EXPECT_TRUE(form.End_Requested());
+        EXPECT_EQ(run.Errors, QStringList{"Error!!! No update must do into device."});
+        EXPECT_EQ(run.Lines, QStringList{"Error!!! No update must do into device."});
+        EXPECT_EQ(run.Device.Worker_Count, 0);
+        EXPECT_FALSE(form.T_Avvio_Auto.isActive());
+    }
+}
+
+TEST(Update_Window, Automatic_Layout_Runs_The_Sequence_Once)
+{
+    Window_Run run;
+    run.Put("fw.sim", Test_Pattern(200));
+    TFUpdate form({"/dev/ttyFAKE0", "FW", "FR", "PW", "NO", run.Path("fw.sim"), run.Path("bank.bin")},
+                  run.Window_Services());
+    form.show();
+    EXPECT_EQ(form.size(), QSize(402, 162));
+    EXPECT_TRUE(form.Panel_Auto->isVisible());
+    EXPECT_FALSE(form.Panel_Button->isVisible());
+    EXPECT_EQ(form.L_Init_Caption->text(), "INIT :");
+    EXPECT_EQ(form.L_Firm_Caption->text(), "FIRMWARE :");
+    EXPECT_EQ(form.L_Proj_Caption->text(), "PROJECT :");
+    EXPECT_EQ(form.L_Version->text(), "Ver. 1.101");
+    EXPECT_EQ(form.GPB->value(), 0);
+    EXPECT_EQ(form.GPB->maximum(), 100);
+    EXPECT_TRUE(form.T_Avvio_Auto.isActive());
+    EXPECT_TRUE(form.T_Avvio_Auto.isSingleShot());
+    EXPECT_EQ(form.T_Avvio_Auto.interval(), 300);
+    ASSERT_NE(form.Sequence(), nullptr);
+    EXPECT_EQ(form.Sequence()->T_Auto.interval(), 100);
+    EXPECT_EQ(run.Device.Worker_Count, 0) << "the worker waits for the start timer";
+
+    QElapsedTimer guard;
+    guard.start();
+    while (!form.Sequence()->Has_Ended() && guard.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(form.Sequence()->Has_Ended());
+    EXPECT_EQ(run.Device.Worker_Count, 1);
+    EXPECT_EQ(form.LInit->text(), "OK");
+    EXPECT_EQ(form.LFirm->text(), "OK");
+    EXPECT_EQ(form.LProj->text(), "File Project not found");
+    EXPECT_EQ(Text_Colour(form.LInit), QColor(0, 255, 0));
+    EXPECT_EQ(Text_Colour(form.LFirm), QColor(0, 255, 0));
+    EXPECT_EQ(Text_Colour(form.LProj), QColor(255, 0, 0));
+    EXPECT_TRUE(form.LInit->font().bold());
+    EXPECT_TRUE(form.isVisible()) << "the window stays until the user closes it";
+}
+
+TEST(Update_Window, Show_Status_Colours_Each_Line)
+{
+    Window_Run run;
+    TFUpdate form({"/dev/ttyFAKE0", "FW", "NO", "PW", "NO", "f", "p"}, run.Window_Services());
+    form.Show_Status(2, 3, 4);
+    EXPECT_EQ(form.LInit->text(), "Device Not Found");
+    EXPECT_EQ(form.LFirm->text(), "Write in Progress...");
+    EXPECT_EQ(form.LProj->text(), "Read in Progress...");
+    EXPECT_EQ(Text_Colour(form.LInit), QColor(255, 0, 0));
+    EXPECT_EQ(Text_Colour(form.LFirm), QColor(0, 128, 0));
+    EXPECT_EQ(Text_Colour(form.LProj), QColor(0, 0, 255));
+    form.Show_Status(0, 0, 6);
+    EXPECT_EQ(Text_Colour(form.LInit), QColor(0, 0, 0));
+    EXPECT_EQ(Text_Colour(form.LFirm), QColor(128, 128, 128));
+    EXPECT_EQ(form.LProj->text(), "Error After Read");
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "UUpdate.h"
+
+#include "Status_Codes.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPalette>
+
+namespace {
+
+QFont Sized_Font(int points, bool bold = false)
+{
+    QFont f = QApplication::font();
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* Make_Label(QWidget* parent, const QString& text, QRect where, bool bold)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(Sized_Font(8, bold));
+    label->setGeometry(where);
+    return label;
+}
+
+void Paint_Line(QLabel* line, const Status_Look& look)
+{
+    line->setText(look.Text);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::WindowText, QColor(look.Colour.Red, look.Colour.Green, look.Colour.Blue));
+    line->setPalette(pal);
+}
+
+} // namespace
+
+void Show_Error_Box(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("ZE48270 Serial Update"), text,
+                    QMessageBox::Ok);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QTimer::singleShot(0, &box, &QMessageBox::accept);
+    box.exec();
+}
+
+TFUpdate::TFUpdate(const QStringList& args, Update_Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      Services(std::move(services))
+{
+    setObjectName(QStringLiteral("FUpdate"));
+    setWindowTitle(QStringLiteral("ZE48270 Serial Update"));
+    setFont(Sized_Font(8));
+    if (!Services.Show_Error)
+        Services.Show_Error = Show_Error_Box;
+    Build_Panel_Auto();
+    Build_Panel_Button();
+    T_Avvio_Auto.setInterval(Start_Delay_Ms);
+    T_Avvio_Auto.setSingleShot(true);
+    connect(&T_Avvio_Auto, &QTimer::timeout, this, &TFUpdate::T_Avvio_AutoTimer);
+    FormCreate(args);
+}
+
+void TFUpdate::Build_Panel_Auto()
+{
+    Panel_Auto = new QFrame(this);
+    Panel_Auto->setObjectName(QStringLiteral("Panel_Auto"));
+    Panel_Auto->setGeometry(0, 0, Auto_Width, Auto_Height);
+    L_Init_Caption = Make_Label(Panel_Auto, QStringLiteral("INIT :"), {24, 28, 90, 16}, false);
+    L_Firm_Caption = Make_Label(Panel_Auto, QStringLiteral("FIRMWARE :"), {24, 54, 90, 16}, false);
+    L_Proj_Caption = Make_Label(Panel_Auto, QStringLiteral("PROJECT :"), {24, 80, 90, 16}, false);
+    LInit = Make_Label(Panel_Auto, QString(), {120, 28, 260, 16}, true);
+    LFirm = Make_Label(Panel_Auto, QString(), {120, 54, 260, 16}, true);
+    LProj = Make_Label(Panel_Auto, QString(), {120, 80, 260, 16}, true);
+    L_Version = Make_Label(Panel_Auto, QStringLiteral("Ver. 1.101"), {300, 6, 94, 16}, false);
+    L_Version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    GPB = new QProgressBar(Panel_Auto);
+    GPB->setGeometry(24, 116, 354, 22);
+    GPB->setRange(0, 100);
+    GPB->setValue(0);
+}
+
+void TFUpdate::Build_Panel_Button()
+{
+    Panel_Button = new QFrame(this);
+    Panel_Button->setObjectName(QStringLiteral("Panel_Button"));
+    Panel_Button->setGeometry(0, 0, Service_Width, Service_Height);
+    Panel_Button->setAutoFillBackground(true);
+    QPalette pal = Panel_Button->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 0));
+    Panel_Button->setPalette(pal);
+}
+
+void TFUpdate::FormCreate(const QStringList& args)
+{
+    Cmd = Parse_Command_Line(args);
+    Start = Layout_For(Cmd);
+    switch (Start) {
+    case Start_Layout::Service:
+        Panel_Auto->hide();
+        Panel_Button->show();
+        setFixedSize(Service_Width, Service_Height);
+        break;
+    case Start_Layout::Automatic:
+        Panel_Button->hide();
+        Panel_Auto->show();
+        setFixedSize(Auto_Width, Auto_Height);
+        GPB->setValue(0);
+        Seq = std::make_unique<Update_Sequence>(Cmd, Services.Sequence);
+        connect(Seq.get(), &Update_Sequence::Status_Changed, this, &TFUpdate::Show_Status);
+        connect(Seq.get(), &Update_Sequence::Progress_Changed, GPB, &QProgressBar::setValue);
+        T_Avvio_Auto.start();
+        break;
+    case Start_Layout::No_Update:
+        // Printed as well, so that a script that started the program learns why it ended.
+        (Services.Sequence.Print_Line ? Services.Sequence.Print_Line
+                                      : Default_Sequence_Services().Print_Line)(No_Update_Message);
+        Services.Show_Error(No_Update_Message);
+        End_Program = true;
+        break;
+    }
+}
+
+void TFUpdate::T_Avvio_AutoTimer()
+{
+    T_Avvio_Auto.stop();
+    Seq->Auto_Update();
+}
+
+void TFUpdate::Show_Status(int init, int firm, int proj)
+{
+    Paint_Line(LInit, Init_Status(init));
+    Paint_Line(LFirm, Firm_Status(firm));
+    Paint_Line(LProj, Proj_Status(proj));
+    QCoreApplication::processEvents();
+}
