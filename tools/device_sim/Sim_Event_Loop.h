@@ -1,0 +1,25 @@
+#pragma once
+// The simulated device's main loop: serves the line and the control signals
+// (SIGUSR1 dumps the memory; SIGTERM, SIGINT and SIGHUP dump and end).
+#include "Sim_Memory.h"
+
+#include <string>
+
+class Serial_Boot_Device;
+
+class Sim_Event_Loop {
+public:
+  Sim_Event_Loop(const Sim_Memory& memory, std::string dump_dir);
+  ~Sim_Event_Loop();
+  // Routes the control signals to the loop; call before anything else starts.
+  bool Block_Signals(std::string& error);
+  int Run(Serial_Boot_Device& serial);  // returns the exit code
+
+private:
+  bool Dump();
+
+  const Sim_Memory& memory_;
+  std::string dump_dir_;
+  int signal_fd_ = -1;
+  int dumps_ = 0;
+};

@@ -1,0 +1,121 @@
+#include "Sim_Options.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+bool To_Int(const std::string& text, int base, int64_t& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtoll(text.c_str(), &end, base);
+  return *end == '\0' && value >= 0;
+}
+
+// "3", "3,7" or repeated options all add to the set.
+bool Add_Numbers(const std::string& text, std::set<int>& into) {
+  std::stringstream list(text);
+  std::string item;
+  while (std::getline(list, item, ',')) {
+    int64_t n = 0;
+    if (!To_Int(item, 10, n) || n < 1) return false;
+    into.insert(static_cast<int>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* Sim_Help_Text() {
+  return R"(Usage: device-sim --link PATH [options]
+
+Simulated ZE48270 serial bootloader on a pseudo-terminal. Prints PATH on its
+first line of output once the port is ready.
+
+  --link PATH           make PATH a symbolic link to the pseudo-terminal
+  --dump-dir DIR        folder of the memory dumps section0.bin, section1.bin (default .)
+  --load0 FILE          initial content of section 0 (0x04000-0x23FFF)
+  --load1 FILE          initial content of section 1 (0x24000-0x27FFF)
+  --fill HEX            value of every other byte of memory (default FF)
+  --pace                send and receive at 115200 baud (10 bits a byte)
+  --program-ms MS       programming time of one written block
+  --log FILE            exchange log: "<n> <R|W|?> <address> <outcome>" per request
+Faults, N counts requests from 1; a list "2,5" or a repeated option adds more:
+  --drop-ack N          send no reply to request N (a write is stored all the same)
+  --bad-checksum N      data reply with a wrong checksum; a write is refused
+  --cut-reply N         reply to request N without its last character
+  --stray N             two stray bytes (CR LF) before the reply to request N; the
+                        last two characters of a data reply follow only if no new
+                        request starts within 200 ms (as on a slow line)
+  --silent-after N      no reply at all after N requests
+  --hangup-after N      close the line after answering N requests (adapter gone)
+  --corrupt-byte ADDR   the byte written at ADDR (hex) is stored inverted
+  --help                this text
+
+Signals: SIGUSR1 writes both dumps and prints "dumped K" (K counts dumps);
+SIGTERM, SIGINT and SIGHUP write both dumps, remove the link and end the program.
+)";
+}
+
+bool Parse_Sim_Options(int argc, char** argv, Sim_Options& o, std::string& error) {
+  Serial_Sim_Options& s = o.serial;
+  auto number = [](int& into) {
+    return [&into](const std::string& v) {
+      int64_t n = 0;
+      if (!To_Int(v, 10, n)) return false;
+      into = static_cast<int>(n);
+      return true;
+    };
+  };
+  auto set = [](std::set<int>& into) { return [&into](const std::string& v) { return Add_Numbers(v, into); }; };
+  auto text = [](std::string& into) { return [&into](const std::string& v) { into = v; return !v.empty(); }; };
+  const std::map<std::string, std::function<bool(const std::string&)>> with_value = {
+      {"--link", text(s.link)},
+      {"--dump-dir", text(o.dump_dir)},
+      {"--load0", text(o.load[0])},
+      {"--load1", text(o.load[1])},
+      {"--fill", [&o](const std::string& v) {
+         int64_t n = 0;
+         if (!To_Int(v, 16, n) || n > 0xFF) return false;
+         o.fill = static_cast<int>(n);
+         return true;
+       }},
+      {"--program-ms", number(s.program_ms)},
+      {"--log", text(s.log)},
+      {"--drop-ack", set(s.drop_reply)},
+      {"--bad-checksum", set(s.bad_checksum)},
+      {"--cut-reply", set(s.cut_reply)},
+      {"--stray", set(s.stray)},
+      {"--silent-after", number(s.silent_after)},
+      {"--hangup-after", number(s.hangup_after)},
+      {"--corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.corrupt_address); }},
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      return true;
+    }
+    if (arg == "--pace") {
+      s.pace = true;
+      continue;
+    }
+    const auto it = with_value.find(arg);
+    if (it == with_value.end()) {
+      error = "unknown option " + arg;
+      return false;
+    }
+    if (i + 1 >= argc || !it->second(argv[++i])) {
+      error = "bad or missing value for " + arg;
+      return false;
+    }
+  }
+  if (s.link.empty()) {
+    error = "--link PATH is required";
+    return false;
+  }
+  return true;
+}
