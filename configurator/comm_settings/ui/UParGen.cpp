@@ -1,0 +1,269 @@
+#include "UParGen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "Collapsible_Panel_Group.h"
+#include "Par_Gen_Ask_User.h"
+#include "Par_Gen_File.h"
+#include "Par_Gen_Rules.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "Window_Look.h"
+
+namespace {
+constexpr int Client_Width = 460;
+constexpr int Client_Height = 700;
+
+QStringList List_Entries(const QListWidget* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries.append(list->item(i)->text());
+    return entries;
+}
+
+void Set_List_Entries(QListWidget* list, const QStringList& entries)
+{
+    list->clear();
+    list->addItems(entries);
+}
+}
+
+TFParGen::TFParGen(QWidget* parent)
+    : QDialog(parent), Ask_User(std::make_unique<Par_Gen_Message_Boxes>())
+{
+    FormCreate();
+}
+
+TFParGen::~TFParGen() = default;
+
+void TFParGen::FormCreate()
+{
+    setObjectName(QStringLiteral("FParGen"));
+    // A system menu with the close box only: no minimise, no maximise.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    Apply_Window_Look(this);
+
+    Build_Bands();
+    CPG = new Collapsible_Panel_Group(this);
+    CPG->setObjectName(QStringLiteral("CPG"));
+    Build_Device_Type_Panel();
+    Build_Slave1_Panel();
+    Build_Slave0_Panel();
+    Build_Master_Panel();
+    Build_Ethernet_Panel();
+    Connect_Slave_Buttons();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Title);
+    layout->addWidget(CPG, 1);
+    layout->addWidget(Bottom);
+
+    // Only the height may change: the client width stays 460 pixels.
+    setMinimumWidth(Client_Width);
+    setMaximumWidth(Client_Width);
+    resize(Client_Width, Client_Height);
+
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+
+    L_SW_Code->setText(SW_Code);
+    L_SW_Code->adjustSize();
+    Controls_From_Values(Par_Gen_Missing_File_Defaults());
+    for (Collapsible_Panel* panel : CPG->Order())
+        panel->hide();
+    Order_TAB_Panels();
+    Move_GroupBoxs();
+    Set_Lang();
+}
+
+void TFParGen::Set_Ask_User(std::unique_ptr<Par_Gen_Ask_User> ask_user)
+{
+    Ask_User = std::move(ask_user);
+}
+
+void TFParGen::showEvent(QShowEvent* event)
+{
+    // A spontaneous show (the window coming back from elsewhere) is not
+    // a new showing of the dialog and must not reload.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFParGen::FormShow()
+{
+    const Par_Gen_Read_Result result = Read_Par_Gen_File(ParGen_File);
+    switch (result.Status) {
+    case Par_Gen_Read_Status::Read:
+    case Par_Gen_Read_Status::Missing_File:
+        Controls_From_Values(result.Values);
+        break;
+    case Par_Gen_Read_Status::Not_Well_Formed:
+    case Par_Gen_Read_Status::Unreadable:
+        // The controls keep what they showed; nothing is written unless
+        // the user confirms with OK.
+        Ask_User->Show_Error(this, result.Error_Message);
+        break;
+    }
+    Order_TAB_Panels();
+    Move_GroupBoxs();
+    CPG->verticalScrollBar()->setValue(0);
+}
+
+void TFParGen::Controls_From_Values(const Par_Gen_Values& v)
+{
+    CB_Device_Type_Type->setCurrentIndex(v.Device_Type_Type);
+    CB_Slave1_Baudrate->setCurrentIndex(v.Port_1_Baud);
+    CB_Slave1_Parity->setCurrentIndex(v.Port_1_Par);
+    CB_Slave1_StopBits->setCurrentIndex(v.Port_1_StopBits);
+    Set_List_Entries(LB_Slave1_List_Devices, v.Port_1_Devices);
+    CB_Slave0_Baudrate->setCurrentIndex(v.Port_0_Baud);
+    CB_Slave0_Parity->setCurrentIndex(v.Port_0_Par);
+    CB_Slave0_StopBits->setCurrentIndex(v.Port_0_StopBits);
+    Set_List_Entries(LB_Slave0_List_Devices, v.Port_0_Devices);
+    CB_Master_Serial->setCurrentIndex(v.Port_Master_Serial);
+    CB_Master_Baudrate->setCurrentIndex(v.Port_Master_Baud);
+    CB_Master_Parity->setCurrentIndex(v.Port_Master_Par);
+    CB_Master_StopBits->setCurrentIndex(v.Port_Master_StopBits);
+    E_Master_TimeOut->setText(v.Port_Master_TO);
+    for (int i = 0; i < 4; ++i) {
+        Byte_Fields[i]->setText(v.Ethernet_IP[i]);
+        Byte_Fields[4 + i]->setText(v.Ethernet_SM[i]);
+        Byte_Fields[8 + i]->setText(v.Ethernet_GAT[i]);
+    }
+    CB_Ethernet_En_GAT->setChecked(v.Ethernet_EN_GAT);
+}
+
+Par_Gen_Values TFParGen::Values_From_Controls() const
+{
+    Par_Gen_Values v;
+    v.Device_Type_Type = CB_Device_Type_Type->currentIndex();
+    v.Port_1_Baud = CB_Slave1_Baudrate->currentIndex();
+    v.Port_1_Par = CB_Slave1_Parity->currentIndex();
+    v.Port_1_StopBits = CB_Slave1_StopBits->currentIndex();
+    v.Port_1_Devices = List_Entries(LB_Slave1_List_Devices);
+    v.Port_0_Baud = CB_Slave0_Baudrate->currentIndex();
+    v.Port_0_Par = CB_Slave0_Parity->currentIndex();
+    v.Port_0_StopBits = CB_Slave0_StopBits->currentIndex();
+    v.Port_0_Devices = List_Entries(LB_Slave0_List_Devices);
+    v.Port_Master_Serial = CB_Master_Serial->currentIndex();
+    v.Port_Master_Baud = CB_Master_Baudrate->currentIndex();
+    v.Port_Master_Par = CB_Master_Parity->currentIndex();
+    v.Port_Master_StopBits = CB_Master_StopBits->currentIndex();
+    v.Port_Master_TO = E_Master_TimeOut->text();
+    for (int i = 0; i < 4; ++i) {
+        v.Ethernet_IP[i] = Byte_Fields[i]->text();
+        v.Ethernet_SM[i] = Byte_Fields[4 + i]->text();
+        v.Ethernet_GAT[i] = Byte_Fields[8 + i]->text();
+    }
+    v.Ethernet_EN_GAT = CB_Ethernet_En_GAT->isChecked();
+    return v;
+}
+
+bool TFParGen::Controllo_Dati()
+{
+    const std::optional<Par_Gen_Rule_Failure> failure = First_Failing_Rule(Values_From_Controls());
+    if (!failure)
+        return true;
+    Ask_User->Show_Error(this, Texts.value(failure->Message_Index));
+    return false;
+}
+
+void TFParGen::Btn_OKClick()
+{
+    if (!Controllo_Dati())
+        return;
+    QString error;
+    if (!Write_Par_Gen_File(ParGen_File, Values_From_Controls(), &error)) {
+        Ask_User->Show_Error(this, error);
+        return;
+    }
+    accept();
+}
+
+void TFParGen::On_Change(QObject* sender)
+{
+    if (sender != CB_Device_Type_Type)
+        return;
+    Order_TAB_Panels();
+    Move_GroupBoxs();
+}
+
+void TFParGen::Set_Lang()
+{
+    setWindowTitle(Texts.value(400));
+    L_SW_Desc->setText(Texts.value(401));
+    L_SW_Desc->adjustSize();
+    Btn_OK->setText(Texts.value(402));
+    Btn_Cancel->setText(Texts.value(403));
+    Btn_OK->Set_Hint(Texts.value(404));
+    Btn_Cancel->Set_Hint(Texts.value(405));
+
+    struct Slave_Texts
+    {
+        QLabel *baud, *parity, *stop, *list, *add_label;
+        QComboBox *cb_baud, *cb_parity, *cb_stop;
+        QLineEdit* add_edit;
+        TLbButton *add, *remove;
+        QLabel* remove_label;
+        int first;
+    };
+    const Slave_Texts slaves[2] = {
+        { L_Slave1_Baudrate, L_Slave1_Parity, L_Slave1_StopBits, L_Slave1_List_Devices, L_Slave1_Add_Dev,
+          CB_Slave1_Baudrate, CB_Slave1_Parity, CB_Slave1_StopBits, E_Slave1_Add_Dev, Btn_Slave1_Add_Dev,
+          Btn_Slave1_Remove_Dev, L_Slave1_Remove_Dev, 407 },
+        { L_Slave0_Baudrate, L_Slave0_Parity, L_Slave0_StopBits, L_Slave0_List_Devices, L_Slave0_Add_Dev,
+          CB_Slave0_Baudrate, CB_Slave0_Parity, CB_Slave0_StopBits, E_Slave0_Add_Dev, Btn_Slave0_Add_Dev,
+          Btn_Slave0_Remove_Dev, L_Slave0_Remove_Dev, 422 },
+    };
+    for (const Slave_Texts& s : slaves) {
+        s.baud->setText(Texts.value(s.first));
+        s.cb_baud->setToolTip(Texts.value(s.first + 1));
+        s.parity->setText(Texts.value(s.first + 2));
+        s.cb_parity->setToolTip(Texts.value(s.first + 3));
+        s.stop->setText(Texts.value(s.first + 4));
+        s.cb_stop->setToolTip(Texts.value(s.first + 5));
+        s.list->setText(Texts.value(s.first + 6));
+        s.add_label->setText(Texts.value(s.first + 7));
+        s.add_edit->setToolTip(Texts.value(s.first + 8));
+        s.add->setText(Texts.value(s.first + 9));
+        s.add->Set_Hint(Texts.value(s.first + 10));
+        s.remove_label->setText(Texts.value(s.first + 11));
+        s.remove->setText(Texts.value(s.first + 12));
+        s.remove->Set_Hint(Texts.value(s.first + 13));
+    }
+
+    L_Master_Serial->setText(Texts.value(437));
+    CB_Master_Serial->setToolTip(Texts.value(438));
+    L_Master_Baudrate->setText(Texts.value(439));
+    CB_Master_Baudrate->setToolTip(Texts.value(440));
+    L_Master_Parity->setText(Texts.value(441));
+    CB_Master_Parity->setToolTip(Texts.value(442));
+    L_Master_StopBits->setText(Texts.value(443));
+    CB_Master_StopBits->setToolTip(Texts.value(444));
+    L_Master_TimeOut->setText(Texts.value(445));
+    E_Master_TimeOut->setToolTip(Texts.value(446));
+
+    L_Ethernet_IP->setText(Texts.value(448));
+    L_Ethernet_SM->setText(Texts.value(453));
+    CB_Ethernet_En_GAT->setText(Texts.value(458));
+    CB_Ethernet_En_GAT->setToolTip(Texts.value(459));
+    for (int i = 0; i < 4; ++i) {
+        Byte_Fields[i]->setToolTip(Texts.value(449 + i));
+        Byte_Fields[4 + i]->setToolTip(Texts.value(454 + i));
+        Byte_Fields[8 + i]->setToolTip(Texts.value(460 + i));
+    }
+
+    L_Device_Type_Type->setText(Texts.value(471));
+    CB_Device_Type_Type->setToolTip(Texts.value(472));
+}

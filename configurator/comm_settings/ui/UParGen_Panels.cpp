@@ -1,0 +1,265 @@
+// Building the panels of the communication settings dialog: every control
+// at its place in the label column (x 14) or the control column (x 191).
+#include "UParGen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "Collapsible_Panel_Group.h"
+#include "Window_Look.h"
+
+namespace {
+constexpr int Label_X = 14;
+constexpr int Label_Width = 170;
+constexpr int Label_Height = 15;
+constexpr int Control_X = 191;
+constexpr int Control_Width = 238;
+constexpr int Control_Height = 21;
+// A control sits this much higher than its row's label.
+constexpr int Control_Rise = 3;
+constexpr int Byte_Width = 55;
+constexpr int Byte_X[4] = { 191, 252, 313, 374 };
+constexpr int Button_Width = 75;
+constexpr int Button_Height = 23;
+
+const QStringList Device_Type_Items = { QStringLiteral("Without Ethernet Port"),
+                                        QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"),
+                                        QStringLiteral("With Ethernet Port (3xRS485)") };
+const QStringList Baud_Items = { QStringLiteral("1200"),  QStringLiteral("2400"),
+                                 QStringLiteral("4800"),  QStringLiteral("9600"),
+                                 QStringLiteral("19200"), QStringLiteral("38400"),
+                                 QStringLiteral("57600"), QStringLiteral("115200") };
+const QStringList Parity_Items = { QStringLiteral("NONE"), QStringLiteral("EVEN"), QStringLiteral("ODD") };
+const QStringList Stop_Bits_Items = { QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits") };
+const QStringList Master_Serial_Items = { QStringLiteral("RS232"), QStringLiteral("RS485") };
+
+QLabel* Add_Label(QWidget* body, const QString& name, int x, int y, int width = Label_Width)
+{
+    auto* label = new QLabel(body);
+    label->setObjectName(name);
+    label->setGeometry(x, y, width, Label_Height);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel* Add_Row_Label(QWidget* body, const QString& name, int label_y)
+{
+    return Add_Label(body, name, Label_X, label_y);
+}
+
+// A drop-down list that takes no typed text.
+QComboBox* Add_Combo(QWidget* body, const QString& name, int label_y, const QStringList& items)
+{
+    auto* combo = new QComboBox(body);
+    combo->setObjectName(name);
+    combo->setEditable(false);
+    combo->addItems(items);
+    combo->setGeometry(Control_X, label_y - Control_Rise, Control_Width, Control_Height);
+    return combo;
+}
+
+QLineEdit* Add_Edit(QWidget* body, const QString& name, int x, int label_y, int width)
+{
+    auto* edit = new QLineEdit(body);
+    edit->setObjectName(name);
+    edit->setGeometry(x, label_y - Control_Rise, width, Control_Height);
+    return edit;
+}
+
+TLbButton* Add_Button(QWidget* body, const QString& name, int x, int y, const QString& picture,
+                      QStyle::StandardPixmap fallback)
+{
+    auto* button = new TLbButton(body);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setGeometry(x, y, Button_Width, Button_Height);
+    button->Set_Picture(picture, fallback);
+    return button;
+}
+
+int Row_Label_Y(int row)
+{
+    return 12 + 28 * (row - 1);
+}
+
+// The widgets of one slave port panel; both slave panels are built alike.
+struct Slave_Widgets
+{
+    QLabel* L_Baudrate;
+    QComboBox* CB_Baudrate;
+    QLabel* L_Parity;
+    QComboBox* CB_Parity;
+    QLabel* L_StopBits;
+    QComboBox* CB_StopBits;
+    QLabel* L_List_Devices;
+    QListWidget* LB_List_Devices;
+    QLabel* L_Add_Dev;
+    QLineEdit* E_Add_Dev;
+    TLbButton* Btn_Add_Dev;
+    QLabel* L_Remove_Dev;
+    TLbButton* Btn_Remove_Dev;
+};
+
+Slave_Widgets Build_Slave_Widgets(QWidget* body, const QString& slave)
+{
+    Slave_Widgets w;
+    auto name = [&slave](const char* kind, const char* what) {
+        return QStringLiteral("%1%2_%3").arg(QLatin1String(kind), slave, QLatin1String(what));
+    };
+    w.L_Baudrate = Add_Row_Label(body, name("L_", "Baudrate"), Row_Label_Y(1));
+    w.CB_Baudrate = Add_Combo(body, name("CB_", "Baudrate"), Row_Label_Y(1), Baud_Items);
+    w.L_Parity = Add_Row_Label(body, name("L_", "Parity"), Row_Label_Y(2));
+    w.CB_Parity = Add_Combo(body, name("CB_", "Parity"), Row_Label_Y(2), Parity_Items);
+    w.L_StopBits = Add_Row_Label(body, name("L_", "StopBits"), Row_Label_Y(3));
+    w.CB_StopBits = Add_Combo(body, name("CB_", "StopBits"), Row_Label_Y(3), Stop_Bits_Items);
+
+    // Fourth row down: the list in the control column under its label,
+    // the add and remove controls in the label column beside it.
+    const int block_y = Row_Label_Y(4);
+    w.L_List_Devices = Add_Label(body, name("L_", "List_Devices"), Control_X, block_y, Control_Width);
+    w.LB_List_Devices = new QListWidget(body);
+    w.LB_List_Devices->setObjectName(name("LB_", "List_Devices"));
+    w.LB_List_Devices->setSelectionMode(QAbstractItemView::SingleSelection);
+    w.LB_List_Devices->setSortingEnabled(false);
+    w.LB_List_Devices->setGeometry(Control_X, block_y + 16, Control_Width, 137);
+
+    w.L_Add_Dev = Add_Row_Label(body, name("L_", "Add_Dev"), block_y + 16);
+    w.E_Add_Dev = Add_Edit(body, name("E_", "Add_Dev"), Label_X, block_y + 35, 70);
+    w.E_Add_Dev->setText(QStringLiteral("10"));
+    w.Btn_Add_Dev = Add_Button(body, name("Btn_", "Add_Dev"), Label_X + 76, block_y + 31, QStringLiteral("list-add"),
+                               QStyle::SP_ArrowRight);
+    w.L_Remove_Dev = Add_Row_Label(body, name("L_", "Remove_Dev"), block_y + 72);
+    w.Btn_Remove_Dev = Add_Button(body, name("Btn_", "Remove_Dev"), Label_X, block_y + 90,
+                                  QStringLiteral("list-remove"), QStyle::SP_TrashIcon);
+    return w;
+}
+}
+
+void TFParGen::Build_Device_Type_Panel()
+{
+    CP_Device_Type = CPG->Add_Panel();
+    CP_Device_Type->setObjectName(QStringLiteral("CP_Device_Type"));
+    QWidget* body = CP_Device_Type->Body();
+    L_Device_Type_Type = Add_Row_Label(body, QStringLiteral("L_Device_Type_Type"), Row_Label_Y(1));
+    CB_Device_Type_Type = Add_Combo(body, QStringLiteral("CB_Device_Type_Type"), Row_Label_Y(1), Device_Type_Items);
+    // Only the device type acts at once on a change; every other value
+    // counts only when the dialog is confirmed.
+    connect(CB_Device_Type_Type, &QComboBox::currentIndexChanged, this,
+            [this] { On_Change(CB_Device_Type_Type); });
+}
+
+void TFParGen::Build_Master_Panel()
+{
+    CP_Master = CPG->Add_Panel();
+    CP_Master->setObjectName(QStringLiteral("CP_Master"));
+    QWidget* body = CP_Master->Body();
+    L_Master_Serial = Add_Row_Label(body, QStringLiteral("L_Master_Serial"), Row_Label_Y(1));
+    CB_Master_Serial = Add_Combo(body, QStringLiteral("CB_Master_Serial"), Row_Label_Y(1), Master_Serial_Items);
+    L_Master_Baudrate = Add_Row_Label(body, QStringLiteral("L_Master_Baudrate"), Row_Label_Y(2));
+    CB_Master_Baudrate = Add_Combo(body, QStringLiteral("CB_Master_Baudrate"), Row_Label_Y(2), Baud_Items);
+    L_Master_Parity = Add_Row_Label(body, QStringLiteral("L_Master_Parity"), Row_Label_Y(3));
+    CB_Master_Parity = Add_Combo(body, QStringLiteral("CB_Master_Parity"), Row_Label_Y(3), Parity_Items);
+    L_Master_StopBits = Add_Row_Label(body, QStringLiteral("L_Master_StopBits"), Row_Label_Y(4));
+    CB_Master_StopBits = Add_Combo(body, QStringLiteral("CB_Master_StopBits"), Row_Label_Y(4), Stop_Bits_Items);
+    L_Master_TimeOut = Add_Row_Label(body, QStringLiteral("L_Master_TimeOut"), Row_Label_Y(5));
+    E_Master_TimeOut = Add_Edit(body, QStringLiteral("E_Master_TimeOut"), Control_X, Row_Label_Y(5), Control_Width);
+}
+
+void TFParGen::Build_Slave0_Panel()
+{
+    CP_Slave0 = CPG->Add_Panel();
+    CP_Slave0->setObjectName(QStringLiteral("CP_Slave0"));
+    const Slave_Widgets w = Build_Slave_Widgets(CP_Slave0->Body(), QStringLiteral("Slave0"));
+    L_Slave0_Baudrate = w.L_Baudrate;
+    CB_Slave0_Baudrate = w.CB_Baudrate;
+    L_Slave0_Parity = w.L_Parity;
+    CB_Slave0_Parity = w.CB_Parity;
+    L_Slave0_StopBits = w.L_StopBits;
+    CB_Slave0_StopBits = w.CB_StopBits;
+    L_Slave0_List_Devices = w.L_List_Devices;
+    LB_Slave0_List_Devices = w.LB_List_Devices;
+    L_Slave0_Add_Dev = w.L_Add_Dev;
+    E_Slave0_Add_Dev = w.E_Add_Dev;
+    Btn_Slave0_Add_Dev = w.Btn_Add_Dev;
+    L_Slave0_Remove_Dev = w.L_Remove_Dev;
+    Btn_Slave0_Remove_Dev = w.Btn_Remove_Dev;
+}
+
+void TFParGen::Build_Slave1_Panel()
+{
+    CP_Slave1 = CPG->Add_Panel();
+    CP_Slave1->setObjectName(QStringLiteral("CP_Slave1"));
+    const Slave_Widgets w = Build_Slave_Widgets(CP_Slave1->Body(), QStringLiteral("Slave1"));
+    L_Slave1_Baudrate = w.L_Baudrate;
+    CB_Slave1_Baudrate = w.CB_Baudrate;
+    L_Slave1_Parity = w.L_Parity;
+    CB_Slave1_Parity = w.CB_Parity;
+    L_Slave1_StopBits = w.L_StopBits;
+    CB_Slave1_StopBits = w.CB_StopBits;
+    L_Slave1_List_Devices = w.L_List_Devices;
+    LB_Slave1_List_Devices = w.LB_List_Devices;
+    L_Slave1_Add_Dev = w.L_Add_Dev;
+    E_Slave1_Add_Dev = w.E_Add_Dev;
+    Btn_Slave1_Add_Dev = w.Btn_Add_Dev;
+    L_Slave1_Remove_Dev = w.L_Remove_Dev;
+    Btn_Slave1_Remove_Dev = w.Btn_Remove_Dev;
+}
+
+void TFParGen::Build_Ethernet_Panel()
+{
+    CP_Ethernet = CPG->Add_Panel();
+    CP_Ethernet->setObjectName(QStringLiteral("CP_Ethernet"));
+    QWidget* body = CP_Ethernet->Body();
+    L_Ethernet_IP = Add_Row_Label(body, QStringLiteral("L_Ethernet_IP"), Row_Label_Y(1));
+    L_Ethernet_SM = Add_Row_Label(body, QStringLiteral("L_Ethernet_SM"), Row_Label_Y(2));
+    CB_Ethernet_En_GAT = new QCheckBox(body);
+    CB_Ethernet_En_GAT->setObjectName(QStringLiteral("CB_Ethernet_En_GAT"));
+    CB_Ethernet_En_GAT->setGeometry(Label_X, Row_Label_Y(3) - Control_Rise, Label_Width, Control_Height);
+
+    const char* rows[3] = { "IP", "SM", "GAT" };
+    for (int row = 0; row < 3; ++row) {
+        const int label_y = Row_Label_Y(row + 1);
+        for (int byte = 0; byte < 4; ++byte) {
+            const QString name = QStringLiteral("E_Ethernet_%1%2").arg(QLatin1String(rows[row])).arg(byte + 1);
+            Byte_Fields.append(Add_Edit(body, name, Byte_X[byte], label_y, Byte_Width));
+            if (byte < 3) {
+                QLabel* dot = Add_Label(body, QString(), Byte_X[byte] + Byte_Width, label_y, Byte_X[byte + 1] - Byte_X[byte] - Byte_Width);
+                dot->setAlignment(Qt::AlignCenter);
+                dot->setText(QStringLiteral("."));
+            }
+        }
+    }
+    QLineEdit** fields[12] = { &E_Ethernet_IP1,  &E_Ethernet_IP2,  &E_Ethernet_IP3,  &E_Ethernet_IP4,
+                               &E_Ethernet_SM1,  &E_Ethernet_SM2,  &E_Ethernet_SM3,  &E_Ethernet_SM4,
+                               &E_Ethernet_GAT1, &E_Ethernet_GAT2, &E_Ethernet_GAT3, &E_Ethernet_GAT4 };
+    for (int i = 0; i < 12; ++i)
+        *fields[i] = Byte_Fields[i];
+}
+
+void TFParGen::Build_Bands()
+{
+    Title = new Title_Band(this);
+    L_SW_Code = Title->L_SW_Code;
+    L_SW_Desc = Title->L_SW_Desc;
+    L_SW_Code->setObjectName(QStringLiteral("L_SW_Code"));
+    L_SW_Desc->setObjectName(QStringLiteral("L_SW_Desc"));
+
+    Bottom = new Bottom_Band(this);
+    Btn_OK = new TLbButton;
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_OK->Set_Picture(QStringLiteral("dialog-ok"), QStyle::SP_DialogOkButton);
+    Btn_Cancel = new TLbButton;
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Cancel->Set_Picture(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton);
+    for (TLbButton* button : { Btn_OK, Btn_Cancel }) {
+        // Enter in an edit field must not save the dialog behind the user's back.
+        button->setAutoDefault(false);
+        button->setMinimumSize(90, 26);
+        Bottom->Add_Button(button);
+    }
+    connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
