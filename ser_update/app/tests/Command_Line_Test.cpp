@@ -14,6 +14,8 @@ struct Command_Case
     Start_Layout layout;
 };
 
+void PrintTo(const Command_Case& c, std::ostream* os) { *os << c.name; }
+
 class Command_Line : public testing::TestWithParam<Command_Case> {};
 
 TEST_P(Command_Line, Flags_And_Layout)

@@ -27,6 +27,8 @@ void Both_Files(Sequence_Run& r)
     r.Put("bank.bin", Test_Pattern(300, 2));
 }
 
+void PrintTo(const Outcome_Case& c, std::ostream* os) { *os << c.name; }
+
 class Sequence_Outcome : public testing::TestWithParam<Outcome_Case> {};
 
 TEST_P(Sequence_Outcome, Final_Codes_Jobs_And_Pauses)
