@@ -12,6 +12,8 @@
 #include "UParGen.h"
 #include "USettings.h"
 #include "USoftOptions.h"
+#include "Update_Link.h"
+#include "Version_Check.h"
 #include "Window_Look.h"
 
 #include <QCloseEvent>
@@ -89,6 +91,8 @@ TFPlexoreFirmWare::TFPlexoreFirmWare(const QString& exe_dir, QWidget* parent) : 
 
     Texts.clear();
     Lay_Out();
+    Update_Check = new Update_Link_Timer(Timer_Update, LL_Update, Maker_Web_Host(), this);
+    Update_Check->Open = [this](const QString& link) { Open_Url(QUrl(link)); };
     Start_Up_Application_State(exe_dir);
     Enable_Update_Timer();
     setWindowTitle(Main_Title);
@@ -316,6 +320,16 @@ void TFPlexoreFirmWare::Enable_Update_Timer()
     } else {
         Timer_Update->stop();
     }
+}
+
+void TFPlexoreFirmWare::Timer_UpdateTimer()
+{
+    Update_Check->Timer_UpdateTimer();
+}
+
+void TFPlexoreFirmWare::LL_UpdateLinkClick(const QString& link)
+{
+    Update_Check->LL_UpdateLinkClick(link);
 }
 
 void TFPlexoreFirmWare::L_CorvaneClick()

@@ -23,6 +23,7 @@ class TFAbout;
 class TFSoftOptions;
 class TFParGen;
 class TFBoot;
+class Update_Link_Timer;
 
 class TFPlexoreFirmWare : public QWidget
 {
@@ -57,6 +58,10 @@ public:
     void Set_Configuration_Labels();
     // Runs the update timer exactly while internet and update checks are allowed.
     void Enable_Update_Timer();
+    // The version check of the update timer (the link LL_Update follows
+    // its outcome) and a click on that link.
+    void Timer_UpdateTimer();
+    void LL_UpdateLinkClick(const QString& link);
 
     // Side effects that tests replace: a message box, a modal dialog (its
     // result), opening a web page, the longest wait for a started program.
@@ -83,6 +88,8 @@ public:
     QFrame* Shape1;
     Clickable_Label* L_Corvane;
     QTimer* Timer_Update;
+    // Runs the version check on each tick of Timer_Update.
+    Update_Link_Timer* Update_Check;
 
     TFNew_Project* FNew_Project = nullptr;
     TFOpenConf* FOpenConf = nullptr;

@@ -25,13 +25,13 @@ void Open_Link(const QString& target)
 
 Update_Link_Timer::Update_Link_Timer(QTimer* timer, QLabel* LL_Update, const QString& base_url,
                                      QObject* parent, std::function<bool()> check)
-    : QObject(parent), Label(LL_Update), Base_Url(base_url)
+    : QObject(parent), Check(std::move(check)), Label(LL_Update), Base_Url(base_url)
 {
-    if (!check) {
-        check = [query = Make_Version_Query(base_url)]() { return Check_Version(query); };
-    }
+    if (!Check)
+        Check = [query = Make_Version_Query(base_url)]() { return Check_Version(query); };
     Timer_Logic = new Version_Update_Timer(
-        timer, std::move(check), [this](bool newer) { Show_Update_Link(newer); }, this);
+        timer, [this]() { return Check && Check(); },
+        [this](bool newer) { Show_Update_Link(newer); }, this);
     Label->setOpenExternalLinks(false);
     Label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(Label, &QLabel::linkActivated, this, &Update_Link_Timer::LL_UpdateLinkClick);

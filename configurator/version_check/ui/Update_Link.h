@@ -32,6 +32,8 @@ public:
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString& link);
 
+    // The version check (true: a newer version is published); tests replace it.
+    std::function<bool()> Check;
     // Opens a clicked link; tests replace it.
     std::function<void(const QString&)> Open = Open_Link;
 
