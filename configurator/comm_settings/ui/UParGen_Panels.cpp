@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyleOptionComboBox>
 
 #include "Collapsible_Panel_Group.h"
 #include "Window_Look.h"
@@ -50,6 +51,25 @@ QLabel* Add_Row_Label(QWidget* body, const QString& name, int label_y)
     return Add_Label(body, name, Label_X, label_y);
 }
 
+// The fixed column width is too narrow for the longest device type with
+// some fonts; a narrower face of the same size keeps the text whole.
+void Fit_Items_To_Width(QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = QRect(QPoint(), combo->size());
+    option.editable = false;
+    const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    if (widest <= room - 4)
+        return;
+    QFont font = combo->font();
+    font.setStretch(QFont::SemiCondensed);
+    combo->setFont(font);
+}
+
 // A drop-down list that takes no typed text.
 QComboBox* Add_Combo(QWidget* body, const QString& name, int label_y, const QStringList& items)
 {
@@ -58,6 +78,7 @@ QComboBox* Add_Combo(QWidget* body, const QString& name, int label_y, const QStr
     combo->setEditable(false);
     combo->addItems(items);
     combo->setGeometry(Control_X, label_y - Control_Rise, Control_Width, Control_Height);
+    Fit_Items_To_Width(combo);
     return combo;
 }
 
