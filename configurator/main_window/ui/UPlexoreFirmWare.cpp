@@ -192,8 +192,10 @@ void TFPlexoreFirmWare::Set_Dialogs(TFNew_Project* new_project, TFOpenConf* open
     FSoftOptions = soft_options;
     FParGen = par_gen;
     FBoot = boot;
-    if (FSoftOptions)
+    if (FSoftOptions) {
         FSoftOptions->On_Language_Changed = [this] { Change_Language(); };
+        FSoftOptions->Timer_Update = Timer_Update;
+    }
     if (FBoot)
         FBoot->Start_Program = [this](const QString& NomeSW, const QStringList& arguments, int tipo) {
             Start_Program(NomeSW, arguments, tipo);

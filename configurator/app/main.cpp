@@ -1,0 +1,29 @@
+// The configurator: the main window first (its start-up fills the folders,
+// the settings and the text table), then the dialogs, which read them
+// while they are created; all live until the program ends.
+#include "UAbout.h"
+#include "UBoot.h"
+#include "UNew_Project.h"
+#include "UOpenConf.h"
+#include "UParGen.h"
+#include "UPlexoreFirmWare.h"
+#include "USoftOptions.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+
+    TFPlexoreFirmWare FPlexoreFirmWare(QCoreApplication::applicationDirPath());
+    auto* FNew_Project = new TFNew_Project(&FPlexoreFirmWare);
+    auto* FOpenConf = new TFOpenConf(&FPlexoreFirmWare);
+    auto* FAbout = new TFAbout(&FPlexoreFirmWare);
+    auto* FSoftOptions = new TFSoftOptions(&FPlexoreFirmWare);
+    auto* FParGen = new TFParGen(&FPlexoreFirmWare);
+    auto* FBoot = new TFBoot(&FPlexoreFirmWare);
+    FPlexoreFirmWare.Set_Dialogs(FNew_Project, FOpenConf, FAbout, FSoftOptions, FParGen, FBoot);
+
+    FPlexoreFirmWare.show();
+    return application.exec();
+}
