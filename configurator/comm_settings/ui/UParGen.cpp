@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -95,8 +96,17 @@ void TFParGen::showEvent(QShowEvent* event)
 {
     // A spontaneous show (the window coming back from elsewhere) is not
     // a new showing of the dialog and must not reload.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        if (!Placed_On_Screen) {
+            // Centred on the screen the first time; later showings keep
+            // wherever the user left it.
+            QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+            if (screen)
+                move(screen->availableGeometry().center() - rect().center());
+            Placed_On_Screen = true;
+        }
         FormShow();
+    }
     QDialog::showEvent(event);
 }
 

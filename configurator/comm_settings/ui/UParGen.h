@@ -124,6 +124,7 @@ protected:
 
 private:
     std::unique_ptr<Par_Gen_Ask_User> Ask_User;
+    bool Placed_On_Screen = false;
     // The twelve address byte fields in the order "." walks through them.
     QList<QLineEdit*> Byte_Fields;
 

@@ -421,6 +421,28 @@ TEST_F(Par_Gen_Dialog_Test, Ok_Saves_What_The_Controls_Show_And_Closes)
     EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), QStringList{ "42" });
 }
 
+// The hidden Ethernet panel of device type 0 is neither checked nor
+// cleared: its values are saved exactly as they were loaded.
+TEST_F(Par_Gen_Dialog_Test, Device_Type_0_Saves_Hidden_Ethernet_Values_Unchanged)
+{
+    Par_Gen_Values values = Distinct_Values(0);
+    values.Ethernet_IP[2] = QStringLiteral("256");
+    values.Ethernet_GAT[0] = QStringLiteral("x");
+    Show_With(values);
+    QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
+    EXPECT_TRUE(Log.Errors.isEmpty()) << Log.Errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(Dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(File_Bytes().contains("<Ethernet_IP3>256</Ethernet_IP3>"));
+    EXPECT_EQ(Read_Par_Gen_File(ParGen_File).Values, values);
+
+    // The same values on device type 1 are refused.
+    Show();
+    Dialog->CB_Device_Type_Type->setCurrentIndex(1);
+    QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
+    EXPECT_EQ(Log.Errors, QStringList{ Texts[500] });
+    EXPECT_TRUE(Dialog->isVisible());
+}
+
 TEST_F(Par_Gen_Dialog_Test, Cancel_And_Close_Box_Write_Nothing_And_The_Next_Showing_Reloads)
 {
     const Par_Gen_Values values = Distinct_Values(2);
