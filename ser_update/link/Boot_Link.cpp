@@ -69,7 +69,7 @@ Link_Result Boot_Link::wait_ok() {
   uint8_t reply[Ack_Buffer_Size];
   size_t have = 0;
   const Clock::time_point silence_end = Clock::now() + std::chrono::milliseconds(timing_.ack_silence_ms);
-  Clock::time_point last_arrival{};
+  Clock::time_point first_arrival{}, last_arrival{};
   for (;;) {
     uint8_t sink[64];
     uint8_t* into = have < sizeof reply ? reply + have : sink;
@@ -83,8 +83,12 @@ Link_Result Boot_Link::wait_ok() {
       if (Ack_Is_OK(reply, have)) return Link_Result::Ok;
       continue;
     }
-    const int left = have == 0 ? Ms_Until(silence_end)
-                               : Ms_Until(last_arrival + std::chrono::milliseconds(Reply_Quiet_Ms));
+    if (have > 0 && first_arrival == Clock::time_point{}) first_arrival = last_arrival;
+    // A line that never goes quiet is noise, not an acknowledge: it gets as
+    // long as a silent one would, then the write counts as failed.
+    const Clock::time_point quiet_end = std::min(last_arrival + std::chrono::milliseconds(Reply_Quiet_Ms),
+                                                 first_arrival + std::chrono::milliseconds(timing_.ack_silence_ms));
+    const int left = have == 0 ? Ms_Until(silence_end) : Ms_Until(quiet_end);
     if (left == 0) return Link_Result::Failed;
     r = From_Port(port_.Wait_Readable(left, wake_fd_), "wait");
     if (r != Link_Result::Ok) return r;
@@ -128,7 +132,7 @@ Link_Result Boot_Link::read_data() {
 void Boot_Link::Discard_Waiting() {
   uint8_t sink[256];
   size_t got = 0;
-  do {
-    if (port_.Read(sink, sizeof sink, got) != Port_Status::Ok) return;
-  } while (got > 0);
+  for (int i = 0; i < 16; ++i) {
+    if (port_.Read(sink, sizeof sink, got) != Port_Status::Ok || got == 0) return;
+  }
 }

@@ -38,7 +38,8 @@ public:
   int open_errno() const { return open_errno_.load(std::memory_order_acquire); }
 
   QString filename;  // file of the next job (caller's thread only)
-  // 1 started, -1 busy, -2 file cannot be created, -3 no such section
+  // 1 started, -1 busy, -2 file cannot be created, -3 no such section or Dim
+  // beyond it. Dim 0 reads the whole section, else the blocks holding Dim bytes.
   int read_mem_prg(uint8_t section, int32_t Dim);
   // 1 started, -1 busy, -2 file cannot be opened, -3 file larger than the section
   // (or no such section); Dim receives the file's size when the job starts.

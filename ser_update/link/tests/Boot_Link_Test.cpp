@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -160,4 +161,20 @@ TEST_F(Pty_Link, An_Adapter_That_Disappears_Is_Reported_As_Gone) {
   EXPECT_EQ(link_.wait_ok(), Link_Result::Gone);
   EXPECT_NE(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
   EXPECT_NE(link_.Last_Error().find("gone"), std::string::npos) << link_.Last_Error();
+}
+
+// Noise that never pauses would keep a quiet-line rule waiting for ever.
+TEST_F(Pty_Link, An_Acknowledge_That_Never_Goes_Quiet_Fails) {
+  ASSERT_EQ(link_.send_data(0, 0x24000, Block_Size, Command_Write), Link_Result::Ok);
+  Device_Receives(Write_Request_Size);
+  std::atomic<bool> done{false};
+  std::thread noise([&] {
+    while (!done.load()) {
+      (void)!write(master_, "~", 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  EXPECT_EQ(link_.wait_ok(), Link_Result::Failed);
+  done = true;
+  noise.join();
 }
