@@ -59,28 +59,3 @@ Start_Program_Outcome Start_Program(const QString& NomeSW, const QStringList& ar
     }
     return Start_Program_Outcome::Ended;
 }
-
-QStringList Split_Command_Line(const QString& Parameter)
-{
-    QStringList arguments;
-    QString current;
-    bool in_argument = false;
-    bool in_quotes = false;
-    for (const QChar c : Parameter) {
-        if (c == QLatin1Char('"')) {
-            in_quotes = !in_quotes;
-            in_argument = true;
-        } else if (c == QLatin1Char(' ') && !in_quotes) {
-            if (in_argument)
-                arguments.append(current);
-            current.clear();
-            in_argument = false;
-        } else {
-            current.append(c);
-            in_argument = true;
-        }
-    }
-    if (in_argument)
-        arguments.append(current);
-    return arguments;
-}

@@ -27,8 +27,3 @@ enum class Start_Program_Outcome { Ended, Still_Running, Failed_To_Start };
 Start_Program_Outcome Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo,
                                     const Start_Program_Reporter& report_error,
                                     int wait_limit_ms = Start_Program_Wait_Limit_Ms);
-
-// Splits a command-line text into arguments: blanks separate them, and a
-// run enclosed in double quotes keeps its blanks (the quotes themselves
-// are dropped). "" gives an empty argument.
-QStringList Split_Command_Line(const QString& Parameter);

@@ -90,6 +90,34 @@ TEST(Serial_Launch, Command_Line_Text_Quotes_Only_The_Paths)
                              "\"/p/PROJECTS/a b/bin/bank.bin\""));
 }
 
+TEST(Split_Command_Line, Splits_At_Blanks_Outside_Quotes)
+{
+    struct Case
+    {
+        const char* name;
+        QString line;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"serial update line with blanks in folders",
+         QStringLiteral("/dev/ttyUSB0 FW FR PW PR \"/opt/my tools/MASTER/sim48270.sim\" "
+                        "\"/opt/my tools/PROJECTS/Plant A/bin/bank.bin\""),
+         {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FW"), QStringLiteral("FR"), QStringLiteral("PW"),
+          QStringLiteral("PR"), QStringLiteral("/opt/my tools/MASTER/sim48270.sim"),
+          QStringLiteral("/opt/my tools/PROJECTS/Plant A/bin/bank.bin")}},
+        {"empty port: the prefix alone", QStringLiteral("/dev/ NO NO PW NO \"/m/s.sim\" \"/p/b.bin\""),
+         {QStringLiteral("/dev/"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("PW"),
+          QStringLiteral("NO"), QStringLiteral("/m/s.sim"), QStringLiteral("/p/b.bin")}},
+        {"repeated and trailing blanks", QStringLiteral("  a   b  "), {QStringLiteral("a"), QStringLiteral("b")}},
+        {"empty quotes are an empty argument", QStringLiteral("a \"\" b"),
+         {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {"quotes inside a word join it", QStringLiteral("x\"y z\"w"), {QStringLiteral("xy zw")}},
+        {"nothing", QString(), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Split_Command_Line(c.line), c.expected) << c.name;
+}
+
 TEST(LanFlash_Job, Golden_Document_For_Firmware_And_Configuration_With_Read_Back)
 {
     LanFlash_Job_Input in;
