@@ -16,7 +16,7 @@ constexpr int Block_Size = 128;
 const std::string Ack_Text = "00 O.K.";     // "O.K." at offsets 3 to 6
 const std::string Refuse_Text = "00 ERR.";  // any request the device does not carry out
 const std::string Stray_Bytes = "\r\n";
-constexpr int Stray_Tail_Wait_Ms = 200;
+constexpr int Stray_Tail_Wait_Ms = 1000;
 // 10 bits a byte at 115200 baud.
 constexpr std::chrono::nanoseconds Byte_Time{1000000000LL * 10 / 115200};
 // Paced output goes out in small bursts rather than byte by byte.

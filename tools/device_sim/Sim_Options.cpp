@@ -49,7 +49,7 @@ Faults, N counts requests from 1; a list "2,5" or a repeated option adds more:
   --cut-reply N         reply to request N without its last character
   --stray N             two stray bytes (CR LF) before the reply to request N; the
                         last two characters of a data reply follow only if no new
-                        request starts within 200 ms (as on a slow line)
+                        request starts within 1 s (as on a slow line)
   --silent-after N      no reply at all after N requests
   --hangup-after N      close the line after answering N requests (adapter gone)
   --corrupt-byte ADDR   the byte written at ADDR (hex) is stored inverted

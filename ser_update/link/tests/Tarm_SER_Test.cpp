@@ -20,12 +20,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr uint32_t Section1 = 0x24000;
 
-// The product's time-outs are long; a faulty device answers nothing for
-// them, so fault tests shorten them. The rules stay the same.
+// The product's 11 s of silence is long to wait out for a dropped
+// acknowledge, so fault tests shorten it; the rules stay the same. It stays
+// far above the time the simulated device takes to answer, even on a
+// loaded machine, so that no good reply is ever counted as missing.
 Link_Timing Quick_Timing() {
   Link_Timing t;
-  t.ack_silence_ms = 300;
-  t.data_reply_ms = 200;
+  t.ack_silence_ms = 1000;
+  t.data_reply_ms = 500;
   return t;
 }
 
@@ -252,8 +254,8 @@ TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure) {
   Device_Sim_Options options;
   options.silent_after = 1;
   Link_Timing timing = Quick_Timing();
-  timing.ack_silence_ms = 50;
-  timing.data_reply_ms = 50;
+  timing.ack_silence_ms = 300;
+  timing.data_reply_ms = 100;
   timing.max_block_attempts = 4;
   Start(options, timing);
   const QByteArray content = Random_Bytes(384, 9);
