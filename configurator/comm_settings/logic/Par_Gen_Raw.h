@@ -4,7 +4,7 @@
 // reader of the file (the settings dialog, the image builder) applies its
 // own conversions to these texts; this is the one place that parses it.
 #include <QByteArray>
-#include <QDomDocument>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -27,8 +27,14 @@ struct Par_Gen_List_Child
 class Par_Gen_Raw
 {
 public:
-    Par_Gen_Raw() = default;
-    explicit Par_Gen_Raw(QDomDocument document);
+    // One child element of the root, in document order.
+    struct Element
+    {
+        QString Name;
+        QString Text;                 // its character data
+        bool Holds_Elements = false;  // its text cannot be read
+        std::vector<Par_Gen_List_Child> Children;
+    };
 
     // The text of the root's first direct child element called `name`.
     // std::nullopt when there is no such element or when it holds elements
@@ -39,9 +45,14 @@ public:
     // text, comments), or std::nullopt when the element is missing.
     std::optional<std::vector<Par_Gen_List_Child>> List_Children(const QString& name) const;
 
+    // Used by the parser.
+    void Add_Element(Element element);
+
 private:
-    QDomDocument Document;
-    QDomNode Root;  // the document's first node, whatever it is
+    const Element* Find(const QString& name) const;
+
+    std::vector<Element> Elements;
+    QHash<QString, int> First_Index;
 };
 
 struct Par_Gen_Raw_Result

@@ -163,9 +163,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Par_Gen_Read_Table, ::testing::ValuesIn(Read_Cas
 TEST_F(Par_Gen_File_Test, Root_Is_The_First_Node_Whatever_Its_Name)
 {
     EXPECT_EQ(Read_Back("<Other><Device_Type_Type>2</Device_Type_Type></Other>").Device_Type_Type, 2);
-    // A leading comment is the first node: none of the parameters is found.
+    // A leading comment or declaration is the first node: none of the parameters is found.
     EXPECT_EQ(Read_Back("<!--c--><Par_Gen><Device_Type_Type>2</Device_Type_Type></Par_Gen>"),
               Par_Gen_Missing_Element_Defaults());
+    EXPECT_EQ(Read_Back("<?xml version=\"1.0\"?><Par_Gen><Device_Type_Type>2</Device_Type_Type></Par_Gen>"),
+              Par_Gen_Missing_Element_Defaults());
+    // Whitespace before the root is no node.
+    EXPECT_EQ(Read_Back("\n  <Par_Gen><Device_Type_Type>2</Device_Type_Type></Par_Gen>\n").Device_Type_Type, 2);
 }
 
 TEST_F(Par_Gen_File_Test, Not_Well_Formed_Reports_Line_And_Column)
@@ -208,18 +212,22 @@ TEST_F(Par_Gen_File_Test, Hand_Edited_Extremes_Do_Not_Break_Reading)
     QByteArray list;
     for (int i = 0; i < 5000; ++i)
         list += "<Device>" + QByteArray::number(i) + "</Device>";
+    // Far deeper than any stack could follow one level per call.
     QByteArray nested;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 300000; ++i)
         nested += "<n>";
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 300000; ++i)
         nested += "</n>";
     const QByteArray huge(2'000'000, '7');
     const Par_Gen_Values v = Read_Back("<Par_Gen><Port_0_Devices>" + list + "</Port_0_Devices><Port_1_Devices>"
                                        + nested + "</Port_1_Devices><Port_Master_TO>" + huge
-                                       + "</Port_Master_TO><Port_0_Baud>" + huge + "</Port_0_Baud></Par_Gen>");
+                                       + "</Port_Master_TO><Port_0_Baud>" + huge + "</Port_0_Baud><Ethernet_IP1>" + nested
+                                       + "</Ethernet_IP1><Port_1_Par>2</Port_1_Par></Par_Gen>");
     EXPECT_EQ(v.Port_0_Devices.size(), 5000);
     EXPECT_EQ(v.Port_0_Devices.last(), QStringLiteral("4999"));
     EXPECT_TRUE(v.Port_1_Devices.isEmpty());
+    EXPECT_EQ(v.Ethernet_IP[0], QStringLiteral("192"));
+    EXPECT_EQ(v.Port_1_Par, 2);
     EXPECT_EQ(v.Port_Master_TO.size(), huge.size());
     EXPECT_EQ(v.Port_0_Baud, 7);  // too large to be a number
 }
