@@ -1,69 +1,380 @@
 #include "UBoot.h"
 
+#include "Device_Image.h"
+#include "Get_COM_Ports.h"
+#include "LanFlash_Job.h"
+#include "Serial_Launch.h"
+#include "Split_IP_Address.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "Window_Look.h"
 
-#include <QVBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
 constexpr int Client_Width = 449;
+constexpr int P_Serial_Height = 51;
+constexpr int P_IP_Address_Height = 49;
+constexpr int P_Options_Height = 72;
+constexpr int IP_Edit_Width = 41;
+constexpr int IP_Edit_Gap = 14;
+
+// Texts of the serial panel that belong to the window's layout, not to a language.
+const QString L_COM_Port_Text = QStringLiteral("Select the COM port for the Update");
+const QString Btn_COM_List_Hint = QStringLiteral("Update COM Ports List");
 
 QString Text(int index)
 {
     return Texts.value(index);
 }
 
+QWidget* Make_Panel(QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    panel->hide();
+    return panel;
+}
+
+QLabel* Make_Label(QWidget* parent, int left, int top)
+{
+    auto* label = Make_Grey_Label(parent, false);
+    label->move(left, top);
+    return label;
+}
+
+void Set_Label_Text(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+bool Can_Focus(const QWidget* widget)
+{
+    return widget->isVisible() && widget->isEnabled() && widget->focusPolicy() != Qt::NoFocus;
+}
+
+void Chain_Tab_Order(const QList<QWidget*>& order)
+{
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 } // namespace
 
 TFBoot::TFBoot(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      Ping(std::make_unique<Icmp_Echo_Client>())
 {
-    Apply_Window_Look(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    Start_Program = [](const QString&, const QStringList&, int) {};
+    Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
+        QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
+        box.exec();
+    };
+    Com_Ports = [] { return Get_COM_Ports(); };
+    Ping_Env = Program_Ping_Environment(*Ping);
 
+    Apply_Window_Look(this);
     P_Title = new Title_Band(this);
+    P_Title->setGeometry(0, 0, Client_Width, Title_Band_Height);
     L_SW_Code = P_Title->L_SW_Code;
     L_SW_Desc = P_Title->L_SW_Desc;
-    layout->addWidget(P_Title);
-    layout->addStretch(1);
+
+    Lay_Out_Serial();
+    Lay_Out_IP_Address();
+    Lay_Out_Options();
 
     P_Button = new Bottom_Band(this);
     Btn_Cancel = new TLbButton(P_Button);
     Btn_Update = new TLbButton(P_Button);
     P_Button->Add_Button(Btn_Cancel);
     P_Button->Add_Button(Btn_Update);
-    layout->addWidget(P_Button);
+    // Enter in a byte field or in the port box must not start or cancel anything.
+    Btn_Cancel->setAutoDefault(false);
+    Btn_Update->setAutoDefault(false);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
-    setFixedSize(Client_Width, Title_Band_Height + Bottom_Band_Height);
+    Stack_Panels({P_Serial, P_Options});
     L_SW_Code->setText(SW_Code);
     L_SW_Code->adjustSize();
     Set_Lang();
+}
+
+TFBoot::~TFBoot() = default;
+
+void TFBoot::Lay_Out_Serial()
+{
+    P_Serial = Make_Panel(this);
+    L_COM_Port = Make_Label(P_Serial, 16, 4);
+    Set_Label_Text(L_COM_Port, L_COM_Port_Text);
+    // Editable: a virtual port or a /dev/serial/by-id/... link may be typed in.
+    CB_COM_Port = new QComboBox(P_Serial);
+    CB_COM_Port->setEditable(true);
+    CB_COM_Port->setInsertPolicy(QComboBox::NoInsert);
+    CB_COM_Port->setGeometry(16, 22, 250, 22);
+    Btn_COM_List = new TLbButton(P_Serial);
+    Btn_COM_List->setGeometry(272, 20, 26, 26);
+    Btn_COM_List->Set_Picture(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload);
+    Btn_COM_List->Set_Hint(Btn_COM_List_Hint);
+    Btn_COM_List->setAutoDefault(false);
+    connect(Btn_COM_List, &QPushButton::clicked, this, &TFBoot::Btn_COM_ListClick);
+}
+
+void TFBoot::Lay_Out_IP_Address()
+{
+    P_IP_Address = Make_Panel(this);
+    L_IP_Address = Make_Label(P_IP_Address, 16, 4);
+    for (int i = 0; i < 4; ++i) {
+        const int left = 16 + i * (IP_Edit_Width + IP_Edit_Gap);
+        E_IP[i] = new QLineEdit(QStringLiteral("0"), P_IP_Address);
+        E_IP[i]->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
+        E_IP[i]->setGeometry(left, 22, IP_Edit_Width, 21);
+        E_IP[i]->installEventFilter(this);
+        if (i > 0) {
+            QLabel* dot = Make_Label(P_IP_Address, left - IP_Edit_Gap + 4, 26);
+            Set_Label_Text(dot, QStringLiteral("."));
+        }
+    }
+}
+
+void TFBoot::Lay_Out_Options()
+{
+    P_Options = Make_Panel(this);
+    L_Update_Option = Make_Label(P_Options, 16, 4);
+    CB_Update_Options = new QComboBox(P_Options);
+    CB_Update_Options->setGeometry(16, 22, 250, 22);
+    CB_Update_Option_Read_Back = new QCheckBox(P_Options);
+    CB_Update_Option_Read_Back->move(16, 48);
+}
+
+// The shown panels lie one under the other between the two bands; the
+// others are hidden and take no room.
+void TFBoot::Stack_Panels(const QList<QWidget*>& shown)
+{
+    for (QWidget* panel : {P_IP_Address, P_Options, P_Serial})
+        panel->hide();
+    int top = Title_Band_Height;
+    for (QWidget* panel : shown) {
+        panel->setGeometry(0, top, Client_Width, panel == P_Serial       ? P_Serial_Height
+                                                  : panel == P_IP_Address ? P_IP_Address_Height
+                                                                          : P_Options_Height);
+        panel->show();
+        top += panel->height();
+    }
+    P_Button->setGeometry(0, top, Client_Width, Bottom_Band_Height);
+    setFixedSize(Client_Width, top + Bottom_Band_Height);
+}
+
+void TFBoot::showEvent(QShowEvent* event)
+{
+    // A window restored from the task bar is not a new showing.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFBoot::FormShow()
+{
+    Set_Lang();
+    L_SW_Code->setText(SW_Code);
+    L_SW_Code->adjustSize();
+    if (Form_Type == 1) {
+        Stack_Panels({P_IP_Address, P_Options});
+        Chain_Tab_Order({E_IP[0], E_IP[1], E_IP[2], E_IP[3], CB_Update_Options, CB_Update_Option_Read_Back,
+                         Btn_Cancel, Btn_Update, CB_COM_Port, Btn_COM_List});
+        QString parts[4];
+        if (!Last_IP_Address.isEmpty() && Split_IP_Address(Last_IP_Address, parts[0], parts[1], parts[2], parts[3]))
+            for (int i = 0; i < 4; ++i)
+                E_IP[i]->setText(parts[i]);
+        Remembered_Choices_To_Controls();
+        if (Can_Focus(E_IP[0])) {
+            E_IP[0]->setFocus();
+            E_IP[0]->selectAll();
+        }
+    } else {
+        Stack_Panels({P_Serial, P_Options});
+        Chain_Tab_Order({CB_COM_Port, Btn_COM_List, CB_Update_Options, CB_Update_Option_Read_Back, Btn_Cancel,
+                         Btn_Update, E_IP[0], E_IP[1], E_IP[2], E_IP[3]});
+        Remembered_Choices_To_Controls();
+        update_ComPort();
+        if (Can_Focus(CB_COM_Port))
+            CB_COM_Port->setFocus();
+    }
 }
 
 void TFBoot::Set_Lang()
 {
     const bool ethernet = Form_Type == 1;
     setWindowTitle(Text(ethernet ? 1002 : 1000));
-    L_SW_Desc->setText(Text(ethernet ? 1003 : 1001));
-    L_SW_Desc->adjustSize();
+    Set_Label_Text(L_SW_Desc, Text(ethernet ? 1003 : 1001));
+    Set_Label_Text(L_IP_Address, Text(1006));
+    Set_Label_Text(L_Update_Option, Text(1014));
+    CB_Update_Options->clear();
+    CB_Update_Options->addItems({Text(1015), Text(1016), Text(1017)});
+    CB_Update_Options->setCurrentIndex(0);
+    CB_Update_Option_Read_Back->setText(Text(1018));
+    CB_Update_Option_Read_Back->adjustSize();
     Btn_Cancel->setText(Text(1019));
     Btn_Update->setText(Text(1020));
+    for (int i = 0; i < 4; ++i)
+        E_IP[i]->setToolTip(Text(1021 + i));
+    CB_Update_Options->setToolTip(Text(1032));
+    CB_Update_Option_Read_Back->setToolTip(Text(1033));
     Btn_Cancel->Set_Hint(Text(1034));
     Btn_Update->Set_Hint(Text(1035));
 }
 
-// The texts follow the channel of this showing, and the language chosen
-// since the last one.
-void TFBoot::showEvent(QShowEvent* event)
+void TFBoot::Remembered_Choices_To_Controls()
 {
-    Set_Lang();
-    L_SW_Code->setText(SW_Code);
-    L_SW_Code->adjustSize();
-    QDialog::showEvent(event);
+    // An index outside the list (a hand-edited settings file) chooses nothing.
+    CB_Update_Options->setCurrentIndex(Update_Option);
+    CB_Update_Option_Read_Back->setChecked(Read_Back);
+}
+
+void TFBoot::Choices_To_Remembered()
+{
+    Update_Option = CB_Update_Options->currentIndex();
+    Read_Back = CB_Update_Option_Read_Back->isChecked();
+}
+
+void TFBoot::update_ComPort()
+{
+    const QStringList ports = Com_Ports();
+    CB_COM_Port->clear();
+    CB_COM_Port->clearEditText();
+    CB_COM_Port->addItems(ports);
+    if (!ports.isEmpty())
+        CB_COM_Port->setCurrentIndex(0);
+}
+
+void TFBoot::Btn_COM_ListClick()
+{
+    update_ComPort();
+}
+
+void TFBoot::KeyPress(QObject* Sender, QChar& Key)
+{
+    if (Key != QLatin1Char('.'))
+        return;
+    for (int i = 0; i < 3; ++i) {
+        if (Sender == E_IP[i] && Can_Focus(E_IP[i + 1])) {
+            E_IP[i + 1]->setFocus(Qt::OtherFocusReason);
+            E_IP[i + 1]->selectAll();
+        }
+    }
+    Key = QChar();
+}
+
+bool TFBoot::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() == 1) {
+            QChar key = text[0];
+            KeyPress(watched, key);
+            if (key.isNull())
+                return true;
+        }
+    } else if (edit && event->type() == QEvent::FocusIn) {
+        // Typing then replaces the byte; a click would place the cursor
+        // after this, so the selection is made again once the click is done.
+        edit->selectAll();
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString TFBoot::IP_Address_Text() const
+{
+    return QStringList{E_IP[0]->text(), E_IP[1]->text(), E_IP[2]->text(), E_IP[3]->text()}.join(QLatin1Char('.'));
+}
+
+void TFBoot::Btn_UpdateClick()
+{
+    if (Form_Type == 1)
+        Start_Ethernet_Update();
+    else
+        Start_Serial_Update();
+}
+
+void TFBoot::Start_Serial_Update()
+{
+    Choices_To_Remembered();
+    const QStringList arguments = Serial_Update_Arguments(
+        CB_COM_Port->currentText(), Update_Option, Read_Back, Master_Dir + QStringLiteral("/sim48270.sim"),
+        Project_Dir + QStringLiteral("/bin/") + QLatin1String(Bank_File_Names[0]));
+    const QString program = Exe_Dir + QStringLiteral("/Ser_48270_Update");
+    QTextStream(stdout) << "Starting " << program << ' ' << Serial_Update_Command_Line(arguments) << Qt::endl;
+    Start_Program(program, arguments, 0);
+}
+
+void TFBoot::Set_Input_Enabled(bool enabled)
+{
+    P_IP_Address->setEnabled(enabled);
+    P_Options->setEnabled(enabled);
+    Btn_Update->setEnabled(enabled);
+}
+
+bool TFBoot::Send_Ping()
+{
+    QString error;
+    const bool answered = ::Send_Ping(IP_Address_Text(), Ping_Env, ping_res, &error);
+    if (!error.isEmpty())
+        QTextStream(stderr) << "Ping " << IP_Address_Text() << ": " << error << Qt::endl;
+    return answered;
+}
+
+void TFBoot::Start_Ethernet_Update()
+{
+    // The window keeps repainting during the check; what it shows may not
+    // change under it, and a second click must not start a second check.
+    Set_Input_Enabled(false);
+    const bool answered = Send_Ping();
+    Set_Input_Enabled(true);
+    if (!isVisible())
+        return;   // closed while the device was asked: the user gave the update up
+    if (!answered) {
+        if (ping_res == 2)
+            Show_Message(QMessageBox::Warning, Text(1036));
+        else
+            Show_Message(QMessageBox::Critical, Text(1037));
+        return;
+    }
+    Last_IP_Address = IP_Address_Text();
+    Choices_To_Remembered();
+    QString error;
+    if (!Compile_XML_Parameter_New_Boot(&error)) {
+        Show_Message(QMessageBox::Critical, error);
+        return;
+    }
+    Start_Program(Exe_Dir + QStringLiteral("/LanFlash"), QStringList(), 0);
+}
+
+bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error)
+{
+    LanFlash_Job_Input job;
+    job.ip_address = IP_Address_Text();
+    job.operation = CB_Update_Options->currentIndex();
+    job.read_back = CB_Update_Option_Read_Back->isChecked();
+    job.master_dir = Master_Dir;
+    job.project_dir = Project_Dir;
+    const QString path = Exe_Dir + QStringLiteral("/LanFlash.xml");
+    if (Write_LanFlash_Job(path, job, error))
+        return true;
+    *error = QStringLiteral("%1:\n%2").arg(path, *error);
+    return false;
 }

@@ -1,11 +1,21 @@
 #pragma once
 // The update dialog: the last step of the main window, where the user
-// chooses what to write into the device and how the device is reached.
+// chooses what to write into the device and how the device is reached,
+// and from where the matching updater is started.
+#include "Icmp_Echo.h"
+#include "Send_Ping.h"
+
 #include <QDialog>
+#include <QMessageBox>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QWidget;
 class Title_Band;
 class Bottom_Band;
 class TLbButton;
@@ -15,22 +25,73 @@ class TFBoot : public QDialog
     Q_OBJECT
 public:
     explicit TFBoot(QWidget* parent = nullptr);
-
-    void Set_Lang();
+    ~TFBoot() override;
 
     // The update channel, set by the caller before each showing: 0 serial, 1 Ethernet.
     int Form_Type = 0;
+    // Outcome of the last reachability check: 0 nothing reported, 1 answered, 2 timed out.
+    int ping_res = 0;
 
-    // Starts an updater and waits for it; the main window hands in its own.
+    void FormShow();
+    void Set_Lang();
+    void update_ComPort();
+    void Btn_COM_ListClick();
+    // A "." moves on to the next byte field and is never entered; Key is
+    // set to a null character when the key is to be discarded.
+    void KeyPress(QObject* Sender, QChar& Key);
+    void Btn_UpdateClick();
+    // True when the device answered at the address of the four byte fields.
+    bool Send_Ping();
+    // Writes the Ethernet job file; false with the system's message in error.
+    bool Compile_XML_Parameter_New_Boot(QString* error);
+
+    // The address of the four byte fields, joined by ".".
+    QString IP_Address_Text() const;
+
+    // Side effects that tests replace: starting an updater and waiting for
+    // it (the main window hands in its own), a message box, the serial port
+    // scan and the echo requests with their clock.
     std::function<void(const QString& NomeSW, const QStringList& arguments, int tipo)> Start_Program;
+    std::function<void(QMessageBox::Icon icon, const QString& text)> Show_Message;
+    std::function<QStringList()> Com_Ports;
+    Ping_Environment Ping_Env;
 
     Title_Band* P_Title;
     QLabel* L_SW_Code;
     QLabel* L_SW_Desc;
+
+    QWidget* P_Serial;
+    QLabel* L_COM_Port;
+    QComboBox* CB_COM_Port;
+    TLbButton* Btn_COM_List;
+
+    QWidget* P_IP_Address;
+    QLabel* L_IP_Address;
+    QLineEdit* E_IP[4];   // E_IP1 .. E_IP4
+
+    QWidget* P_Options;
+    QLabel* L_Update_Option;
+    QComboBox* CB_Update_Options;
+    QCheckBox* CB_Update_Option_Read_Back;
+
     Bottom_Band* P_Button;
     TLbButton* Btn_Cancel;
     TLbButton* Btn_Update;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Lay_Out_Serial();
+    void Lay_Out_IP_Address();
+    void Lay_Out_Options();
+    void Stack_Panels(const QList<QWidget*>& shown);
+    void Remembered_Choices_To_Controls();
+    void Choices_To_Remembered();
+    void Start_Serial_Update();
+    void Start_Ethernet_Update();
+    void Set_Input_Enabled(bool enabled);
+
+    std::unique_ptr<Icmp_Echo_Client> Ping;
 };

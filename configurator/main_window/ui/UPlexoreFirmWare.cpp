@@ -1,6 +1,8 @@
 #include "UPlexoreFirmWare.h"
 
 #include "Clickable_Label.h"
+#include "Device_Image.h"
+#include "Get_Devide_Type.h"
 #include "Home_Page.h"
 #include "Start_Up.h"
 #include "UAbout.h"
@@ -248,11 +250,19 @@ void TFPlexoreFirmWare::Open_Project()
     Set_Files();
 }
 
+// The image files are written before the dialog opens, also when the
+// user then cancels: they are what the updaters read.
 void TFPlexoreFirmWare::Update_Device()
 {
+    const Device_Image image = Build_Device_Image(ParGen_File);
+    QString error;
+    if (!image.Ok() || !Write_Device_Image(Project_Dir, image, &error)) {
+        Show_Message(QMessageBox::Critical, image.Ok() ? error : image.Error_Message);
+        return;
+    }
     if (!FBoot)
         return;
-    FBoot->Form_Type = 0;
+    FBoot->Form_Type = Get_DevideType(ParGen_File);
     Run_Modal(FBoot);
 }
 

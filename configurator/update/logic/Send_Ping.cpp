@@ -4,6 +4,21 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <arpa/inet.h>
+
+namespace {
+
+// Only a dotted IPv4 address is pinged: a byte above 255, an empty byte or
+// letters make the check fail before anything is sent, whatever the echo
+// client behind it would make of the text.
+bool Is_Dotted_IPv4(const QString& host)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, host.toLatin1().constData(), &address) == 1;
+}
+
+} // namespace
+
 Ping_Environment Program_Ping_Environment(Echo_Client& echo)
 {
     static QElapsedTimer clock;
@@ -25,6 +40,11 @@ int PingReply(int bytes_received)
 bool Send_Ping(const QString& host, const Ping_Environment& env, int& ping_res, QString* error)
 {
     ping_res = 0;
+    if (!Is_Dotted_IPv4(host)) {
+        if (error)
+            *error = QStringLiteral("not an IPv4 address: %1").arg(host);
+        return false;
+    }
     const qint64 start = env.now_ms();
     int answers = 0;
     for (;;) {

@@ -1,0 +1,455 @@
+// The update dialog under QTest: what each channel shows, the remembered
+// choices, typing an address, and what an update starts, with the port
+// scan, the echo client and the program starter replaced by fakes.
+#include "LanFlash_Job.h"
+#include "UBoot.h"
+#include "UComon.h"
+#include "ULanguage.h"
+#include "Window_Look.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Readable failures for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+struct Started
+{
+    QString program;
+    QStringList arguments;
+    int tipo;
+};
+
+struct Message
+{
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+// A device behind the echo interface that always answers, or never does,
+// on a clock of its own so that a silent device costs no real time.
+class Fake_Echo : public Echo_Client
+{
+public:
+    Echo_Outcome Ping(const QString& host, const QByteArray&, int timeout_ms,
+                      const std::function<void()>& pump) override
+    {
+        hosts << host;
+        update_enabled_while_asked = update_button->isEnabled();
+        if (pump)
+            pump();
+        clock += answers ? 5 : timeout_ms;
+        Echo_Outcome out;
+        out.ok = true;
+        out.bytes_received = answers ? 1024 : 0;
+        return out;
+    }
+
+    bool answers = true;
+    qint64 clock = 0;
+    QStringList hosts;
+    QWidget* update_button = nullptr;
+    bool update_enabled_while_asked = true;
+};
+
+class Update_Dialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        Reset_Application_State();
+        Load_Default_Texts();
+        SW_Code = SW_Code_Text;
+        Exe_Dir = folder.path();
+        Master_Dir = Exe_Dir + QStringLiteral("/MASTER");
+        Projects_Dir = Exe_Dir + QStringLiteral("/PROJECTS");
+        Project_Name = QStringLiteral("Plant A");
+        Project_Dir = Projects_Dir + QStringLiteral("/Plant A");
+        Set_Files();
+
+        boot = std::make_unique<TFBoot>();
+        boot->Start_Program = [this](const QString& program, const QStringList& arguments, int tipo) {
+            started.append({program, arguments, tipo});
+        };
+        boot->Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
+            messages.append({icon, text});
+        };
+        boot->Com_Ports = [this] { return ports; };
+        echo.update_button = boot->Btn_Update;
+        boot->Ping_Env.echo = &echo;
+        boot->Ping_Env.now_ms = [this] { return echo.clock; };
+        boot->Ping_Env.sleep_ms = [this](int ms) { echo.clock += ms; };
+        boot->Ping_Env.process_messages = [this] { ++messages_processed; };
+    }
+
+    void TearDown() override { Reset_Application_State(); }
+
+    void Show(int form_type)
+    {
+        boot->Form_Type = form_type;
+        boot->show();
+        QApplication::setActiveWindow(boot.get());
+    }
+
+    void Reopen(int form_type)
+    {
+        boot->hide();
+        Show(form_type);
+    }
+
+    // Keys go where a user's typing goes: to the control that has the focus.
+    void Type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+
+    void Set_Address(const QString& a, const QString& b, const QString& c, const QString& d)
+    {
+        boot->E_IP[0]->setText(a);
+        boot->E_IP[1]->setText(b);
+        boot->E_IP[2]->setText(c);
+        boot->E_IP[3]->setText(d);
+    }
+
+    QStringList Address_Fields() const
+    {
+        QStringList out;
+        for (QLineEdit* edit : boot->E_IP)
+            out << edit->text();
+        return out;
+    }
+
+    // The dialog's own controls in the order Tab visits them, from first on.
+    QList<QWidget*> Tab_Order(QWidget* first) const
+    {
+        const QList<QWidget*> known{boot->CB_COM_Port, boot->Btn_COM_List, boot->E_IP[0], boot->E_IP[1],
+                                    boot->E_IP[2], boot->E_IP[3], boot->CB_Update_Options,
+                                    boot->CB_Update_Option_Read_Back, boot->Btn_Cancel, boot->Btn_Update};
+        QList<QWidget*> order;
+        QWidget* w = first;
+        do {
+            if (known.contains(w) && !order.contains(w))
+                order << w;
+            w = w->nextInFocusChain();
+        } while (w != first && order.size() < known.size());
+        return order;
+    }
+
+    QString Job_File() const { return Exe_Dir + QStringLiteral("/LanFlash.xml"); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TFBoot> boot;
+    QStringList ports{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
+    Fake_Echo echo;
+    int messages_processed = 0;
+    QList<Started> started;
+    QList<Message> messages;
+};
+
+TEST_F(Update_Dialog, Each_Channel_Shows_Its_Panels_Texts_And_Focus)
+{
+    Last_IP_Address.clear();
+    for (const int form_type : {0, 1}) {
+        SCOPED_TRACE(form_type);
+        Reopen(form_type);
+        const bool serial = form_type == 0;
+        EXPECT_EQ(boot->size(), QSize(449, serial ? 232 : 230));
+        EXPECT_EQ(boot->windowTitle(), serial ? QStringLiteral("Update Device by Serial")
+                                              : QStringLiteral("Update Device by Ethernet (UDP)"));
+        EXPECT_EQ(boot->L_SW_Desc->text(), serial ? QStringLiteral("Update Device Using the Serial Port")
+                                                  : QStringLiteral("Update Device Using the Ethernet Port"));
+        EXPECT_EQ(boot->L_SW_Code->text(), QStringLiteral("ZE48270"));
+        EXPECT_EQ(boot->P_Serial->isVisible(), serial);
+        EXPECT_EQ(boot->P_IP_Address->isVisible(), !serial);
+        EXPECT_TRUE(boot->P_Options->isVisible());
+
+        // Panels stacked from the title band down, the bottom band last.
+        QWidget* channel = serial ? boot->P_Serial : boot->P_IP_Address;
+        EXPECT_EQ(channel->geometry(), QRect(0, 69, 449, serial ? 51 : 49));
+        EXPECT_EQ(boot->P_Options->geometry(), QRect(0, 69 + channel->height(), 449, 72));
+        EXPECT_EQ(boot->P_Button->geometry(), QRect(0, boot->height() - 40, 449, 40));
+
+        QWidget* first = serial ? static_cast<QWidget*>(boot->CB_COM_Port) : boot->E_IP[0];
+        EXPECT_EQ(boot->focusWidget(), first);
+        const QList<QWidget*> serial_controls{boot->CB_COM_Port, boot->Btn_COM_List};
+        const QList<QWidget*> ip_controls{boot->E_IP[0], boot->E_IP[1], boot->E_IP[2], boot->E_IP[3]};
+        const QList<QWidget*> rest{boot->CB_Update_Options, boot->CB_Update_Option_Read_Back, boot->Btn_Cancel,
+                                   boot->Btn_Update};
+        EXPECT_EQ(Tab_Order(first), serial ? serial_controls + rest + ip_controls : ip_controls + rest + serial_controls);
+
+        QStringList entries;
+        for (int i = 0; i < boot->CB_Update_Options->count(); ++i)
+            entries << boot->CB_Update_Options->itemText(i);
+        EXPECT_EQ(entries, (QStringList{"Firmware + Configuration", "Firmware", "Configuration"}));
+        EXPECT_EQ(boot->CB_Update_Options->currentText(), QStringLiteral("Firmware + Configuration"));
+        EXPECT_EQ(boot->CB_Update_Option_Read_Back->text(), QStringLiteral("Read Back"));
+        EXPECT_TRUE(boot->CB_Update_Option_Read_Back->isChecked());
+        EXPECT_EQ(boot->Btn_Cancel->text(), QStringLiteral("Cancel"));
+        EXPECT_EQ(boot->Btn_Update->text(), QStringLiteral("Execute Update Firmware"));
+        EXPECT_EQ(boot->E_IP[3]->toolTip(), QStringLiteral("Insert fourth byte of IP Address"));
+        EXPECT_EQ(boot->Btn_Update->toolTip(), QStringLiteral("Start the update of Device"));
+    }
+    EXPECT_EQ(boot->L_COM_Port->text(), QStringLiteral("Select the COM port for the Update"));
+    EXPECT_EQ(boot->Btn_COM_List->toolTip(), QStringLiteral("Update COM Ports List"));
+    EXPECT_EQ(Address_Fields(), (QStringList{"0", "0", "0", "0"}));
+}
+
+TEST_F(Update_Dialog, Texts_Are_Taken_Again_At_Every_Showing)
+{
+    Show(0);
+    boot->hide();
+    Texts[1017] = QStringLiteral("Konfiguration");
+    Texts[1001] = QStringLiteral("Serielle Schnittstelle");
+    Update_Option = 2;
+    Show(0);
+    EXPECT_EQ(boot->CB_Update_Options->currentText(), QStringLiteral("Konfiguration"));
+    EXPECT_EQ(boot->L_SW_Desc->text(), QStringLiteral("Serielle Schnittstelle"));
+}
+
+TEST_F(Update_Dialog, Port_List_Is_Filled_At_Showing_And_By_The_Button)
+{
+    Show(0);
+    QStringList listed;
+    for (int i = 0; i < boot->CB_COM_Port->count(); ++i)
+        listed << boot->CB_COM_Port->itemText(i);
+    EXPECT_EQ(listed, ports);
+    EXPECT_EQ(boot->CB_COM_Port->currentText(), QStringLiteral("ttyS0"));
+
+    ports = QStringList{QStringLiteral("ttyACM3")};
+    QTest::mouseClick(boot->Btn_COM_List, Qt::LeftButton);
+    EXPECT_EQ(boot->CB_COM_Port->count(), 1);
+    EXPECT_EQ(boot->CB_COM_Port->currentText(), QStringLiteral("ttyACM3"));
+
+    ports.clear();
+    QTest::mouseClick(boot->Btn_COM_List, Qt::LeftButton);
+    EXPECT_EQ(boot->CB_COM_Port->count(), 0);
+    EXPECT_EQ(boot->CB_COM_Port->currentText(), QString());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(Update_Dialog, Choices_Are_Remembered_By_An_Update_Not_By_Cancel)
+{
+    Show(0);
+    boot->CB_Update_Options->setCurrentIndex(2);
+    boot->CB_Update_Option_Read_Back->setChecked(false);
+    QTest::mouseClick(boot->Btn_Cancel, Qt::LeftButton);
+    EXPECT_FALSE(boot->isVisible());
+    EXPECT_EQ(Update_Option, 0);
+    EXPECT_TRUE(Read_Back);
+    EXPECT_TRUE(started.isEmpty());
+
+    Show(0);
+    EXPECT_EQ(boot->CB_Update_Options->currentText(), QStringLiteral("Firmware + Configuration"));
+    EXPECT_TRUE(boot->CB_Update_Option_Read_Back->isChecked());
+
+    boot->CB_Update_Options->setCurrentIndex(2);
+    boot->CB_Update_Option_Read_Back->setChecked(false);
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    EXPECT_TRUE(boot->isVisible()) << "the dialog stays open after an update";
+    EXPECT_EQ(Update_Option, 2);
+    EXPECT_FALSE(Read_Back);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].arguments.mid(1, 4), (QStringList{"NO", "NO", "PW", "NO"}));
+
+    Reopen(0);
+    EXPECT_EQ(boot->CB_Update_Options->currentText(), QStringLiteral("Configuration"));
+    EXPECT_FALSE(boot->CB_Update_Option_Read_Back->isChecked());
+}
+
+// Whatever the folder names and the port, the updater gets seven list
+// entries with the exact paths; nothing is parsed by a shell.
+TEST_F(Update_Dialog, Serial_Update_Starts_The_Updater_With_Seven_Arguments)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList ports;
+        QString typed_port;   // typed into the box when not empty
+        QString project;
+        QString expected_port;
+    };
+    const Case cases[] = {
+        {"listed port", {"ttyUSB0", "ttyUSB1"}, {}, "Plant A", "/dev/ttyUSB0"},
+        {"typed path", {"ttyS0"}, "/tmp/plexor-device/ttySIM0", "Plant A", "/tmp/plexor-device/ttySIM0"},
+        {"typed name", {}, "ttyACM0", "x", "/dev/ttyACM0"},
+        {"no port at all", {}, {}, "x", ""},
+        {"quotes", {"ttyS0"}, {}, "say \"hi\" 'there'", "/dev/ttyS0"},
+        {"command substitution", {"ttyS0"}, {}, "$(touch pwned); `id`", "/dev/ttyS0"},
+        {"leading dash", {"ttyS0"}, {}, "-rf --help", "/dev/ttyS0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        started.clear();
+        ports = c.ports;
+        Project_Dir = Projects_Dir + QLatin1Char('/') + c.project;
+        Reopen(0);
+        if (!c.typed_port.isEmpty()) {
+            boot->CB_COM_Port->setFocus();
+            boot->CB_COM_Port->lineEdit()->selectAll();
+            QTest::keyClicks(boot->CB_COM_Port->lineEdit(), c.typed_port);
+        }
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started[0].program, folder.path() + QStringLiteral("/Ser_48270_Update"));
+        EXPECT_EQ(started[0].tipo, 0);
+        EXPECT_EQ(started[0].arguments,
+                  (QStringList{c.expected_port, "FW", "FR", "PW", "PR", folder.path() + "/MASTER/sim48270.sim",
+                               folder.path() + "/PROJECTS/" + c.project + "/bin/bank.bin"}));
+    }
+}
+
+TEST_F(Update_Dialog, Typing_An_Address_Fills_The_Four_Fields)
+{
+    Show(1);
+    ASSERT_EQ(QApplication::focusWidget(), boot->E_IP[0]);
+    // The "0" each field shows is replaced, the dots move on and are never
+    // entered, and a dot in the last field is dropped.
+    Type(QStringLiteral("192.168.2.205."));
+    EXPECT_EQ(Address_Fields(), (QStringList{"192", "168", "2", "205"}));
+    EXPECT_EQ(QApplication::focusWidget(), boot->E_IP[3]);
+
+    // Letters are not refused by the fields; the reachability check fails on them.
+    boot->E_IP[1]->setFocus(Qt::TabFocusReason);
+    Type(QStringLiteral("ab"));
+    EXPECT_EQ(boot->E_IP[1]->text(), QStringLiteral("ab"));
+}
+
+TEST_F(Update_Dialog, Remembered_Address_Is_Shown_Only_When_It_Splits)
+{
+    struct Case
+    {
+        const char* name;
+        QString remembered;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"valid address with blanks", " 10 . 1.2 .3 ", {"10", "1", "2", "3"}},
+        {"byte above 255", "192.168.2.256", {"7", "7", "7", "7"}},
+        {"only two dots", "10.1.2", {"7", "7", "7", "7"}},
+        {"empty", "", {"7", "7", "7", "7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set_Address("7", "7", "7", "7");
+        Last_IP_Address = c.remembered;
+        Reopen(1);
+        EXPECT_EQ(Address_Fields(), c.shown);
+    }
+}
+
+TEST_F(Update_Dialog, Ethernet_Update_When_The_Device_Answers)
+{
+    Last_IP_Address = QStringLiteral("10.0.0.1");
+    Show(1);
+    Set_Address("192", "168", "2", "205");
+    boot->CB_Update_Options->setCurrentIndex(1);
+    boot->CB_Update_Option_Read_Back->setChecked(false);
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+
+    EXPECT_EQ(echo.hosts.value(0), QStringLiteral("192.168.2.205"));
+    EXPECT_FALSE(echo.update_enabled_while_asked) << "no second update while the first is checked";
+    EXPECT_GT(messages_processed, 0) << "the window keeps handling its messages during the check";
+    EXPECT_TRUE(boot->Btn_Update->isEnabled());
+    EXPECT_EQ(boot->ping_res, 1);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Last_IP_Address, QStringLiteral("192.168.2.205"));
+    EXPECT_EQ(Update_Option, 1);
+    EXPECT_FALSE(Read_Back);
+
+    LanFlash_Job_Input job;
+    job.ip_address = QStringLiteral("192.168.2.205");
+    job.operation = 1;
+    job.read_back = false;
+    job.master_dir = Master_Dir;
+    job.project_dir = Project_Dir;
+    QFile file(Job_File());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), LanFlash_Job_Bytes(job));
+
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].program, folder.path() + QStringLiteral("/LanFlash"));
+    EXPECT_EQ(started[0].arguments, QStringList());
+    EXPECT_EQ(started[0].tipo, 0);
+    EXPECT_TRUE(boot->isVisible());
+}
+
+// A device that does not answer, or an address that cannot be pinged:
+// a message, nothing written, started or remembered.
+TEST_F(Update_Dialog, Ethernet_Update_Refused)
+{
+    struct Case
+    {
+        const char* name;
+        bool answers;
+        QStringList address;
+        QMessageBox::Icon icon;
+        QString text;
+        int ping_res;
+        bool pinged;
+    };
+    const Case cases[] = {
+        {"silent device", false, {"192", "168", "2", "205"}, QMessageBox::Warning, "Device Not Found!", 2, true},
+        {"byte above 255", true, {"192", "168", "2", "256"}, QMessageBox::Critical,
+         "Error!!! Check the Ip Address", 0, false},
+        {"letters", true, {"192", "abc", "2", "1"}, QMessageBox::Critical, "Error!!! Check the Ip Address", 0,
+         false},
+        {"empty byte", true, {"192", "", "2", "1"}, QMessageBox::Critical, "Error!!! Check the Ip Address", 0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        echo.hosts.clear();
+        echo.answers = c.answers;
+        Last_IP_Address = QStringLiteral("10.0.0.1");
+        Reopen(1);
+        Set_Address(c.address[0], c.address[1], c.address[2], c.address[3]);
+        boot->CB_Update_Options->setCurrentIndex(2);
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        EXPECT_EQ(echo.hosts.isEmpty(), !c.pinged);
+        EXPECT_EQ(boot->ping_res, c.ping_res);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].icon, c.icon);
+        EXPECT_EQ(messages[0].text, c.text);
+        EXPECT_EQ(Last_IP_Address, QStringLiteral("10.0.0.1"));
+        EXPECT_EQ(Update_Option, 0);
+        EXPECT_FALSE(QFile::exists(Job_File()));
+        EXPECT_TRUE(started.isEmpty());
+    }
+}
+
+TEST_F(Update_Dialog, Job_File_That_Cannot_Be_Written_Starts_Nothing)
+{
+    ASSERT_TRUE(QDir().mkpath(Job_File()));   // a folder where the file should go
+    Show(1);
+    Set_Address("127", "0", "0", "1");
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(messages[0].text.startsWith(Job_File())) << messages[0].text.toStdString();
+    EXPECT_TRUE(started.isEmpty());
+    // The device answered, so the address and the choices are remembered.
+    EXPECT_EQ(Last_IP_Address, QStringLiteral("127.0.0.1"));
+}
+
+} // namespace
