@@ -61,7 +61,7 @@ inline const char* const Bank_File_Names[3] = { "bank.bin", "bankK1.bin", "bankK
 
 // Writes bank.bin, bankK1.bin and bankK2.bin into project_dir + "/bin",
 // creating that folder when missing. All three are written to temporary
-// files first and only then put in place, in that order, so a failed
-// write replaces nothing. On failure returns false with the system's
-// message, naming the file, in *error.
+// files first and only then renamed into place, in that order, so a file
+// that cannot be created or written replaces nothing. On failure returns
+// false with the system's message, naming the file, in *error.
 bool Write_Device_Image(const QString& project_dir, const Device_Image& image, QString* error);
