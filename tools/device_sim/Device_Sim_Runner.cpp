@@ -64,6 +64,8 @@ bool Device_Sim_Runner::Start() {
   if (options_.silent_after > 0) args << "--silent-after" << QString::number(options_.silent_after);
   if (options_.hangup_after > 0) args << "--hangup-after" << QString::number(options_.hangup_after);
   if (options_.corrupt_byte >= 0) args << "--corrupt-byte" << QString::number(options_.corrupt_byte, 16);
+  if (options_.udp) args << "--udp" << "127.0.0.1:0" << "--udp-app-port" << "0";
+  if (options_.udp_drop_every > 0) args << "--udp-drop-every" << QString::number(options_.udp_drop_every);
   args << options_.extra_args;
 
   process_ = std::make_unique<QProcess>();
@@ -77,17 +79,35 @@ bool Device_Sim_Runner::Start() {
     error_ = "device-sim did not report its port";
     return false;
   }
+  if (options_.udp && !Wait_For(Start_Timeout_Ms, [this](const QString& line) {
+        if (!line.startsWith("udp ")) return false;
+        udp_port_ = static_cast<uint16_t>(line.section(':', -1).toUInt());
+        return true;
+      })) {
+    error_ = "device-sim did not report its UDP port";
+    return false;
+  }
   return true;
 }
 
+QByteArray Device_Sim_Runner::Ethernet_Memory() {
+  if (!Dump_Memory()) return {};
+  QFile file(QDir(Dump_Dir()).filePath("ethernet.bin"));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool Device_Sim_Runner::Wait_For_Line(const QString& wanted, int timeout_ms) {
+  return Wait_For(timeout_ms, [&wanted](const QString& line) { return line == wanted; });
+}
+
+bool Device_Sim_Runner::Wait_For(int timeout_ms, const std::function<bool(const QString&)>& wanted) {
   QDeadlineTimer deadline(timeout_ms);
   for (;;) {
     int eol;
     while ((eol = pending_.indexOf('\n')) >= 0) {
       const QString line = QString::fromUtf8(pending_.left(eol));
       pending_.remove(0, eol + 1);
-      if (line == wanted) return true;
+      if (wanted(line)) return true;
     }
     if (deadline.hasExpired() || process_->state() != QProcess::Running) return false;
     process_->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Device_Sim_Options {
   int64_t corrupt_byte = -1;  // address whose written byte is stored inverted
   QByteArray section0, section1;  // initial content (the rest is filled)
   int fill = 0xFF;
+  bool udp = false;         // also answer the Ethernet boot loader on 127.0.0.1
+  int udp_drop_every = 0;   // drop every n-th UDP request (0: none)
   QStringList extra_args;   // passed through unchanged
 };
 
@@ -47,6 +50,8 @@ public:
   bool Dump_Memory();            // asks for a dump and waits until it is written
   QString Dump_Dir() const;      // holds section0.bin and section1.bin
   QByteArray Section(int section);  // dumps and reads one section (empty on failure)
+  uint16_t Udp_Port() const { return udp_port_; }  // with options.udp
+  QByteArray Ethernet_Memory();  // dumps and reads the Ethernet memory (0x00000-0x8FFFF)
 
   std::vector<Exchange> Exchanges() const;
   QStringList Log_Lines() const;
@@ -56,6 +61,7 @@ public:
 
 private:
   bool Wait_For_Line(const QString& wanted, int timeout_ms);
+  bool Wait_For(int timeout_ms, const std::function<bool(const QString&)>& wanted);
   bool Write_File(const QString& path, const QByteArray& data);
 
   Device_Sim_Options options_;
@@ -64,4 +70,5 @@ private:
   QString error_;
   QByteArray pending_;
   int dumps_ = 0;
+  uint16_t udp_port_ = 0;
 };

@@ -30,7 +30,7 @@ bool Sim_Event_Loop::Block_Signals(std::string& error) {
 
 bool Sim_Event_Loop::Dump() {
   std::string error;
-  if (!memory_.Dump(dump_dir_, error)) {
+  if (!memory_.Dump(dump_dir_, error) || (extra_dump && !extra_dump(dump_dir_, error))) {
     std::fprintf(stderr, "device-sim: %s\n", error.c_str());
     return false;
   }

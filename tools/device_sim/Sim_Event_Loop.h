@@ -3,6 +3,7 @@
 // (SIGUSR1 dumps the memory; SIGTERM, SIGINT and SIGHUP dump and end).
 #include "Sim_Memory.h"
 
+#include <functional>
 #include <string>
 
 class Serial_Boot_Device;
@@ -14,6 +15,8 @@ public:
   // Routes the control signals to the loop; call before anything else starts.
   bool Block_Signals(std::string& error);
   int Run(Serial_Boot_Device& serial);  // returns the exit code
+  // A further dump written beside the sections (the Ethernet memory).
+  std::function<bool(const std::string& dir, std::string& error)> extra_dump;
 
 private:
   bool Dump();

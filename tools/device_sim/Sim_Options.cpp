@@ -53,12 +53,37 @@ Faults, N counts requests from 1; a list "2,5" or a repeated option adds more:
   --silent-after N      no reply at all after N requests
   --hangup-after N      close the line after answering N requests (adapter gone)
   --corrupt-byte ADDR   the byte written at ADDR (hex) is stored inverted
+Ethernet boot loader (the LanFlash UDP protocol), when --udp is given:
+  --udp ADDR[:PORT]     answer on this IPv4 address and UDP port (port 2008; 0
+                        picks a free one); prints "udp ADDR:PORT" after PATH
+  --udp-app-port N      the application's port, which takes the switch to the
+                        boot loader (default 10000; 0: none)
+  --udp-drop-every N    drop every N-th request without a reply
+  --udp-delay-ms MS     wait this long before every reply
+  --udp-corrupt-byte ADDR  the byte written at ADDR (hex) is stored inverted
   --help                this text
 
-Signals: SIGUSR1 writes both dumps and prints "dumped K" (K counts dumps);
-SIGTERM, SIGINT and SIGHUP write both dumps, remove the link and end the program.
+Signals: SIGUSR1 writes both dumps (and ethernet.bin, the whole Ethernet
+memory 0x00000-0x8FFFF, with --udp) and prints "dumped K" (K counts dumps);
+SIGTERM, SIGINT and SIGHUP write the dumps, remove the link and end the program.
 )";
 }
+
+namespace {
+
+// "ADDRESS:PORT" or "ADDRESS" (port 2008).
+bool Parse_Udp_Address(const std::string& v, Eth_Sim_Options& eth) {
+  const auto colon = v.rfind(':');
+  eth.address = v.substr(0, colon);
+  if (colon != std::string::npos) {
+    int64_t port = 0;
+    if (!To_Int(v.substr(colon + 1), 10, port) || port < 0 || port > 65535) return false;
+    eth.boot_port = static_cast<int>(port);
+  }
+  return !eth.address.empty();
+}
+
+}  // namespace
 
 bool Parse_Sim_Options(int argc, char** argv, Sim_Options& o, std::string& error) {
   Serial_Sim_Options& s = o.serial;
@@ -92,6 +117,11 @@ bool Parse_Sim_Options(int argc, char** argv, Sim_Options& o, std::string& error
       {"--silent-after", number(s.silent_after)},
       {"--hangup-after", number(s.hangup_after)},
       {"--corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.corrupt_address); }},
+      {"--udp", [&o](const std::string& v) { return Parse_Udp_Address(v, o.eth); }},
+      {"--udp-app-port", number(o.eth.app_port)},
+      {"--udp-drop-every", number(o.eth.drop_every)},
+      {"--udp-delay-ms", number(o.eth.delay_ms)},
+      {"--udp-corrupt-byte", [&o](const std::string& v) { return To_Int(v, 16, o.eth.corrupt_address); }},
   };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

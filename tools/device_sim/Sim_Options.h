@@ -19,8 +19,19 @@ struct Serial_Sim_Options {
   int64_t corrupt_address = -1; // the byte written at this address is stored inverted
 };
 
+// The Ethernet boot loader, answered when --udp is given.
+struct Eth_Sim_Options {
+  std::string address;          // empty: no Ethernet side
+  int boot_port = 2008;
+  int app_port = 10000;         // the application's port (switch to the boot loader)
+  int drop_every = 0;           // drop every n-th request without a reply
+  int delay_ms = 0;             // wait before every reply
+  int64_t corrupt_address = -1; // the byte written at this address is stored inverted
+};
+
 struct Sim_Options {
   Serial_Sim_Options serial;
+  Eth_Sim_Options eth;
   std::string dump_dir = ".";
   std::string load[2];          // initial content of sections 0 and 1
   int fill = 0xFF;              // content of the rest of the memory

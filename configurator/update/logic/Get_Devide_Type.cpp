@@ -1,20 +1,12 @@
 #include "Get_Devide_Type.h"
 
-#include <QDomDocument>
-#include <QFile>
+#include "Par_Gen_Raw.h"
 
 int Get_DevideType(const QString& pargen_file)
 {
-    QFile file(pargen_file);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const Par_Gen_Raw_Result read = Read_Par_Gen_Raw(pargen_file);
+    if (read.Status != Par_Gen_Read_Status::Read)
         return 0;
-    QDomDocument doc;
-    if (!doc.setContent(&file))
-        return 0;
-    const QDomElement type =
-        doc.firstChild().firstChildElement(QStringLiteral("Device_Type_Type"));
-    if (type.isNull())
-        return 0;
-    const QString text = type.text();
-    return text == QLatin1String("1") || text == QLatin1String("2") ? 1 : 0;
+    const std::optional<QString> text = read.Raw.Element_Text(QStringLiteral("Device_Type_Type"));
+    return text && (*text == QLatin1String("1") || *text == QLatin1String("2")) ? 1 : 0;
 }
