@@ -51,6 +51,8 @@ public:
     {
         hosts << host;
         update_enabled_while_asked = update_button->isEnabled();
+        if (during_ping)
+            during_ping();
         if (pump)
             pump();
         clock += answers ? 5 : timeout_ms;
@@ -65,6 +67,7 @@ public:
     QStringList hosts;
     QWidget* update_button = nullptr;
     bool update_enabled_while_asked = true;
+    std::function<void()> during_ping;   // what the user does while the device is asked
 };
 
 class Update_Dialog : public ::testing::Test
@@ -436,6 +439,25 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
         EXPECT_FALSE(QFile::exists(Job_File()));
         EXPECT_TRUE(started.isEmpty());
     }
+}
+
+// Window messages are handled during the check, so the user may cancel it:
+// an answer that comes afterwards starts nothing.
+TEST_F(Update_Dialog, Cancel_During_The_Check_Starts_Nothing)
+{
+    Last_IP_Address = QStringLiteral("10.0.0.1");
+    Show(1);
+    Set_Address("127", "0", "0", "1");
+    echo.during_ping = [this] {
+        EXPECT_TRUE(boot->Btn_Cancel->isEnabled());
+        QTest::mouseClick(boot->Btn_Cancel, Qt::LeftButton);
+    };
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    EXPECT_FALSE(boot->isVisible());
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Last_IP_Address, QStringLiteral("10.0.0.1"));
+    EXPECT_FALSE(QFile::exists(Job_File()));
 }
 
 TEST_F(Update_Dialog, Job_File_That_Cannot_Be_Written_Starts_Nothing)
