@@ -29,26 +29,39 @@ mkdir -p "$PORTABLE/MASTER" "$SIM_DIR"
 [ -e "$PORTABLE/MASTER/sim48270.sim" ] || Write_Pattern "$PORTABLE/MASTER/sim48270.sim" 8192 7 3
 [ -e "$PORTABLE/MASTER/Sim48270K.sim" ] || Write_Pattern "$PORTABLE/MASTER/Sim48270K.sim" 8192 13 5
 
-SIM_ARGS=(--link "$SIM_PORT" --pace --dump-dir "$SIM_DIR" --log "$SIM_DIR/exchanges.log")
-# The Ethernet boot loader, where this build of the simulator has one.
-if "$PORTABLE/device-sim" --help 2>&1 | grep -q -- '--udp'; then
-    SIM_ARGS+=(--udp "$SIM_UDP")
-else
-    SIM_UDP=""
-fi
-"$PORTABLE/device-sim" "${SIM_ARGS[@]}" > "$SIM_DIR/device-sim.out" 2>&1 &
-SIM_PID=$!
+# Starts the simulator in the background with the given extra options and
+# waits until it has printed its port; false when it did not come up.
+Start_Sim() {
+    "$PORTABLE/device-sim" --link "$SIM_PORT" --pace --dump-dir "$SIM_DIR" \
+        --log "$SIM_DIR/exchanges.log" "$@" > "$SIM_DIR/device-sim.out" 2>&1 &
+    SIM_PID=$!
+    for _ in $(seq 50); do
+        [ "$(head -n 1 "$SIM_DIR/device-sim.out" 2>/dev/null)" = "$SIM_PORT" ] && return 0
+        kill -0 "$SIM_PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    kill "$SIM_PID" 2>/dev/null
+    return 1
+}
+SIM_PID=""
 # Ended with the configurator; it dumps its memory on the way out.
-trap 'kill "$SIM_PID" 2>/dev/null; wait "$SIM_PID" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    [ -s "$SIM_DIR/device-sim.out" ] && break
-    kill -0 "$SIM_PID" 2>/dev/null || break
-    sleep 0.1
-done
-if [ "$(head -n 1 "$SIM_DIR/device-sim.out" 2>/dev/null)" = "$SIM_PORT" ]; then
+trap '[ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null; wait 2>/dev/null || true' EXIT
+SIM_HELP=$("$PORTABLE/device-sim" --help 2>&1 || true)
+# With the Ethernet boot loader where this simulator has one and its port
+# is free; else the serial side alone.
+if [[ "$SIM_HELP" == *--udp* ]] && Start_Sim --udp "$SIM_UDP"; then
+    SIM_READY=1
+elif SIM_UDP="" && Start_Sim; then
+    SIM_READY=1
+else
+    SIM_READY=0
+fi
+if [ "$SIM_READY" = 1 ]; then
     echo "Simulated device ready."
     echo "  Serial update: type this port into the update dialog's port box: $SIM_PORT"
-    [ -n "$SIM_UDP" ] && echo "  Ethernet update: type the address 127.0.0.1 (boot loader on $SIM_UDP)"
+    if [ -n "$SIM_UDP" ]; then
+        echo "  Ethernet update: type the address 127.0.0.1 (boot loader on $SIM_UDP)"
+    fi
     echo "  When the configurator ends, the device's memory is in $SIM_DIR/section0.bin (firmware)"
     echo "  and $SIM_DIR/section1.bin (configuration)."
 else
