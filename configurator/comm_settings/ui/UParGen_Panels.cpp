@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyleOptionComboBox>
+#include <limits>
 
 #include "Collapsible_Panel_Group.h"
 #include "Window_Look.h"
@@ -86,6 +87,9 @@ QLineEdit* Add_Edit(QWidget* body, const QString& name, int x, int label_y, int 
 {
     auto* edit = new QLineEdit(body);
     edit->setObjectName(name);
+    // A line edit cuts its text at 32767 characters by default; a longer
+    // hand-edited value must come back from the file unchanged.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setGeometry(x, label_y - Control_Rise, width, Control_Height);
     return edit;
 }

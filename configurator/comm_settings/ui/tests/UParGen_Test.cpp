@@ -428,6 +428,7 @@ TEST_F(Par_Gen_Dialog_Test, Device_Type_0_Saves_Hidden_Ethernet_Values_Unchanged
     Par_Gen_Values values = Distinct_Values(0);
     values.Ethernet_IP[2] = QStringLiteral("256");
     values.Ethernet_GAT[0] = QStringLiteral("x");
+    values.Ethernet_SM[1] = QString(40000, u'9');  // longer than a line edit takes by default
     Show_With(values);
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
     EXPECT_TRUE(Log.Errors.isEmpty()) << Log.Errors.join(QStringLiteral("; ")).toStdString();
