@@ -1,5 +1,6 @@
 #include "ULanFlash.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -9,6 +10,18 @@ void Set_Colour(QLabel* label, const QColor& colour)
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
+}
+
+// Outcome texts are longer than the waiting lines they replace: the window
+// widens to keep them whole (a window never shrinks under the user).
+// The size is taken once the layouts have taken in the new text.
+void Fit_Window(QWidget* window)
+{
+    QTimer::singleShot(0, window, [window] {
+        const QSize wanted = window->sizeHint().expandedTo(window->size());
+        if (wanted != window->size())
+            window->resize(wanted);
+    });
 }
 
 } // namespace
@@ -70,12 +83,14 @@ void TFLanFlash::Show_Outcome(int operation, bool ok, const QString& message)
         return;
     L_Operations[operation]->setText(labels_[operation] + (ok ? QStringLiteral(": OK, ") : QStringLiteral(": FAILED, ")) + message);
     Set_Colour(L_Operations[operation], ok ? QColor(0, 128, 0) : QColor(200, 0, 0));
+    Fit_Window(this);
 }
 
 void TFLanFlash::Show_Error(const QString& message)
 {
     L_Status->setText(message);
     Set_Colour(L_Status, QColor(200, 0, 0));
+    Fit_Window(this);
 }
 
 void TFLanFlash::Show_End(bool ok)

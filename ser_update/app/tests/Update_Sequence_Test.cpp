@@ -163,6 +163,10 @@ TEST(Update_Sequence, Permission_Denied_Prints_The_Device_Group)
     EXPECT_EQ(run.Lines[2], Port_Permission_Hint(port));
     EXPECT_TRUE(run.Lines[2].contains("'" + Port_Group(port) + "'"));
     EXPECT_FALSE(Port_Group(port).isEmpty());
+    // A bare device name is the device in /dev, as the worker opens it.
+    EXPECT_FALSE(Port_Group("tty").isEmpty());
+    EXPECT_EQ(Port_Group("tty"), Port_Group("/dev/tty"));
+    EXPECT_TRUE(Port_Permission_Hint("tty").startsWith("hint: permission denied on /dev/tty;"));
 
     Sequence_Run other;
     other.Device.Open_Result = 0;
