@@ -1,5 +1,6 @@
 #include "Start_Up.h"
 
+#include "Configuration_Folders.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "USettings.h"
@@ -47,8 +48,11 @@ void Start_Up_Application_State(const QString& exe_dir)
 
     Load_Language();
 
+    // The name comes from a file the user may edit: one that the new
+    // configuration dialog would refuse ("..", "../x", "a/b") could name a
+    // folder outside the projects folder, and is never opened.
     const QString remembered = Projects_Dir + QStringLiteral("/") + Project_Name;
-    if (!Project_Name.isEmpty() && QFileInfo(remembered).isDir())
+    if (!Project_Name.isEmpty() && Is_Safe_Configuration_Name(Project_Name) && QFileInfo(remembered).isDir())
         Project_Dir = remembered;
     else
         Project_Dir.clear();   // Project_Name keeps the name, so it is saved again

@@ -5,8 +5,11 @@
 #include "USettings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,9 @@ protected:
 TEST_F(Settings_File, Reading_Takes_Each_Value_Or_Its_Own_Fallback)
 {
     const QByteArray all = Settings_Xml(Project_Group + Address_Group + Language_Group + Flags_Group("1", "1", "1", "1"));
+    // A hand-edited or damaged file may nest far deeper than any settings
+    // file does; the values around the nesting are still read.
+    const QByteArray deep = QByteArray("<n>").repeated(200000) + QByteArray("</n>").repeated(200000);
     const struct
     {
         const char* Name;
@@ -111,6 +117,9 @@ TEST_F(Settings_File, Reading_Takes_Each_Value_Or_Its_Own_Fallback)
         {"all values", all, {"Plant A", "10.0.0.7", "Deutsch", true, true, true, true}},
         {"declaration first", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + all, Fallbacks},
         {"comment first", "<!-- saved -->" + all, Fallbacks},
+        {"document type first", "<!DOCTYPE Conf_Settings>" + all, Fallbacks},
+        {"blanks and a comment after the root", "\r\n" + all + "\r\n<!-- saved -->\r\n",
+         {"Plant A", "10.0.0.7", "Deutsch", true, true, true, true}},
         {"not XML", "Conf_Settings lastproj", Fallbacks},
         {"unclosed root", "<Conf_Settings>" + Project_Group, Fallbacks},
         {"empty file", "", Fallbacks},
@@ -130,9 +139,16 @@ TEST_F(Settings_File, Reading_Takes_Each_Value_Or_Its_Own_Fallback)
         {"first match counts", Settings_Xml("<lastlang><language>Deutsch</language><language>Italiano</language></lastlang>"
                                             "<lastlang><language>Francais</language></lastlang>"),
          {"", "192.168.2.205", "Deutsch", false, false, false, false}},
+        {"nested far deeper than any settings file", Settings_Xml(Project_Group + deep + Language_Group),
+         {"Plant A", "192.168.2.205", "Deutsch", false, false, false, false}},
+        {"text of nested elements and character data joined",
+         Settings_Xml("<lastproj><projectname>A<b>B</b><![CDATA[<C>]]></projectname></lastproj>"),
+         {"A" "B<C>", "192.168.2.205", "English", false, false, false, false}},
         {"entities and non-ASCII", Settings_Xml("<lastproj><projectname>A&amp;B Pr\xC3\xBC" "fung</projectname></lastproj>"),
          {QString::fromUtf8("A&B Prüfung"), "192.168.2.205", "English", false, false, false, false}},
     };
+    QElapsedTimer timer;
+    timer.start();
     for (const auto& c : cases) {
         QFile::remove(Path());
         if (c.File)
@@ -141,6 +157,21 @@ TEST_F(Settings_File, Reading_Takes_Each_Value_Or_Its_Own_Fallback)
         Read_Settings_File(Path());
         Expect_Values(c.Expected, c.Name);
     }
+    EXPECT_LT(timer.elapsed(), 20000);   // only catches a reading that slows with the nesting
+}
+
+TEST_F(Settings_File, Something_Else_In_The_Files_Place_Gives_The_Fallbacks)
+{
+    ASSERT_TRUE(QDir(Folder.path()).mkdir("Plexor.xml"));
+    Set_Values(Stale);
+    Read_Settings_File(Path());
+    Expect_Values(Fallbacks, "folder");
+
+    const QByteArray fifo = QFile::encodeName(Path("Fifo.xml"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);   // no writer: opening it would wait for ever
+    Set_Values(Stale);
+    Read_Settings_File(Path("Fifo.xml"));
+    Expect_Values(Fallbacks, "pipe");
 }
 
 TEST_F(Settings_File, Written_Document_Is_Exactly_This_Text)
@@ -167,6 +198,9 @@ TEST_F(Settings_File, Write_Then_Read_Gives_The_Same_Values)
         {"Plant A", "10.0.0.7", "Deutsch", true, false, true, false},
         {"", "192.168.2.205", "English", false, true, false, true},
         {QString::fromUtf8("A&B <Prüfung> \"x\" 'y'"), "", "", true, true, true, true},
+        {" Plant A ", "10.0.0.7", "Deutsch", false, false, false, false},
+        {"   ", "192.168.2.205", "English", false, false, false, false},
+        {"Tab\tCR\rLF\nEnd", "192.168.2.205", "English", false, false, false, false},
     };
     for (const Settings_Values& values : cases) {
         Set_Values(values);
@@ -176,6 +210,16 @@ TEST_F(Settings_File, Write_Then_Read_Gives_The_Same_Values)
         Read_Settings_File(Path());
         Expect_Values(values, qPrintable(values.Project_Name));
     }
+}
+
+TEST_F(Settings_File, Characters_No_Xml_Can_Hold_Are_Left_Out_So_The_Other_Values_Survive)
+{
+    Set_Values({QString::fromUtf16(u"Plant\u0001 A\uFFFE"), "10.0.0.7", QString::fromUtf16(u"Deutsch\u001B"),
+                true, false, true, false});
+    ASSERT_TRUE(Write_Settings_File(Path()));
+    Set_Values(Stale);
+    Read_Settings_File(Path());
+    Expect_Values({"Plant A", "10.0.0.7", "Deutsch", true, false, true, false}, "control characters");
 }
 
 TEST_F(Settings_File, Write_Replaces_The_Whole_Old_File)

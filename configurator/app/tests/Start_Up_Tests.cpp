@@ -127,3 +127,17 @@ TEST_F(Start_Up, Missing_Language_File_Gives_English)
     EXPECT_EQ(Texts, Defaults);
     EXPECT_TRUE(Settings_File_Bytes().contains("<language>English</language>"));
 }
+
+TEST_F(Start_Up, Remembered_Name_That_Leaves_The_Projects_Folder_Is_Not_Opened)
+{
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("PROJECTS/a/b"));
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("Outside"));
+    ASSERT_TRUE(QDir(Folder.path()).mkpath("PROJECTS/.hidden"));
+    for (const char* name : {"..", "../Outside", "a/b", ".", ".hidden"}) {
+        Write_Settings(QString::fromUtf8(name), "English");
+        Start_Up_Application_State(Folder.path());
+        EXPECT_EQ(Project_Name, QString::fromUtf8(name)) << name;   // kept, so it is saved again
+        EXPECT_EQ(Project_Dir, QString()) << name;
+        EXPECT_EQ(ParGen_File, QStringLiteral("/ParGen.xml")) << name;
+    }
+}
