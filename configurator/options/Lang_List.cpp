@@ -26,7 +26,9 @@ QStringList Create_Lang_List(const QString& language_dir)
                           QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     QStringList names;
     for (const QFileInfo& file : files) {
-        if (file.fileName().endsWith(Lng_Ending, Qt::CaseSensitive) && Has_Write_Bit(file))
+        // QDir::System also brings pipes, devices and dangling links: only a
+        // regular file (or a link to one) can be loaded as a language.
+        if (file.fileName().endsWith(Lng_Ending, Qt::CaseSensitive) && file.isFile() && Has_Write_Bit(file))
             names.append(file.fileName());
     }
     std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {

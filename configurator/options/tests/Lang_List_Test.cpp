@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,10 +36,13 @@ TEST(Create_Lang_List, Offers_Writable_Lng_Files_Sorted_Without_Regard_To_Case)
     Touch(d + "/Notes.txt");
     Touch(d + "/English.lng.bak");
     ASSERT_TRUE(QDir(d).mkdir("Folder.lng"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/Pipe.lng").constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(d + "/Gone.txt", d + "/Dangling.lng"));
+    ASSERT_TRUE(QFile::link(d + "/Deutsch.lng", d + "/Linked.lng"));
 
     EXPECT_EQ(Create_Lang_List(d),
               QStringList({".Hidden.lng", "Deutsch.lng", "English.lng", "Français.lng",
-                           "italiano.lng", "Only_Group_Writable.lng"}));
+                           "italiano.lng", "Linked.lng", "Only_Group_Writable.lng"}));
 }
 
 TEST(Create_Lang_List, Missing_Folder_Gives_No_Languages)
