@@ -84,7 +84,7 @@ TEST(Job_Runner, Writes_Every_File_At_Its_Address_With_And_Without_Lost_Packets)
         Job_Fixture fx;
         Eth_Boot_Loader device;
         QString error;
-        ASSERT_TRUE(device.Bind(QStringLiteral("127.0.0.1"), 0, 0, &error)) << error.toStdString();
+        ASSERT_TRUE(device.Bind(QStringLiteral("127.0.0.1"), 0, &error)) << error.toStdString();
         device.faults.drop_every = drop_every;
         device.Start();
         const Run_Result r = Run_Job(fx.Job(0, true, device.Boot_Port()));
@@ -105,6 +105,34 @@ TEST(Job_Runner, Writes_Every_File_At_Its_Address_With_And_Without_Lost_Packets)
                   sum);
         EXPECT_EQ(device.Application_Starts(), 1);
     }
+}
+
+TEST(Job_Runner, Optional_Steps_Of_An_Operation)
+{
+    Job_Fixture fx;
+    Eth_Boot_Loader device;
+    QString error;
+    ASSERT_TRUE(device.Bind(QStringLiteral("127.0.0.1"), 0, &error));
+    ASSERT_TRUE(device.Bind_Application(QStringLiteral("127.0.0.1"), 0, &error));
+    device.Start();
+    LanFlash_Job job = fx.Job(2, false, device.Boot_Port());
+    job.application_port_text = QString::number(device.Application_Port());
+    Job_Operation& op = job.operations[0];
+    op.go_to_boot_before = true;
+    op.erase_memory = true;
+    op.write_internal_data = true;
+
+    Job_Runner runner(job, {50, 8});
+    runner.Boot_Pause_Ms = 0;
+    const bool ok = runner.Run();
+    device.Stop();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(device.Boot_Entries(), 1);
+    EXPECT_EQ(device.Erased_Bytes(), fx.k1.size());
+    EXPECT_EQ(device.Memory().mid(0x07000, 2048), fx.k1);
+    EXPECT_EQ(device.Memory().mid(0x07810, 4), QByteArray::fromHex("00000001"));
+    // Only the firmware writes a code checksum.
+    EXPECT_EQ(device.Memory().mid(0x07A00, 4), QByteArray(4, char(0xFF)));
 }
 
 TEST(Job_Runner, Failures_Never_Report_Success_And_Stop_The_Job)
@@ -146,7 +174,7 @@ TEST(Job_Runner, Failures_Never_Report_Success_And_Stop_The_Job)
         Job_Fixture fx;
         Eth_Boot_Loader device;
         QString error;
-        ASSERT_TRUE(device.Bind(QStringLiteral("127.0.0.1"), 0, 0, &error));
+        ASSERT_TRUE(device.Bind(QStringLiteral("127.0.0.1"), 0, &error));
         LanFlash_Job job = fx.Job(0, true, device.Boot_Port());
         c.spoil(fx, job, device);
         device.Start();

@@ -42,7 +42,7 @@ TEST(LanFlash_Program, Carries_Out_The_Job_And_Reports_Each_Operation)
     }
     Eth_Boot_Loader device;
     QString error;
-    ASSERT_TRUE(device.Bind(QStringLiteral("127.0.0.1"), 0, 0, &error));
+    ASSERT_TRUE(device.Bind(QStringLiteral("127.0.0.1"), 0, &error));
     device.faults.drop_every = 4;
     device.Start();
 

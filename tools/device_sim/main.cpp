@@ -14,7 +14,9 @@ namespace {
 bool Start_Ethernet(const Eth_Sim_Options& o, Eth_Boot_Loader& eth, Sim_Event_Loop& loop,
                     std::string& error) {
   QString why;
-  if (!eth.Bind(QString::fromStdString(o.address), uint16_t(o.boot_port), uint16_t(o.app_port), &why)) {
+  const QString address = QString::fromStdString(o.address);
+  if (!eth.Bind(address, uint16_t(o.boot_port), &why) ||
+      (o.app_port != 0 && !eth.Bind_Application(address, uint16_t(o.app_port), &why))) {
     error = why.toStdString();
     return false;
   }

@@ -52,18 +52,16 @@ Eth_Boot_Loader::~Eth_Boot_Loader()
         ::close(app_fd_);
 }
 
-bool Eth_Boot_Loader::Bind(const QString& address, uint16_t boot_port, uint16_t application_port,
-                           QString* error)
+bool Eth_Boot_Loader::Bind(const QString& address, uint16_t boot_port, QString* error)
 {
     boot_fd_ = Bind_Udp(address, boot_port, &boot_port_, error);
-    if (boot_fd_ < 0)
-        return false;
-    if (application_port != 0) {
-        app_fd_ = Bind_Udp(address, application_port, nullptr, error);
-        if (app_fd_ < 0)
-            return false;
-    }
-    return true;
+    return boot_fd_ >= 0;
+}
+
+bool Eth_Boot_Loader::Bind_Application(const QString& address, uint16_t port, QString* error)
+{
+    app_fd_ = Bind_Udp(address, port, &app_port_, error);
+    return app_fd_ >= 0;
 }
 
 void Eth_Boot_Loader::Start()
@@ -167,6 +165,7 @@ QByteArray Eth_Boot_Loader::Answer(const QByteArray& datagram, bool* reply)
             out.data = memory_.mid(int(request->address), request->length);
         } else {
             memset(memory_.data() + request->address, 0xFF, request->length);
+            erased_ += request->length;
         }
         break;
     case Op_Go_To_App:

@@ -23,10 +23,13 @@ public:
     explicit Eth_Boot_Loader(uint32_t memory_size = Default_Memory_Size);
     ~Eth_Boot_Loader();
 
-    // Binds the boot port (0 picks a free one); the application port, when
-    // not 0, takes the request to enter the boot loader.
-    bool Bind(const QString& address, uint16_t boot_port, uint16_t application_port, QString* error);
+    // Binds the boot port (0 picks a free one).
+    bool Bind(const QString& address, uint16_t boot_port, QString* error);
+    // Binds the application's port (0 picks a free one), which only takes
+    // the request to enter the boot loader.
+    bool Bind_Application(const QString& address, uint16_t port, QString* error);
     uint16_t Boot_Port() const { return boot_port_; }
+    uint16_t Application_Port() const { return app_port_; }
 
     void Start();   // answers on a thread of its own until Stop
     void Stop();
@@ -38,6 +41,7 @@ public:
     int Application_Starts() const { return app_starts_.load(); }
     int Boot_Entries() const { return boot_entries_.load(); }
     int Requests_Seen() const { return requests_.load(); }
+    int Erased_Bytes() const { return erased_.load(); }
 
 private:
     void Serve();
@@ -48,9 +52,11 @@ private:
     int boot_fd_ = -1;
     int app_fd_ = -1;
     uint16_t boot_port_ = 0;
+    uint16_t app_port_ = 0;
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<int> app_starts_{0};
     std::atomic<int> boot_entries_{0};
     std::atomic<int> requests_{0};
+    std::atomic<int> erased_{0};
 };

@@ -105,7 +105,7 @@ TEST(Split_Command_Line, Splits_At_Blanks_Outside_Quotes)
          {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FW"), QStringLiteral("FR"), QStringLiteral("PW"),
           QStringLiteral("PR"), QStringLiteral("/opt/my tools/MASTER/sim48270.sim"),
           QStringLiteral("/opt/my tools/PROJECTS/Plant A/bin/bank.bin")}},
-        {"empty port: the prefix alone", QStringLiteral("/dev/ NO NO PW NO \"/m/s.sim\" \"/p/b.bin\""),
+        {"a folder as the port", QStringLiteral("/dev/ NO NO PW NO \"/m/s.sim\" \"/p/b.bin\""),
          {QStringLiteral("/dev/"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("PW"),
           QStringLiteral("NO"), QStringLiteral("/m/s.sim"), QStringLiteral("/p/b.bin")}},
         {"repeated and trailing blanks", QStringLiteral("  a   b  "), {QStringLiteral("a"), QStringLiteral("b")}},
