@@ -55,6 +55,6 @@ void Start_Up_Application_State(const QString& exe_dir)
     if (!Project_Name.isEmpty() && Is_Safe_Configuration_Name(Project_Name) && QFileInfo(remembered).isDir())
         Project_Dir = remembered;
     else
-        Project_Dir.clear();   // Project_Name keeps the name, so it is saved again
+        Project_Dir.clear(); // Project_Name keeps the name, so it is saved again
     Set_Files();
 }

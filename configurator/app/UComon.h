@@ -5,14 +5,14 @@
 // Only the GUI thread reads or writes them.
 #include <QString>
 
-extern QString Exe_Dir;        // folder of the running program, no trailing "/"
-extern QString Master_Dir;     // Exe_Dir + "/MASTER"
-extern QString Projects_Dir;   // Exe_Dir + "/PROJECTS"
-extern QString Language_Dir;   // Exe_Dir + "/LANGUAGE"
+extern QString Exe_Dir;      // folder of the running program, no trailing "/"
+extern QString Master_Dir;   // Exe_Dir + "/MASTER"
+extern QString Projects_Dir; // Exe_Dir + "/PROJECTS"
+extern QString Language_Dir; // Exe_Dir + "/LANGUAGE"
 
-extern QString Project_Name;   // open (or remembered) configuration
-extern QString Project_Dir;    // empty while no configuration is open
-extern QString ParGen_File;    // Project_Dir + "/ParGen.xml"
+extern QString Project_Name; // open (or remembered) configuration
+extern QString Project_Dir;  // empty while no configuration is open
+extern QString ParGen_File;  // Project_Dir + "/ParGen.xml"
 
 extern QString Main_Title;
 extern QString SW_Code;
@@ -44,4 +44,7 @@ void Reset_Application_State();
 void Set_Files();
 
 // True while a configuration is open.
-inline bool Configuration_Open() { return !Project_Dir.isEmpty(); }
+inline bool Configuration_Open()
+{
+    return !Project_Dir.isEmpty();
+}

@@ -17,8 +17,17 @@ namespace {
 const QString Root_Name = QStringLiteral("Conf_Settings");
 
 // The seven values of the file, in the order they are read.
-enum Setting { Setting_Project, Setting_Address, Setting_Language, Setting_Internet,
-               Setting_Update, Setting_Jump, Setting_Auto_Size, Setting_Count };
+enum Setting
+{
+    Setting_Project,
+    Setting_Address,
+    Setting_Language,
+    Setting_Internet,
+    Setting_Update,
+    Setting_Jump,
+    Setting_Auto_Size,
+    Setting_Count
+};
 
 struct Setting_Path
 {
@@ -115,7 +124,8 @@ private:
             }
         } else if (Depth == 3 && !Open_Group.isEmpty()) {
             for (int s = 0; s < Setting_Count; ++s) {
-                if (Setting_Paths[s].Group == Open_Group && Setting_Paths[s].Value == name && !Values_Met[s]) {
+                if (Setting_Paths[s].Group == Open_Group && Setting_Paths[s].Value == name
+                    && !Values_Met[s]) {
                     Values_Met[s] = true;
                     Open_Value = s;
                     Value_Text.clear();
@@ -182,7 +192,7 @@ bool Flag(const Setting_Texts& texts, Setting setting)
 bool Is_Xml_Char(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
+           || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // The text without the characters that no XML document can carry (control
@@ -253,7 +263,8 @@ QByteArray Settings_File_Bytes()
     QDomElement flags = Add_Element(document, root, QStringLiteral("lastinternet"));
     Add_Value(document, flags, QStringLiteral("enable_internet"), Flag_Text(Enable_Internet));
     Add_Value(document, flags, QStringLiteral("enable_update"), Flag_Text(Enable_Update));
-    Add_Value(document, flags, QStringLiteral("enable_jump_field_tables"), Flag_Text(Enable_Jump_Field_Tables));
+    Add_Value(document, flags, QStringLiteral("enable_jump_field_tables"),
+              Flag_Text(Enable_Jump_Field_Tables));
     Add_Value(document, flags, QStringLiteral("Double_Click_Auto_Size"), Flag_Text(Double_Click_Auto_Size));
 
     // No indentation, no line breaks, no declaration.

@@ -67,7 +67,8 @@ QStringList Get_COM_Ports(const QString& Dev_Root, const Port_Probe& Probe)
 {
     // Listing the folder once and probing only the matching names keeps the
     // scan to a handful of opens instead of trying every possible number.
-    const QStringList entries = QDir(Dev_Root).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(Dev_Root).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     std::vector<Port_Name> ports;
     for (const QString& name : entries) {
         Port_Name port;

@@ -140,10 +140,11 @@ bool Write_Device_Image(const QString& project_dir, const Device_Image& image, Q
     if (folder_error)
         return fail(QStringLiteral("%1: %2").arg(bin_dir, QString::fromStdString(folder_error.message())));
 
-    const QByteArray* contents[3] = { &image.Bank_Table, &image.Record_Image, &image.ID_Tables };
+    const QByteArray* contents[3] = {&image.Bank_Table, &image.Record_Image, &image.ID_Tables};
     std::unique_ptr<QSaveFile> files[3];
     for (int i = 0; i < 3; ++i) {
-        files[i] = std::make_unique<QSaveFile>(bin_dir + QLatin1Char('/') + QLatin1String(Bank_File_Names[i]));
+        files[i] =
+            std::make_unique<QSaveFile>(bin_dir + QLatin1Char('/') + QLatin1String(Bank_File_Names[i]));
         QSaveFile& file = *files[i];
         if (!file.open(QIODevice::WriteOnly) || file.write(*contents[i]) != contents[i]->size())
             return fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));

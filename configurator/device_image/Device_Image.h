@@ -19,9 +19,9 @@ struct Device_Image
     // Not_Well_Formed or Unreadable: Error_Message says why, nothing is built.
     Par_Gen_Read_Status Status = Par_Gen_Read_Status::Missing_File;
     QString Error_Message;
-    QByteArray Bank_Table;    // bank.bin: 12, or 26 + number of device IDs
-    QByteArray Record_Image;  // bankK1.bin: 2048
-    QByteArray ID_Tables;     // bankK2.bin: 512
+    QByteArray Bank_Table;   // bank.bin: 12, or 26 + number of device IDs
+    QByteArray Record_Image; // bankK1.bin: 2048
+    QByteArray ID_Tables;    // bankK2.bin: 512
 
     bool Ok() const
     {
@@ -57,7 +57,7 @@ private:
 Device_Image Build_Device_Image(const QString& pargen_file);
 
 // The three files in the order they are written.
-inline const char* const Bank_File_Names[3] = { "bank.bin", "bankK1.bin", "bankK2.bin" };
+inline const char* const Bank_File_Names[3] = {"bank.bin", "bankK1.bin", "bankK2.bin"};
 
 // Writes bank.bin, bankK1.bin and bankK2.bin into project_dir + "/bin",
 // creating that folder when missing. All three are written to temporary

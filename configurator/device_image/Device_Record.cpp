@@ -8,7 +8,8 @@ uint16_t Device_Record::U16(int offset) const
 uint32_t Device_Record::U32(int offset) const
 {
     return static_cast<uint32_t>(Bytes[offset]) | (static_cast<uint32_t>(Bytes[offset + 1]) << 8)
-        | (static_cast<uint32_t>(Bytes[offset + 2]) << 16) | (static_cast<uint32_t>(Bytes[offset + 3]) << 24);
+           | (static_cast<uint32_t>(Bytes[offset + 2]) << 16)
+           | (static_cast<uint32_t>(Bytes[offset + 3]) << 24);
 }
 
 void Device_Record::Set_U16(int offset, uint16_t value)
@@ -52,8 +53,8 @@ void Set_Record_Defaults(Device_Record& record)
     record.Set_U32(0x000, 250000);
     record.Set_U32(0x004, 250000);
     record.Set_U32(0x00C, 9600);
-    const uint8_t ip[4] = { 192, 168, 2, 205 };
-    const uint8_t mask[4] = { 255, 255, 255, 0 };
+    const uint8_t ip[4] = {192, 168, 2, 205};
+    const uint8_t mask[4] = {255, 255, 255, 0};
     for (int i = 0; i < 4; ++i) {
         record.Set_U8(Record_Offset::Ethernet_IP + i, ip[i]);
         record.Set_U8(Record_Offset::Ethernet_Mask + i, mask[i]);

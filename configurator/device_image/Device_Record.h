@@ -13,19 +13,19 @@ inline constexpr int Slot_Count = 6;
 // Offsets of the fields the image builder governs; every other byte keeps
 // its default.
 namespace Record_Offset {
-inline constexpr int Master_Timeout = 0x020;    // D
-inline constexpr int Ethernet_IP = 0x028;       // B[4], first byte of the dotted form first
-inline constexpr int Ethernet_Mask = 0x02C;     // B[4]
-inline constexpr int Ethernet_Gateway = 0x030;  // B[4]
-inline constexpr int Slot_Baud = 0x190;         // D[6], bit/s
-inline constexpr int Slot_Parity = 0x1A8;       // B[6]: 0 none, 1 odd, 2 even
-inline constexpr int Slot_Stop_Bits = 0x1AE;    // B[6]: 0 one, 2 two
-inline constexpr int Slot_Data_Bits = 0x1B4;    // B[8]
-inline constexpr int Port_Flags = 0x53B;        // B: bit 0 set = master on slot 0
-inline constexpr int ID_Table_Address = 0x690;  // D[2]
-inline constexpr int ID_Count = 0x6EC;          // W[2]
-inline constexpr int Record_Checksum = 0x7FC;   // D: byte sum of 0x000..0x7FB
-}
+inline constexpr int Master_Timeout = 0x020;   // D
+inline constexpr int Ethernet_IP = 0x028;      // B[4], first byte of the dotted form first
+inline constexpr int Ethernet_Mask = 0x02C;    // B[4]
+inline constexpr int Ethernet_Gateway = 0x030; // B[4]
+inline constexpr int Slot_Baud = 0x190;        // D[6], bit/s
+inline constexpr int Slot_Parity = 0x1A8;      // B[6]: 0 none, 1 odd, 2 even
+inline constexpr int Slot_Stop_Bits = 0x1AE;   // B[6]: 0 one, 2 two
+inline constexpr int Slot_Data_Bits = 0x1B4;   // B[8]
+inline constexpr int Port_Flags = 0x53B;       // B: bit 0 set = master on slot 0
+inline constexpr int ID_Table_Address = 0x690; // D[2]
+inline constexpr int ID_Count = 0x6EC;         // W[2]
+inline constexpr int Record_Checksum = 0x7FC;  // D: byte sum of 0x000..0x7FB
+} // namespace Record_Offset
 
 class Device_Record
 {

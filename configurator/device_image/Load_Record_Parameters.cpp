@@ -16,7 +16,11 @@ uint8_t Low_Byte(int n)
     return static_cast<uint8_t>(static_cast<unsigned>(n) & 0xFFu);
 }
 
-enum class Port_Rules { Master_Or_Slave_0, Slave_1 };
+enum class Port_Rules
+{
+    Master_Or_Slave_0,
+    Slave_1
+};
 
 void Load_Slot(const Par_Gen_Raw& raw, Device_Record& record, int slot, const char* prefix, Port_Rules rules)
 {
@@ -57,12 +61,12 @@ void Load_Master_Timeout(const Par_Gen_Raw& raw, Device_Record& record)
 
 void Load_Ethernet(const Par_Gen_Raw& raw, Device_Record& record)
 {
-    static const char* const IP[4] = { "Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4" };
-    static const char* const SM[4] = { "Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4" };
-    static const char* const GAT[4] = { "Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4" };
-    static const int IP_Default[4] = { 192, 168, 0, 10 };
-    static const int SM_Default[4] = { 255, 255, 255, 0 };
-    static const int GAT_Default[4] = { 192, 168, 0, 1 };
+    static const char* const IP[4] = {"Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4"};
+    static const char* const SM[4] = {"Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4"};
+    static const char* const GAT[4] = {"Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4"};
+    static const int IP_Default[4] = {192, 168, 0, 10};
+    static const int SM_Default[4] = {255, 255, 255, 0};
+    static const int GAT_Default[4] = {192, 168, 0, 1};
     const bool gateway_used = raw.Element_Text(QStringLiteral("Ethernet_EN_GAT")) == QStringLiteral("1");
     for (int i = 0; i < 4; ++i) {
         record.Set_U8(Record_Offset::Ethernet_IP + i, Low_Byte(Number(raw, IP[i], IP_Default[i])));
@@ -77,7 +81,7 @@ void Load_Ethernet(const Par_Gen_Raw& raw, Device_Record& record)
 
 uint32_t Baud_Code(int position)
 {
-    static const uint32_t Rates[8] = { 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200 };
+    static const uint32_t Rates[8] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
     return position >= 0 && position < 8 ? Rates[position] : 115200;
 }
 
@@ -125,7 +129,8 @@ void Load_Record_Parameters(const Par_Gen_Raw* raw, Device_Record& record, Devic
     } else {
         Load_Slot(*raw, record, 2, "Port_1_", Port_Rules::Slave_1);
         Load_ID_Table(*raw, "Port_1_Devices", record, 0, tables);
-        const bool master_on_rs485 = raw->Element_Text(QStringLiteral("Port_Master_Serial")) == QStringLiteral("1");
+        const bool master_on_rs485 =
+            raw->Element_Text(QStringLiteral("Port_Master_Serial")) == QStringLiteral("1");
         if (master_on_rs485)
             record.Set_U8(Record_Offset::Port_Flags, record.U8(Record_Offset::Port_Flags) | 0x01);
         const int master_slot = master_on_rs485 ? 0 : 3;

@@ -13,11 +13,11 @@ inline constexpr int ID_Table_Size = 256;
 using Device_ID_Tables = std::array<uint8_t, 2 * ID_Table_Size>;
 
 // Conversions from stored list positions to the record's codes.
-uint32_t Baud_Code(int position);         // 0..7 -> 1200..115200, anything else 115200
-uint8_t Parity_Code_P1(int position);     // master port, slave port 0
-uint8_t Parity_Code_P2(int position);     // slave port 1
-uint8_t Stop_Bits_Code_S1(int position);  // master port, slave port 0
-uint8_t Stop_Bits_Code_S2(int position);  // slave port 1
+uint32_t Baud_Code(int position);        // 0..7 -> 1200..115200, anything else 115200
+uint8_t Parity_Code_P1(int position);    // master port, slave port 0
+uint8_t Parity_Code_P2(int position);    // slave port 1
+uint8_t Stop_Bits_Code_S1(int position); // master port, slave port 0
+uint8_t Stop_Bits_Code_S2(int position); // slave port 1
 
 // `raw` is null when the configuration has no ParGen.xml: then nothing is
 // touched and the record keeps its defaults. Otherwise the ID tables are

@@ -23,7 +23,7 @@ bool Process_Running(qint64 pid)
         return false;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return true;   // no /proc to ask: kill() says it exists
+        return true; // no /proc to ask: kill() says it exists
     const QByteArray line = stat.readAll();
     // The state letter follows the command name, which is in parentheses
     // and may itself contain blanks and parentheses.

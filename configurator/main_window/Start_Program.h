@@ -15,7 +15,12 @@ using Start_Program_Reporter = std::function<void(const QString& message)>;
 
 // What became of the program. The configurator does not act on it (a
 // started updater reports its own outcome); logs and tests read it.
-enum class Start_Program_Outcome { Ended, Still_Running, Failed_To_Start };
+enum class Start_Program_Outcome
+{
+    Ended,
+    Still_Running,
+    Failed_To_Start
+};
 
 // Starts NomeSW with the given argument list (never through a shell) and
 // waits until it ends or wait_limit_ms have passed. A program that is still

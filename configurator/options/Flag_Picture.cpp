@@ -18,7 +18,7 @@ QImage Transparent_By_Corner(const QImage& picture)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 QPixmap Load_Flag_Picture(const QStringList& candidates)
 {

@@ -12,18 +12,16 @@ const QString Lng_Ending = QStringLiteral(".lng");
 
 bool Has_Write_Bit(const QFileInfo& file)
 {
-    return file.permissions()
-           & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    return file.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
 }
 
-}  // namespace
+} // namespace
 
 QStringList Create_Lang_List(const QString& language_dir)
 {
     const QDir dir(language_dir);
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*.lng")},
-                          QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    const QFileInfoList files = dir.entryInfoList(
+        {QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     QStringList names;
     for (const QFileInfo& file : files) {
         // QDir::System also brings pipes, devices and dangling links: only a

@@ -22,14 +22,14 @@ struct Slot_Place
 {
     int Picture_X, Picture_Y, Label_X, Label_Y;
 };
-constexpr Slot_Place Slot_Places[Langs_Per_Page] = {
-    {24, 40, 80, 56},   {26, 94, 80, 110},   {24, 148, 80, 164},
-    {254, 40, 310, 56}, {254, 94, 310, 110}, {254, 148, 310, 164}};
+constexpr Slot_Place Slot_Places[Langs_Per_Page] = {{24, 40, 80, 56},    {26, 94, 80, 110},
+                                                    {24, 148, 80, 164},  {254, 40, 310, 56},
+                                                    {254, 94, 310, 110}, {254, 148, 310, 164}};
 
 bool Ask_With_Message_Box(QWidget* parent, const QString& question)
 {
-    return QMessageBox::question(parent, parent->windowTitle(), question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::question(parent, parent->windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
            == QMessageBox::Yes;
 }
 
@@ -41,8 +41,8 @@ QCheckBox* Make_Check_Box(QWidget* page, const char* name, int x, int y)
     return box;
 }
 
-TLbButton* Make_Button(QWidget* parent, const char* name, int x, int y, int width,
-                       const QString& theme_icon, QStyle::StandardPixmap fallback)
+TLbButton* Make_Button(QWidget* parent, const char* name, int x, int y, int width, const QString& theme_icon,
+                       QStyle::StandardPixmap fallback)
 {
     auto* button = new TLbButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -51,7 +51,7 @@ TLbButton* Make_Button(QWidget* parent, const char* name, int x, int y, int widt
     return button;
 }
 
-}  // namespace
+} // namespace
 
 TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent)
 {
@@ -109,9 +109,9 @@ void TFSoftOptions::Build_Language_Page()
     }
     Btn_Prev = Make_Button(TS_Language, "Btn_Prev", 12, 204, 110, QStringLiteral("go-previous"),
                            QStyle::SP_ArrowLeft);
-    Btn_Next = Make_Button(TS_Language, "Btn_Next", 379, 205, 110, QStringLiteral("go-next"),
-                           QStyle::SP_ArrowRight);
-    Btn_Next->setLayoutDirection(Qt::RightToLeft);  // picture on the right
+    Btn_Next =
+        Make_Button(TS_Language, "Btn_Next", 379, 205, 110, QStringLiteral("go-next"), QStyle::SP_ArrowRight);
+    Btn_Next->setLayoutDirection(Qt::RightToLeft); // picture on the right
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Prev); });
     connect(Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Next); });
     L_Page_Lang = new QLabel(TS_Language);
@@ -128,16 +128,14 @@ void TFSoftOptions::Build_Connection_Page()
     CB_En_Con = Make_Check_Box(TS_Con_Options, "CB_En_Con", 12, 16);
     CB_Update = Make_Check_Box(TS_Con_Options, "CB_Update", 36, 47);
     Btn_Check_Update = Make_Button(TS_Con_Options, "Btn_Check_Update", 36, 78, 204,
-                                   QStringLiteral("system-software-update"),
-                                   QStyle::SP_BrowserReload);
+                                   QStringLiteral("system-software-update"), QStyle::SP_BrowserReload);
     connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
     LL_Check_Update = new QLabel(TS_Con_Options);
     LL_Check_Update->setObjectName(QStringLiteral("LL_Check_Update"));
     LL_Check_Update->move(40, 120);
     LL_Check_Update->setOpenExternalLinks(false);
     LL_Check_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(LL_Check_Update, &QLabel::linkActivated, this,
-            &TFSoftOptions::LL_Check_UpdateLinkClick);
+    connect(LL_Check_Update, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
 }
 
 void TFSoftOptions::Build_Settings_Page()
@@ -147,8 +145,7 @@ void TFSoftOptions::Build_Settings_Page()
     PC_Options->addTab(TS_Soft_Settings, QString());
 
     CB_Soft_Set_Jump_Table = Make_Check_Box(TS_Soft_Settings, "CB_Soft_Set_Jump_Table", 12, 16);
-    CB_DoubleClick_Auto_Size =
-        Make_Check_Box(TS_Soft_Settings, "CB_DoubleClick_Auto_Size", 12, 39);
+    CB_DoubleClick_Auto_Size = Make_Check_Box(TS_Soft_Settings, "CB_DoubleClick_Auto_Size", 12, 39);
     for (QCheckBox* box : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
         connect(box, &QCheckBox::toggled, this, &TFSoftOptions::CB_En_ConClick);
 }
@@ -156,12 +153,11 @@ void TFSoftOptions::Build_Settings_Page()
 void TFSoftOptions::Build_Bottom_Band()
 {
     P_Bottom = new Bottom_Band(this);
-    P_Bottom->setGeometry(0, Client_Height - Bottom_Band_Height, Client_Width,
-                          Bottom_Band_Height);
-    Btn_OK = Make_Button(P_Bottom, "Btn_OK", 16, 6, 110, QStringLiteral("dialog-ok"),
-                         QStyle::SP_DialogOkButton);
-    Btn_Cancel = Make_Button(P_Bottom, "Btn_Cancel", 134, 6, 110,
-                             QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton);
+    P_Bottom->setGeometry(0, Client_Height - Bottom_Band_Height, Client_Width, Bottom_Band_Height);
+    Btn_OK =
+        Make_Button(P_Bottom, "Btn_OK", 16, 6, 110, QStringLiteral("dialog-ok"), QStyle::SP_DialogOkButton);
+    Btn_Cancel = Make_Button(P_Bottom, "Btn_Cancel", 134, 6, 110, QStringLiteral("dialog-cancel"),
+                             QStyle::SP_DialogCancelButton);
     Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -175,8 +171,7 @@ void TFSoftOptions::Set_Lang()
     PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), Texts.value(303));
     PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), Texts.value(319));
     L_Sel_Lang->setText(Texts.value(304));
-    L_Page_Lang->setText(Texts.value(305) + QStringLiteral("1") + Texts.value(306)
-                         + QStringLiteral("1"));
+    L_Page_Lang->setText(Texts.value(305) + QStringLiteral("1") + Texts.value(306) + QStringLiteral("1"));
     Btn_Prev->setText(Texts.value(307));
     Btn_Next->setText(Texts.value(308));
     CB_En_Con->setText(Texts.value(309));
@@ -314,8 +309,7 @@ void TFSoftOptions::CB_En_ConClick()
 void TFSoftOptions::Update_CheckBox()
 {
     CB_Update->setEnabled(CB_En_Con->isChecked());
-    Btn_Check_Update->setEnabled(CB_En_Con->isChecked() && CB_Update->isChecked()
-                                 && CB_Update->isEnabled());
+    Btn_Check_Update->setEnabled(CB_En_Con->isChecked() && CB_Update->isChecked() && CB_Update->isEnabled());
 }
 
 bool TFSoftOptions::Check_Version()

@@ -28,7 +28,7 @@ public:
 
     // Handlers, public so that the window's behaviour can be driven.
     void FormShow();
-    void LangClick(int slot);  // slot 1 to 6
+    void LangClick(int slot); // slot 1 to 6
     void Btn_NextClick(QPushButton* sender);
     void CB_En_ConClick();
     void Btn_Check_UpdateClick();

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // Indices of the new configuration dialog's messages in Texts.
-constexpr int Text_Name_Not_Valid = 105;   // also for a name the file system refuses
+constexpr int Text_Name_Not_Valid = 105; // also for a name the file system refuses
 constexpr int Text_Name_Exists = 106;
 constexpr int Text_Name_Empty = 107;
 

@@ -12,7 +12,7 @@
 namespace {
 constexpr int Client_Width = 331;
 constexpr int Client_Height = 162;
-}
+} // namespace
 
 TFNew_Project::TFNew_Project(QWidget* parent) : QDialog(parent)
 {

@@ -15,10 +15,10 @@ constexpr int Start_Height = 351;
 constexpr int List_Left = 16;
 constexpr int List_Top = 94;
 constexpr int List_Right_Margin = 16;
-constexpr int List_Bottom_Margin = 8;   // above the bottom band
+constexpr int List_Bottom_Margin = 8; // above the bottom band
 constexpr int Minimum_Width = 260;
 constexpr int Minimum_Height = 220;
-}
+} // namespace
 
 TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent)
 {

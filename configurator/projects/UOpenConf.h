@@ -24,8 +24,8 @@ public:
     // without regard to case; -1 when there is none.
     int Search_Open_Conf(const QString& Snc) const;
 
-    QStringList SL;      // configuration names, in the order found
-    QString Name_Conf;   // the chosen name; empty when there is none
+    QStringList SL;    // configuration names, in the order found
+    QString Name_Conf; // the chosen name; empty when there is none
 
     QLabel* L_SW_Code;
     QLabel* L_SW_Desc;

@@ -11,7 +11,7 @@ int Texts_Count = Default_Texts_Size;
 
 namespace {
 
-const QChar Pilcrow(0x00B6);   // protects leading and trailing blanks
+const QChar Pilcrow(0x00B6); // protects leading and trailing blanks
 
 // Blanks and control characters at both ends go, as a language file's
 // editor may leave tabs or stray carriage returns around an entry.
@@ -29,10 +29,9 @@ QStringView Trim_Blanks(QStringView text)
 // Bytes 0x80..0x9F of Windows-1252; the five unassigned ones map to the
 // C1 control of the same value, as the system's own conversion does.
 const char16_t Cp1252_High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 QString Decode_Cp1252(const QByteArray& bytes)
@@ -48,7 +47,7 @@ QString Decode_Cp1252(const QByteArray& bytes)
 
 QString Decode_Utf16(const QByteArray& bytes, bool big_endian)
 {
-    const qsizetype units = (bytes.size() - 2) / 2;   // an odd last byte is dropped
+    const qsizetype units = (bytes.size() - 2) / 2; // an odd last byte is dropped
     QString text(units, Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < units; ++i) {
@@ -152,7 +151,7 @@ namespace {
 bool Language_File_Exists(const QString& language)
 {
     return !language.isEmpty() && !language.contains(u'/')
-        && QFileInfo(Language_File_Path(language)).isFile();
+           && QFileInfo(Language_File_Path(language)).isFile();
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 #include <QStringView>
 #include <optional>
 
-extern QStringList Texts;   // always 1200 entries after Load_Default_Texts
-extern int Texts_Count;     // 1200
+extern QStringList Texts; // always 1200 entries after Load_Default_Texts
+extern int Texts_Count;   // 1200
 
 // Empties Texts and fills it with the 1200 built-in defaults.
 void Load_Default_Texts();

@@ -73,8 +73,8 @@ void Chain_Tab_Order(const QList<QWidget*>& order)
 } // namespace
 
 TFBoot::TFBoot(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Ping(std::make_unique<Icmp_Echo_Client>())
 {
     Start_Program = [](const QString&, const QStringList&, int) {};
@@ -167,9 +167,10 @@ void TFBoot::Stack_Panels(const QList<QWidget*>& shown)
         panel->hide();
     int top = Title_Band_Height;
     for (QWidget* panel : shown) {
-        panel->setGeometry(0, top, Client_Width, panel == P_Serial       ? P_Serial_Height
-                                                  : panel == P_IP_Address ? P_IP_Address_Height
-                                                                          : P_Options_Height);
+        panel->setGeometry(0, top, Client_Width,
+                           panel == P_Serial       ? P_Serial_Height
+                           : panel == P_IP_Address ? P_IP_Address_Height
+                                                   : P_Options_Height);
         panel->show();
         top += panel->height();
     }
@@ -195,7 +196,8 @@ void TFBoot::FormShow()
         Chain_Tab_Order({E_IP[0], E_IP[1], E_IP[2], E_IP[3], CB_Update_Options, CB_Update_Option_Read_Back,
                          Btn_Cancel, Btn_Update, CB_COM_Port, Btn_COM_List});
         QString parts[4];
-        if (!Last_IP_Address.isEmpty() && Split_IP_Address(Last_IP_Address, parts[0], parts[1], parts[2], parts[3]))
+        if (!Last_IP_Address.isEmpty()
+            && Split_IP_Address(Last_IP_Address, parts[0], parts[1], parts[2], parts[3]))
             for (int i = 0; i < 4; ++i)
                 E_IP[i]->setText(parts[i]);
         Remembered_Choices_To_Controls();
@@ -300,7 +302,8 @@ bool TFBoot::eventFilter(QObject* watched, QEvent* event)
 
 QString TFBoot::IP_Address_Text() const
 {
-    return QStringList{E_IP[0]->text(), E_IP[1]->text(), E_IP[2]->text(), E_IP[3]->text()}.join(QLatin1Char('.'));
+    return QStringList{E_IP[0]->text(), E_IP[1]->text(), E_IP[2]->text(), E_IP[3]->text()}.join(
+        QLatin1Char('.'));
 }
 
 void TFBoot::Btn_UpdateClick()
@@ -346,7 +349,7 @@ void TFBoot::Start_Ethernet_Update()
     const bool answered = Send_Ping();
     Set_Input_Enabled(true);
     if (!isVisible())
-        return;   // closed while the device was asked: the user gave the update up
+        return; // closed while the device was asked: the user gave the update up
     if (!answered) {
         if (ping_res == 2)
             Show_Message(QMessageBox::Warning, Text(1036));

@@ -67,7 +67,7 @@ public:
 
     QWidget* P_IP_Address;
     QLabel* L_IP_Address;
-    QLineEdit* E_IP[4];   // E_IP1 .. E_IP4
+    QLineEdit* E_IP[4]; // E_IP1 .. E_IP4
 
     QWidget* P_Options;
     QLabel* L_Update_Option;

@@ -17,7 +17,7 @@ size_t Append_Body(char* data, size_t size, size_t count, void* user)
     auto* body = static_cast<std::string*>(user);
     const size_t bytes = size * count;
     if (body->size() + bytes > Max_Reply_Bytes)
-        return 0;  // aborts the transfer
+        return 0; // aborts the transfer
     body->append(data, bytes);
     return bytes;
 }
@@ -37,7 +37,7 @@ struct Slist_Cleanup
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-}  // namespace
+} // namespace
 
 QString Http_Get_Version_Reply(const QString& url, int timeout_ms)
 {

@@ -18,14 +18,13 @@ static QString Without_Trailing_Slash(QString base_url)
 
 QString Version_Query_Url(const QString& base_url, const QString& sw_code)
 {
-    return Without_Trailing_Slash(base_url)
-           + QStringLiteral("/home/download/GetversionSW.asp?nomesw=") + sw_code;
+    return Without_Trailing_Slash(base_url) + QStringLiteral("/home/download/GetversionSW.asp?nomesw=")
+           + sw_code;
 }
 
 QUrl Download_Page_Url(const QString& base_url)
 {
-    return QUrl(Without_Trailing_Slash(base_url)
-                + QStringLiteral("/Home/download/download.asp#HD48270"));
+    return QUrl(Without_Trailing_Slash(base_url) + QStringLiteral("/Home/download/download.asp#HD48270"));
 }
 
 int Conv_Version(const QString& Ver_str)
@@ -59,9 +58,7 @@ Version_Query Make_Version_Query(const QString& base_url, int timeout_ms)
     const QString url = Version_Query_Url(base_url, SW_Code_Text);
     return [url, timeout_ms]() {
         QString reply;
-        Run_Keeping_Events([&reply, &url, timeout_ms]() {
-            reply = Http_Get_Version_Reply(url, timeout_ms);
-        });
+        Run_Keeping_Events([&reply, &url, timeout_ms]() { reply = Http_Get_Version_Reply(url, timeout_ms); });
         return reply;
     };
 }

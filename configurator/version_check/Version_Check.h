@@ -41,8 +41,7 @@ using Version_Query = std::function<QString()>;
 // The query to the maker's web server for this software, as the program
 // sends it: base_url, SW_Code, with a time-out. The GUI thread keeps
 // repainting while it waits, without taking user input.
-Version_Query Make_Version_Query(const QString& base_url,
-                                 int timeout_ms = Version_Query_Timeout_Ms);
+Version_Query Make_Version_Query(const QString& base_url, int timeout_ms = Version_Query_Timeout_Ms);
 
 // Runs the query and reads its reply against the program's own version.
 // Every failure gives false, silently.

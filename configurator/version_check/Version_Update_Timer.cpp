@@ -16,10 +16,8 @@ void Switch_Update_Timer(QTimer* timer)
 }
 
 Version_Update_Timer::Version_Update_Timer(QTimer* timer, std::function<bool()> check,
-                                           std::function<void(bool)> show_update_link,
-                                           QObject* parent)
-    : QObject(parent), Timer(timer), Check(std::move(check)),
-      Show_Update_Link(std::move(show_update_link))
+                                           std::function<void(bool)> show_update_link, QObject* parent)
+    : QObject(parent), Timer(timer), Check(std::move(check)), Show_Update_Link(std::move(show_update_link))
 {
     connect(Timer, &QTimer::timeout, this, &Version_Update_Timer::Timer_UpdateTimer);
 }

@@ -16,8 +16,7 @@ public:
     // check: true when a newer version is published.
     // show_update_link: shows (true) or hides (false) the link to it.
     Version_Update_Timer(QTimer* timer, std::function<bool()> check,
-                         std::function<void(bool)> show_update_link,
-                         QObject* parent = nullptr);
+                         std::function<void(bool)> show_update_link, QObject* parent = nullptr);
 
     // One tick: the timer rests while the check runs, the link follows
     // the outcome, then the timer runs again every two hours.

@@ -81,7 +81,8 @@ void TFLanFlash::Show_Outcome(int operation, bool ok, const QString& message)
 {
     if (operation >= L_Operations.size())
         return;
-    L_Operations[operation]->setText(labels_[operation] + (ok ? QStringLiteral(": OK, ") : QStringLiteral(": FAILED, ")) + message);
+    L_Operations[operation]->setText(
+        labels_[operation] + (ok ? QStringLiteral(": OK, ") : QStringLiteral(": FAILED, ")) + message);
     Set_Colour(L_Operations[operation], ok ? QColor(0, 128, 0) : QColor(200, 0, 0));
     Fit_Window(this);
 }

@@ -47,8 +47,9 @@ Options Parse_Options(const QApplication& app)
     parser.addOptions({job, timeout, sends, close});
     parser.process(app);
     Options o;
-    o.job_path = parser.isSet(job) ? parser.value(job)
-                                   : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LanFlash.xml"));
+    o.job_path = parser.isSet(job)
+                     ? parser.value(job)
+                     : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LanFlash.xml"));
     if (parser.isSet(timeout))
         o.timing.reply_timeout_ms = qMax(1, parser.value(timeout).toInt());
     if (parser.isSet(sends))

@@ -42,8 +42,7 @@ QString Operation_Label(int index, const Job_Operation& op)
 
 Job_Runner::Job_Runner(const LanFlash_Job& job, Lan_Client_Timing timing)
     : job_(job), timing_(timing), client_(timing)
-{
-}
+{}
 
 bool Job_Runner::Run()
 {
@@ -122,7 +121,7 @@ Operation_Outcome Job_Runner::Run_Operation(int index, const Job_Operation& op)
     if (!client_.Transact(info_request, &info, &error))
         return fail(error);
     const uint32_t memory_size = uint8_t(info.data[0]) | uint8_t(info.data[1]) << 8
-        | uint8_t(info.data[2]) << 16 | uint32_t(uint8_t(info.data[3])) << 24;
+                                 | uint8_t(info.data[2]) << 16 | uint32_t(uint8_t(info.data[3])) << 24;
     if (quint64(start) + quint64(data.size()) > memory_size)
         return fail(QStringLiteral("%1 bytes at %2 pass the end of the device memory (%3 bytes)")
                         .arg(data.size())
@@ -132,7 +131,8 @@ Operation_Outcome Job_Runner::Run_Operation(int index, const Job_Operation& op)
     const qint64 total = op.read_back ? 2 * qint64(data.size()) : data.size();
     if (op.erase_memory) { // the file's range, block by block
         for (int at = 0; at < data.size(); at += Max_Block)
-            if (!Simple_Request(Op_Erase, start + uint32_t(at), uint16_t(qMin(Max_Block, int(data.size()) - at)), &error))
+            if (!Simple_Request(Op_Erase, start + uint32_t(at),
+                                uint16_t(qMin(Max_Block, int(data.size()) - at)), &error))
                 return fail(error);
     }
     if (!Write_Range(index, start, data, bank, 0, total, &error))

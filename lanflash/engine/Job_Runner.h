@@ -29,14 +29,14 @@ public:
     // True when every operation succeeded (an empty job succeeds).
     bool Run();
 
-    int Boot_Pause_Ms = 500;   // after asking the application to enter the boot loader
+    int Boot_Pause_Ms = 500; // after asking the application to enter the boot loader
 
 private:
     Operation_Outcome Run_Operation(int index, const Job_Operation& op);
-    bool Write_Range(int index, uint32_t address, const QByteArray& data, uint8_t bank,
-                     qint64 progress_base, qint64 progress_total, QString* error);
-    bool Verify_Range(int index, uint32_t address, const QByteArray& data, uint8_t bank,
-                      qint64 progress_base, qint64 progress_total, QString* error);
+    bool Write_Range(int index, uint32_t address, const QByteArray& data, uint8_t bank, qint64 progress_base,
+                     qint64 progress_total, QString* error);
+    bool Verify_Range(int index, uint32_t address, const QByteArray& data, uint8_t bank, qint64 progress_base,
+                      qint64 progress_total, QString* error);
     bool Simple_Request(uint8_t opcode, uint32_t address, uint16_t length, QString* error);
 
     LanFlash_Job job_;

@@ -9,7 +9,7 @@ struct Job_Operation
 {
     bool go_to_boot_before = false;
     bool go_to_app_before = false;
-    QString ip_address;        // empty: the job's device address
+    QString ip_address; // empty: the job's device address
     QString port_text;
     QString port_sec_text;
     bool erase_memory = false;
@@ -42,7 +42,7 @@ struct LanFlash_Job
 struct Job_Read_Result
 {
     bool ok = false;
-    QString error;   // why the job cannot be read (missing, not well-formed)
+    QString error; // why the job cannot be read (missing, not well-formed)
     LanFlash_Job job;
 };
 

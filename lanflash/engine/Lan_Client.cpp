@@ -103,10 +103,15 @@ bool Lan_Client::Transact(Packet request, Packet* reply, QString* error)
 QString Status_Text(uint8_t status)
 {
     switch (status) {
-    case Status_Ok: return QStringLiteral("OK");
-    case Status_Bad_Address: return QStringLiteral("address outside the device memory");
-    case Status_Bad_Opcode: return QStringLiteral("unknown request");
-    case Status_Bad_Length: return QStringLiteral("bad length");
-    default: return QStringLiteral("status %1").arg(status);
+    case Status_Ok:
+        return QStringLiteral("OK");
+    case Status_Bad_Address:
+        return QStringLiteral("address outside the device memory");
+    case Status_Bad_Opcode:
+        return QStringLiteral("unknown request");
+    case Status_Bad_Length:
+        return QStringLiteral("bad length");
+    default:
+        return QStringLiteral("status %1").arg(status);
     }
 }

@@ -9,7 +9,7 @@
 struct Lan_Client_Timing
 {
     int reply_timeout_ms = 300;
-    int max_sends = 8;   // sends of one request in all
+    int max_sends = 8; // sends of one request in all
 };
 
 class Lan_Client

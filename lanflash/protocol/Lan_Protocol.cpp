@@ -49,8 +49,7 @@ uint16_t Get_U16(const QByteArray& in, int at)
 // whatever their length field says.
 bool Carries_Data(uint8_t opcode)
 {
-    return opcode == Op_Write || opcode == (Op_Read | Reply_Flag)
-        || opcode == (Op_Info | Reply_Flag);
+    return opcode == Op_Write || opcode == (Op_Read | Reply_Flag) || opcode == (Op_Info | Reply_Flag);
 }
 
 } // namespace
@@ -117,7 +116,7 @@ std::optional<Packet> Decode(const QByteArray& datagram)
 bool Is_Reply_To(const Packet& reply, const Packet& request)
 {
     return reply.opcode == (request.opcode | Reply_Flag) && reply.sequence == request.sequence
-        && reply.address == request.address && reply.length == request.length;
+           && reply.address == request.address && reply.length == request.length;
 }
 
 } // namespace Lan_Protocol

@@ -13,7 +13,8 @@ constexpr int Crc_Size = 4;
 constexpr int Max_Block = 512;
 constexpr uint8_t Reply_Flag = 0x80;
 
-enum Opcode : uint8_t {
+enum Opcode : uint8_t
+{
     Op_Info = 0x01,
     Op_Write = 0x02,
     Op_Read = 0x03,
@@ -22,7 +23,8 @@ enum Opcode : uint8_t {
     Op_Go_To_Boot = 0x06,
 };
 
-enum Status : uint8_t {
+enum Status : uint8_t
+{
     Status_Ok = 0,
     Status_Bad_Address = 1,
     Status_Bad_Opcode = 2,

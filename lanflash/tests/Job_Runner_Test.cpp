@@ -137,7 +137,8 @@ TEST(Job_Runner, Optional_Steps_Of_An_Operation)
 
 TEST(Job_Runner, Failures_Never_Report_Success_And_Stop_The_Job)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(Job_Fixture&, LanFlash_Job&, Eth_Boot_Loader&)> spoil;
         const char* message_part;

@@ -34,8 +34,8 @@ TEST(LanFlash_Program, Carries_Out_The_Job_And_Reports_Each_Operation)
     QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/p/bin"));
     const QByteArray k1(2048, char(0x5A));
     const QByteArray k2 = QByteArray::fromHex("0311FF05");
-    for (auto [name, bytes] : {std::pair{"PROJECTS/p/bin/bankK1.bin", k1},
-                               std::pair{"PROJECTS/p/bin/bankK2.bin", k2}}) {
+    for (auto [name, bytes] :
+         {std::pair{"PROJECTS/p/bin/bankK1.bin", k1}, std::pair{"PROJECTS/p/bin/bankK2.bin", k2}}) {
         QFile f(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -61,9 +61,9 @@ TEST(LanFlash_Program, Carries_Out_The_Job_And_Reports_Each_Operation)
     f.write(job);
     f.close();
 
-    const Program_Run run = Run_LanFlash({QStringLiteral("--job"), job_path,
-                                          QStringLiteral("--reply-timeout-ms"), QStringLiteral("50"),
-                                          QStringLiteral("--close-after-ms"), QStringLiteral("0")});
+    const Program_Run run =
+        Run_LanFlash({QStringLiteral("--job"), job_path, QStringLiteral("--reply-timeout-ms"),
+                      QStringLiteral("50"), QStringLiteral("--close-after-ms"), QStringLiteral("0")});
     device.Stop();
     EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_EQ(run.output.count(QStringLiteral(": OK: ")), 2) << run.output.toStdString();
@@ -76,8 +76,9 @@ TEST(LanFlash_Program, Carries_Out_The_Job_And_Reports_Each_Operation)
 TEST(LanFlash_Program, A_Missing_Job_Fails_With_A_Message)
 {
     QTemporaryDir dir;
-    const Program_Run run = Run_LanFlash({QStringLiteral("--job"), dir.filePath(QStringLiteral("LanFlash.xml")),
-                                          QStringLiteral("--close-after-ms"), QStringLiteral("0")});
+    const Program_Run run =
+        Run_LanFlash({QStringLiteral("--job"), dir.filePath(QStringLiteral("LanFlash.xml")),
+                      QStringLiteral("--close-after-ms"), QStringLiteral("0")});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(run.output.contains(QStringLiteral("LanFlash: FAILED: cannot open the job file")))
         << run.output.toStdString();

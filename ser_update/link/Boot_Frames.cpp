@@ -8,84 +8,102 @@ namespace {
 
 const char Hex_Digits[] = "0123456789ABCDEF";
 
-void Put_Hex(uint8_t*& out, uint32_t value, int digits) {
-  for (int i = digits - 1; i >= 0; --i) *out++ = static_cast<uint8_t>(Hex_Digits[(value >> (4 * i)) & 0xF]);
+void Put_Hex(uint8_t*& out, uint32_t value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i)
+        *out++ = static_cast<uint8_t>(Hex_Digits[(value >> (4 * i)) & 0xF]);
 }
 
 // Uppercase data digit, or -1.
-int Data_Digit(uint8_t ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  return -1;
+int Data_Digit(uint8_t ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
 }
 
 // Checksum digit in either case, or -1.
-int Any_Case_Digit(uint8_t ch) {
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return Data_Digit(ch);
+int Any_Case_Digit(uint8_t ch)
+{
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    return Data_Digit(ch);
 }
 
-uint8_t* Put_Header(uint8_t* out, int tipo_memoria, uint32_t address, int length, int command) {
-  Put_Hex(out, static_cast<uint32_t>(tipo_memoria), 2);
-  Put_Hex(out, address, 6);
-  Put_Hex(out, static_cast<uint32_t>(command), 2);
-  Put_Hex(out, static_cast<uint32_t>(length), 4);
-  return out;
+uint8_t* Put_Header(uint8_t* out, int tipo_memoria, uint32_t address, int length, int command)
+{
+    Put_Hex(out, static_cast<uint32_t>(tipo_memoria), 2);
+    Put_Hex(out, address, 6);
+    Put_Hex(out, static_cast<uint32_t>(command), 2);
+    Put_Hex(out, static_cast<uint32_t>(length), 4);
+    return out;
 }
 
-}  // namespace
+} // namespace
 
-uint8_t Block_Checksum(const uint8_t* data, size_t n) {
-  uint8_t sum = 0;
-  for (size_t i = 0; i < n; ++i) sum ^= data[i];
-  return sum;
+uint8_t Block_Checksum(const uint8_t* data, size_t n)
+{
+    uint8_t sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        sum ^= data[i];
+    return sum;
 }
 
-size_t Build_Request(uint8_t* out, int tipo_memoria, uint32_t address, int length, int command) {
-  uint8_t* p = Put_Header(out, tipo_memoria, address, length, command);
-  *p++ = 0x0D;
-  return static_cast<size_t>(p - out);
+size_t Build_Request(uint8_t* out, int tipo_memoria, uint32_t address, int length, int command)
+{
+    uint8_t* p = Put_Header(out, tipo_memoria, address, length, command);
+    *p++ = 0x0D;
+    return static_cast<size_t>(p - out);
 }
 
 size_t Build_Data_Request(uint8_t* out, int tipo_memoria, uint32_t address, int length, int command,
-                          const uint8_t* data) {
-  uint8_t* p = Put_Header(out, tipo_memoria, address, length, command);
-  for (int i = 0; i < length; ++i) Put_Hex(p, data[i], 2);
-  Put_Hex(p, Block_Checksum(data, static_cast<size_t>(length)), 2);
-  *p++ = 0x0D;
-  return static_cast<size_t>(p - out);
+                          const uint8_t* data)
+{
+    uint8_t* p = Put_Header(out, tipo_memoria, address, length, command);
+    for (int i = 0; i < length; ++i)
+        Put_Hex(p, data[i], 2);
+    Put_Hex(p, Block_Checksum(data, static_cast<size_t>(length)), 2);
+    *p++ = 0x0D;
+    return static_cast<size_t>(p - out);
 }
 
-bool Decode_Data_Reply(const uint8_t* text, size_t c, uint8_t* block, int& count) {
-  count = 0;
-  if (c < 2) return false;
-  uint8_t sum = 0;
-  int high = -1;
-  bool overflow = false;
-  for (size_t i = 0; i < c - 2; ++i) {
-    const int digit = Data_Digit(text[i]);
-    if (digit < 0) continue;
-    if (high < 0) {
-      high = digit;
-      continue;
+bool Decode_Data_Reply(const uint8_t* text, size_t c, uint8_t* block, int& count)
+{
+    count = 0;
+    if (c < 2)
+        return false;
+    uint8_t sum = 0;
+    int high = -1;
+    bool overflow = false;
+    for (size_t i = 0; i < c - 2; ++i) {
+        const int digit = Data_Digit(text[i]);
+        if (digit < 0)
+            continue;
+        if (high < 0) {
+            high = digit;
+            continue;
+        }
+        const uint8_t byte = static_cast<uint8_t>((high << 4) | digit);
+        high = -1;
+        if (count == Block_Size) {
+            overflow = true;
+            continue;
+        }
+        block[count++] = byte;
+        sum ^= byte;
     }
-    const uint8_t byte = static_cast<uint8_t>((high << 4) | digit);
-    high = -1;
-    if (count == Block_Size) {
-      overflow = true;
-      continue;
-    }
-    block[count++] = byte;
-    sum ^= byte;
-  }
-  const int hi = Any_Case_Digit(text[c - 2]);
-  const int lo = Any_Case_Digit(text[c - 1]);
-  if (hi < 0 || lo < 0 || overflow) return false;
-  return static_cast<uint8_t>((hi << 4) | lo) == sum && count == Block_Size;
+    const int hi = Any_Case_Digit(text[c - 2]);
+    const int lo = Any_Case_Digit(text[c - 1]);
+    if (hi < 0 || lo < 0 || overflow)
+        return false;
+    return static_cast<uint8_t>((hi << 4) | lo) == sum && count == Block_Size;
 }
 
-bool Ack_Is_OK(const uint8_t* text, size_t c) {
-  return c >= Ack_Min_Size && std::memcmp(text + Ack_Ok_Offset, "O.K.", 4) == 0;
+bool Ack_Is_OK(const uint8_t* text, size_t c)
+{
+    return c >= Ack_Min_Size && std::memcmp(text + Ack_Ok_Offset, "O.K.", 4) == 0;
 }
 
-}  // namespace Boot_Frames
+} // namespace Boot_Frames

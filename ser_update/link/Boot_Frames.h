@@ -9,13 +9,13 @@ namespace Boot_Frames {
 constexpr int Block_Size = 128;
 constexpr int Command_Write = 2;
 constexpr int Command_Read = 3;
-constexpr size_t Read_Request_Size = 15;         // 14 characters and CR
-constexpr size_t Write_Request_Size = 17 + 2 * Block_Size;  // 273
-constexpr size_t Frame_Buffer_Size = 324;        // Buff_Ser
-constexpr size_t Data_Reply_Size = 2 * Block_Size + 2;      // 258
-constexpr size_t Ack_Buffer_Size = 259;          // most bytes one acknowledge read takes
-constexpr size_t Data_Buffer_Size = 321;         // most bytes one data reply read takes
-constexpr size_t Ack_Ok_Offset = 3;              // "O.K." sits at offsets 3 to 6
+constexpr size_t Read_Request_Size = 15;                   // 14 characters and CR
+constexpr size_t Write_Request_Size = 17 + 2 * Block_Size; // 273
+constexpr size_t Frame_Buffer_Size = 324;                  // Buff_Ser
+constexpr size_t Data_Reply_Size = 2 * Block_Size + 2;     // 258
+constexpr size_t Ack_Buffer_Size = 259;                    // most bytes one acknowledge read takes
+constexpr size_t Data_Buffer_Size = 321;                   // most bytes one data reply read takes
+constexpr size_t Ack_Ok_Offset = 3;                        // "O.K." sits at offsets 3 to 6
 constexpr size_t Ack_Min_Size = Ack_Ok_Offset + 4;
 
 // XOR of the data bytes alone, starting from 0.
@@ -44,4 +44,4 @@ bool Decode_Data_Reply(const uint8_t* text, size_t c, uint8_t* block, int& count
 // An acknowledge is judged by its offsets 3 to 6 alone.
 bool Ack_Is_OK(const uint8_t* text, size_t c);
 
-}  // namespace Boot_Frames
+} // namespace Boot_Frames

@@ -7,43 +7,45 @@
 #include <cstdint>
 #include <string>
 
-enum class Port_Status {
-  Ok,
-  Timeout,  // nothing within the time given
-  Woken,    // the wake descriptor became readable (the owner is stopping)
-  Gone,     // the adapter disappeared (EIO, ENXIO, hang-up, end of file)
-  Error     // any other failure of a system call
+enum class Port_Status
+{
+    Ok,
+    Timeout, // nothing within the time given
+    Woken,   // the wake descriptor became readable (the owner is stopping)
+    Gone,    // the adapter disappeared (EIO, ENXIO, hang-up, end of file)
+    Error    // any other failure of a system call
 };
 
-class Serial_Port {
+class Serial_Port
+{
 public:
-  Serial_Port() = default;
-  ~Serial_Port();
-  Serial_Port(const Serial_Port&) = delete;
-  Serial_Port& operator=(const Serial_Port&) = delete;
+    Serial_Port() = default;
+    ~Serial_Port();
+    Serial_Port(const Serial_Port&) = delete;
+    Serial_Port& operator=(const Serial_Port&) = delete;
 
-  // Opens path and sets the line up; 0 on success, else the errno of the
-  // failing step (EBUSY when another program holds the port).
-  int Open(const std::string& path);
-  void Close();
-  bool Is_Open() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }
+    // Opens path and sets the line up; 0 on success, else the errno of the
+    // failing step (EBUSY when another program holds the port).
+    int Open(const std::string& path);
+    void Close();
+    bool Is_Open() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
 
-  Port_Status Purge();  // discards both the output and the input queue
-  Port_Status Write_All(const uint8_t* data, size_t n);
-  Port_Status Read(uint8_t* buffer, size_t max, size_t& got);  // up to max of what is waiting
-  Port_Status Waiting(size_t& count);                         // bytes in the input queue
-  // Waits until input is readable, timeout_ms passes, or wake_fd (if >= 0)
-  // becomes readable.
-  Port_Status Wait_Readable(int timeout_ms, int wake_fd);
+    Port_Status Purge(); // discards both the output and the input queue
+    Port_Status Write_All(const uint8_t* data, size_t n);
+    Port_Status Read(uint8_t* buffer, size_t max, size_t& got); // up to max of what is waiting
+    Port_Status Waiting(size_t& count);                         // bytes in the input queue
+    // Waits until input is readable, timeout_ms passes, or wake_fd (if >= 0)
+    // becomes readable.
+    Port_Status Wait_Readable(int timeout_ms, int wake_fd);
 
-  // The errno behind the last Error or Gone.
-  int Last_Errno() const { return last_errno_; }
+    // The errno behind the last Error or Gone.
+    int Last_Errno() const { return last_errno_; }
 
 private:
-  int Configure_Line();
-  Port_Status Fail(int err);
+    int Configure_Line();
+    Port_Status Fail(int err);
 
-  int fd_ = -1;
-  int last_errno_ = 0;
+    int fd_ = -1;
+    int last_errno_ = 0;
 };

@@ -15,218 +15,257 @@ namespace {
 constexpr int Failed_Read_Pause_Ms = 10;
 constexpr int Idle_Check_Ms = 100;
 
-}  // namespace
+} // namespace
 
-Tarm_SER::Tarm_SER(Link_Timing timing) : timing_(timing), link_(timing) {
-  wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  link_.Set_Wake_Fd(wake_fd_);
+Tarm_SER::Tarm_SER(Link_Timing timing) : timing_(timing), link_(timing)
+{
+    wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    link_.Set_Wake_Fd(wake_fd_);
 }
 
-Tarm_SER::~Tarm_SER() {
-  stopping_.store(true);
-  if (wake_fd_ >= 0) {
-    const uint64_t one = 1;
-    (void)!::write(wake_fd_, &one, sizeof one);
-  }
-  {
-    std::lock_guard<std::mutex> lock(wake_mutex_);
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
-  if (wake_fd_ >= 0) ::close(wake_fd_);
+Tarm_SER::~Tarm_SER()
+{
+    stopping_.store(true);
+    if (wake_fd_ >= 0) {
+        const uint64_t one = 1;
+        (void)!::write(wake_fd_, &one, sizeof one);
+    }
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+    }
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+    if (wake_fd_ >= 0)
+        ::close(wake_fd_);
 }
 
-void Tarm_SER::Start() {
-  if (thread_.joinable()) return;
-  thread_ = std::thread([this] { Execute(); });
+void Tarm_SER::Start()
+{
+    if (thread_.joinable())
+        return;
+    thread_ = std::thread([this] { Execute(); });
 }
 
-bool Tarm_SER::job_failed() const {
-  std::lock_guard<std::mutex> lock(result_mutex_);
-  return job_failed_;
+bool Tarm_SER::job_failed() const
+{
+    std::lock_guard<std::mutex> lock(result_mutex_);
+    return job_failed_;
 }
 
-QString Tarm_SER::job_error() const {
-  std::lock_guard<std::mutex> lock(result_mutex_);
-  return job_error_;
+QString Tarm_SER::job_error() const
+{
+    std::lock_guard<std::mutex> lock(result_mutex_);
+    return job_error_;
 }
 
-void Tarm_SER::Reset_Job_Counters() {
-  block_pending_ = false;
-  failed_attempts_ = 0;
-  last_progress_ = Clock::now();
-  std::lock_guard<std::mutex> lock(result_mutex_);
-  job_failed_ = false;
-  job_error_.clear();
+void Tarm_SER::Reset_Job_Counters()
+{
+    block_pending_ = false;
+    failed_attempts_ = 0;
+    last_progress_ = Clock::now();
+    std::lock_guard<std::mutex> lock(result_mutex_);
+    job_failed_ = false;
+    job_error_.clear();
 }
 
 // Everything the worker reads for the job is written before stato; the
 // release store publishes it to the worker's acquire load.
-void Tarm_SER::Hand_Over(int new_stato) {
-  // The file changes hands: it must not stay bound to the caller's thread.
-  FileHandle->moveToThread(nullptr);
-  stato.store(new_stato, std::memory_order_release);
-  {
-    std::lock_guard<std::mutex> lock(wake_mutex_);
-  }
-  wake_.notify_one();
-}
-
-int Tarm_SER::read_mem_prg(uint8_t section, int32_t Dim) {
-  if (stato.load(std::memory_order_acquire) != Stato_Idle) return -1;
-  if (section >= 2 || Dim < 0 || static_cast<uint32_t>(Dim) > Section_Table[section].Size()) return -3;
-  const Memory_Section& s = Section_Table[section];
-  tipo_memoria = 0;
-  indice_memoria_start.store(s.first);
-  indice_memoria_end.store(Dim == 0 ? s.last : s.first + static_cast<uint32_t>(Dim) - 1);
-  indice_memoria.store(s.first);
-  // Written whole or not at all: a read job that gives up leaves no file
-  // that could pass for a read-back.
-  auto file = std::make_unique<QSaveFile>(filename);
-  if (!file->open(QIODevice::WriteOnly)) return -2;
-  FileHandle = std::move(file);
-  Reset_Job_Counters();
-  Hand_Over(Stato_Read);
-  return 1;
-}
-
-int Tarm_SER::write_mem_prg(uint8_t section, int32_t& Dim) {
-  if (stato.load(std::memory_order_acquire) != Stato_Idle) return -1;
-  if (section >= 2) return -3;
-  const Memory_Section& s = Section_Table[section];
-  auto file = std::make_unique<QFile>(filename);
-  if (!file->open(QIODevice::ReadOnly)) return -2;
-  const qint64 size = file->size();
-  // A larger file would run past the section into the next area of the device.
-  if (size > static_cast<qint64>(s.Size())) return -3;
-  tipo_memoria = 0;
-  indice_memoria_start.store(s.first);
-  indice_memoria.store(s.first);
-  indice_memoria_end.store(s.first + static_cast<uint32_t>(size) - 1);
-  Dim = static_cast<int32_t>(size);
-  FileHandle = std::move(file);
-  Reset_Job_Counters();
-  Hand_Over(Stato_Write);
-  return 1;
-}
-
-void Tarm_SER::init_SER() {
-  const int err = link_.init_SER(Com_Port.toStdString());
-  open_errno_.store(err, std::memory_order_release);
-  res_connessione_.store(err == 0 ? 1 : 0, std::memory_order_release);
-}
-
-void Tarm_SER::Execute() {
-  init_SER();
-  while (!stopping_.load()) {
-    const int s = stato.load(std::memory_order_acquire);
-    if (s == Stato_Read) {
-      Run_Read_Cycle();
-    } else if (s == Stato_Write) {
-      Run_Write_Cycle();
-    } else {
-      std::unique_lock<std::mutex> lock(wake_mutex_);
-      wake_.wait_for(lock, std::chrono::milliseconds(Idle_Check_Ms), [this] {
-        return stopping_.load() || stato.load(std::memory_order_acquire) != Stato_Idle;
-      });
+void Tarm_SER::Hand_Over(int new_stato)
+{
+    // The file changes hands: it must not stay bound to the caller's thread.
+    FileHandle->moveToThread(nullptr);
+    stato.store(new_stato, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
     }
-  }
-  if (stato.load(std::memory_order_acquire) != Stato_Idle) Finish_Job(true, "the worker was stopped");
+    wake_.notify_one();
 }
 
-void Tarm_SER::Run_Read_Cycle() {
-  const uint32_t address = indice_memoria.load();
-  if (address > indice_memoria_end.load()) return Finish_Job(false, {});
-  Link_Result r = link_.send_command(tipo_memoria, address, Block_Size, Command_Read);
-  if (r == Link_Result::Ok) r = link_.read_data();
-  if (r != Link_Result::Ok) {
-    if (!Note_Failed_Attempt(r)) Pause_After_Failed_Read();
-    return;
-  }
-  const auto bytes = reinterpret_cast<const char*>(link_.buf_rd);
-  if (FileHandle->write(bytes, link_.buf_count) != link_.buf_count)
-    return Finish_Job(true, "cannot write " + FileHandle->fileName() + ": " + FileHandle->errorString());
-  failed_attempts_ = 0;
-  last_progress_ = Clock::now();
-  indice_memoria.store(address + Block_Size);
-  if (address + Block_Size > indice_memoria_end.load()) Finish_Job(false, {});
+int Tarm_SER::read_mem_prg(uint8_t section, int32_t Dim)
+{
+    if (stato.load(std::memory_order_acquire) != Stato_Idle)
+        return -1;
+    if (section >= 2 || Dim < 0 || static_cast<uint32_t>(Dim) > Section_Table[section].Size())
+        return -3;
+    const Memory_Section& s = Section_Table[section];
+    tipo_memoria = 0;
+    indice_memoria_start.store(s.first);
+    indice_memoria_end.store(Dim == 0 ? s.last : s.first + static_cast<uint32_t>(Dim) - 1);
+    indice_memoria.store(s.first);
+    // Written whole or not at all: a read job that gives up leaves no file
+    // that could pass for a read-back.
+    auto file = std::make_unique<QSaveFile>(filename);
+    if (!file->open(QIODevice::WriteOnly))
+        return -2;
+    FileHandle = std::move(file);
+    Reset_Job_Counters();
+    Hand_Over(Stato_Read);
+    return 1;
 }
 
-void Tarm_SER::Run_Write_Cycle() {
-  const uint32_t address = indice_memoria.load();
-  if (address > indice_memoria_end.load()) return Finish_Job(false, {});
-  // A repeated block is sent again as it was: the file is read once per block.
-  if (!block_pending_ && !Fill_Block_From_File())
-    return Finish_Job(true, "cannot read " + FileHandle->fileName() + ": " + FileHandle->errorString());
-  block_pending_ = true;
-  Link_Result r = link_.send_data(tipo_memoria, address, Block_Size, Command_Write);
-  if (r == Link_Result::Ok) r = link_.wait_ok();
-  if (r != Link_Result::Ok) {
-    Note_Failed_Attempt(r);
-    return;
-  }
-  block_pending_ = false;
-  failed_attempts_ = 0;
-  last_progress_ = Clock::now();
-  indice_memoria.store(address + Block_Size);
-  if (address + Block_Size > indice_memoria_end.load()) Finish_Job(false, {});
+int Tarm_SER::write_mem_prg(uint8_t section, int32_t& Dim)
+{
+    if (stato.load(std::memory_order_acquire) != Stato_Idle)
+        return -1;
+    if (section >= 2)
+        return -3;
+    const Memory_Section& s = Section_Table[section];
+    auto file = std::make_unique<QFile>(filename);
+    if (!file->open(QIODevice::ReadOnly))
+        return -2;
+    const qint64 size = file->size();
+    // A larger file would run past the section into the next area of the device.
+    if (size > static_cast<qint64>(s.Size()))
+        return -3;
+    tipo_memoria = 0;
+    indice_memoria_start.store(s.first);
+    indice_memoria.store(s.first);
+    indice_memoria_end.store(s.first + static_cast<uint32_t>(size) - 1);
+    Dim = static_cast<int32_t>(size);
+    FileHandle = std::move(file);
+    Reset_Job_Counters();
+    Hand_Over(Stato_Write);
+    return 1;
 }
 
-bool Tarm_SER::Fill_Block_From_File() {
-  std::memset(link_.buf_rd, 0, sizeof link_.buf_rd);
-  const qint64 got = FileHandle->read(reinterpret_cast<char*>(link_.buf_rd), Block_Size);
-  return got >= 0;
+void Tarm_SER::init_SER()
+{
+    const int err = link_.init_SER(Com_Port.toStdString());
+    open_errno_.store(err, std::memory_order_release);
+    res_connessione_.store(err == 0 ? 1 : 0, std::memory_order_release);
+}
+
+void Tarm_SER::Execute()
+{
+    init_SER();
+    while (!stopping_.load()) {
+        const int s = stato.load(std::memory_order_acquire);
+        if (s == Stato_Read) {
+            Run_Read_Cycle();
+        } else if (s == Stato_Write) {
+            Run_Write_Cycle();
+        } else {
+            std::unique_lock<std::mutex> lock(wake_mutex_);
+            wake_.wait_for(lock, std::chrono::milliseconds(Idle_Check_Ms), [this] {
+                return stopping_.load() || stato.load(std::memory_order_acquire) != Stato_Idle;
+            });
+        }
+    }
+    if (stato.load(std::memory_order_acquire) != Stato_Idle)
+        Finish_Job(true, "the worker was stopped");
+}
+
+void Tarm_SER::Run_Read_Cycle()
+{
+    const uint32_t address = indice_memoria.load();
+    if (address > indice_memoria_end.load())
+        return Finish_Job(false, {});
+    Link_Result r = link_.send_command(tipo_memoria, address, Block_Size, Command_Read);
+    if (r == Link_Result::Ok)
+        r = link_.read_data();
+    if (r != Link_Result::Ok) {
+        if (!Note_Failed_Attempt(r))
+            Pause_After_Failed_Read();
+        return;
+    }
+    const auto bytes = reinterpret_cast<const char*>(link_.buf_rd);
+    if (FileHandle->write(bytes, link_.buf_count) != link_.buf_count)
+        return Finish_Job(true, "cannot write " + FileHandle->fileName() + ": " + FileHandle->errorString());
+    failed_attempts_ = 0;
+    last_progress_ = Clock::now();
+    indice_memoria.store(address + Block_Size);
+    if (address + Block_Size > indice_memoria_end.load())
+        Finish_Job(false, {});
+}
+
+void Tarm_SER::Run_Write_Cycle()
+{
+    const uint32_t address = indice_memoria.load();
+    if (address > indice_memoria_end.load())
+        return Finish_Job(false, {});
+    // A repeated block is sent again as it was: the file is read once per block.
+    if (!block_pending_ && !Fill_Block_From_File())
+        return Finish_Job(true, "cannot read " + FileHandle->fileName() + ": " + FileHandle->errorString());
+    block_pending_ = true;
+    Link_Result r = link_.send_data(tipo_memoria, address, Block_Size, Command_Write);
+    if (r == Link_Result::Ok)
+        r = link_.wait_ok();
+    if (r != Link_Result::Ok) {
+        Note_Failed_Attempt(r);
+        return;
+    }
+    block_pending_ = false;
+    failed_attempts_ = 0;
+    last_progress_ = Clock::now();
+    indice_memoria.store(address + Block_Size);
+    if (address + Block_Size > indice_memoria_end.load())
+        Finish_Job(false, {});
+}
+
+bool Tarm_SER::Fill_Block_From_File()
+{
+    std::memset(link_.buf_rd, 0, sizeof link_.buf_rd);
+    const qint64 got = FileHandle->read(reinterpret_cast<char*>(link_.buf_rd), Block_Size);
+    return got >= 0;
 }
 
 // Counts a failed exchange; ends the job when repeating it is pointless or
 // the bounds are reached. Returns true when the job has ended.
-bool Tarm_SER::Note_Failed_Attempt(Link_Result result) {
-  const QString where = QString::number(indice_memoria.load(), 16).toUpper().rightJustified(6, '0');
-  if (result == Link_Result::Stopped) {
-    Finish_Job(true, "the worker was stopped");
-    return true;
-  }
-  if (result != Link_Result::Failed) {
-    Finish_Job(true, QString::fromStdString(link_.Last_Error()));
-    return true;
-  }
-  ++failed_attempts_;
-  if (failed_attempts_ >= timing_.max_block_attempts) {
-    Finish_Job(true, QString("no good reply for the block at %1 after %2 attempts").arg(where).arg(failed_attempts_));
-    return true;
-  }
-  if (Clock::now() - last_progress_ >= std::chrono::milliseconds(timing_.job_stall_ms)) {
-    Finish_Job(true, QString("no block completed for %1 ms (block at %2)").arg(timing_.job_stall_ms).arg(where));
-    return true;
-  }
-  return false;
+bool Tarm_SER::Note_Failed_Attempt(Link_Result result)
+{
+    const QString where = QString::number(indice_memoria.load(), 16).toUpper().rightJustified(6, '0');
+    if (result == Link_Result::Stopped) {
+        Finish_Job(true, "the worker was stopped");
+        return true;
+    }
+    if (result != Link_Result::Failed) {
+        Finish_Job(true, QString::fromStdString(link_.Last_Error()));
+        return true;
+    }
+    ++failed_attempts_;
+    if (failed_attempts_ >= timing_.max_block_attempts) {
+        Finish_Job(
+            true,
+            QString("no good reply for the block at %1 after %2 attempts").arg(where).arg(failed_attempts_));
+        return true;
+    }
+    if (Clock::now() - last_progress_ >= std::chrono::milliseconds(timing_.job_stall_ms)) {
+        Finish_Job(
+            true, QString("no block completed for %1 ms (block at %2)").arg(timing_.job_stall_ms).arg(where));
+        return true;
+    }
+    return false;
 }
 
-void Tarm_SER::Pause_After_Failed_Read() {
-  std::unique_lock<std::mutex> lock(wake_mutex_);
-  wake_.wait_for(lock, std::chrono::milliseconds(Failed_Read_Pause_Ms), [this] { return stopping_.load(); });
+void Tarm_SER::Pause_After_Failed_Read()
+{
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(Failed_Read_Pause_Ms),
+                   [this] { return stopping_.load(); });
 }
 
 // The file is closed before stato returns to 0, so that the caller may open
 // it as soon as it sees the worker idle.
-void Tarm_SER::Finish_Job(bool failed, const QString& why) {
-  QString reason = why;
-  if (auto* save = dynamic_cast<QSaveFile*>(FileHandle.get())) {
-    if (failed) {
-      save->cancelWriting();
-      save->commit();  // after cancelWriting this only closes and removes the temporary file
-    } else if (!save->commit()) {
-      failed = true;
-      reason = "cannot save " + save->fileName() + ": " + save->errorString();
+void Tarm_SER::Finish_Job(bool failed, const QString& why)
+{
+    QString reason = why;
+    if (auto* save = dynamic_cast<QSaveFile*>(FileHandle.get())) {
+        if (failed) {
+            save->cancelWriting();
+            save->commit(); // after cancelWriting this only closes and removes the temporary file
+        } else if (!save->commit()) {
+            failed = true;
+            reason = "cannot save " + save->fileName() + ": " + save->errorString();
+        }
+    } else if (FileHandle) {
+        FileHandle->close();
     }
-  } else if (FileHandle) {
-    FileHandle->close();
-  }
-  FileHandle.reset();
-  {
-    std::lock_guard<std::mutex> lock(result_mutex_);
-    job_failed_ = failed;
-    job_error_ = reason;
-  }
-  stato.store(Stato_Idle, std::memory_order_release);
+    FileHandle.reset();
+    {
+        std::lock_guard<std::mutex> lock(result_mutex_);
+        job_failed_ = failed;
+        job_error_ = reason;
+    }
+    stato.store(Stato_Idle, std::memory_order_release);
 }

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int Block_Size = 128;
-const std::string Ack_Text = "00 O.K.";     // "O.K." at offsets 3 to 6
-const std::string Refuse_Text = "00 ERR.";  // any request the device does not carry out
+const std::string Ack_Text = "00 O.K.";    // "O.K." at offsets 3 to 6
+const std::string Refuse_Text = "00 ERR."; // any request the device does not carry out
 const std::string Stray_Bytes = "\r\n";
 constexpr int Stray_Tail_Wait_Ms = 1000;
 // 10 bits a byte at 115200 baud.
@@ -25,224 +25,278 @@ constexpr int Paced_Burst = 6;
 const char Hex[] = "0123456789ABCDEF";
 
 // Uppercase hexadecimal field, or -1.
-long Field(const std::string& frame, size_t at, size_t digits) {
-  if (at + digits > frame.size()) return -1;
-  long value = 0;
-  for (size_t i = at; i < at + digits; ++i) {
-    const char c = frame[i];
-    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (d < 0) return -1;
-    value = value * 16 + d;
-  }
-  return value;
+long Field(const std::string& frame, size_t at, size_t digits)
+{
+    if (at + digits > frame.size())
+        return -1;
+    long value = 0;
+    for (size_t i = at; i < at + digits; ++i) {
+        const char c = frame[i];
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0)
+            return -1;
+        value = value * 16 + d;
+    }
+    return value;
 }
 
-std::string Hex_Byte(uint8_t b) { return {Hex[b >> 4], Hex[b & 0xF]}; }
-
-void Sleep_Until(std::chrono::steady_clock::time_point t) {
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-  timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
+std::string Hex_Byte(uint8_t b)
+{
+    return {Hex[b >> 4], Hex[b & 0xF]};
 }
 
-void Make_Raw(int fd) {
-  termios tio{};
-  if (tcgetattr(fd, &tio) != 0) return;
-  cfmakeraw(&tio);
-  cfsetispeed(&tio, B115200);
-  cfsetospeed(&tio, B115200);
-  tcsetattr(fd, TCSANOW, &tio);
+void Sleep_Until(std::chrono::steady_clock::time_point t)
+{
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
 }
 
-}  // namespace
+void Make_Raw(int fd)
+{
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0)
+        return;
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B115200);
+    cfsetospeed(&tio, B115200);
+    tcsetattr(fd, TCSANOW, &tio);
+}
+
+} // namespace
 
 Serial_Boot_Device::Serial_Boot_Device(const Serial_Sim_Options& options, Sim_Memory& memory)
-    : options_(options), memory_(memory) {}
+    : options_(options), memory_(memory)
+{}
 
-Serial_Boot_Device::~Serial_Boot_Device() {
-  Hang_Up();
-  if (log_) std::fclose(log_);
+Serial_Boot_Device::~Serial_Boot_Device()
+{
+    Hang_Up();
+    if (log_)
+        std::fclose(log_);
 }
 
-bool Serial_Boot_Device::Open(std::string& error) {
-  if (!options_.log.empty() && !(log_ = std::fopen(options_.log.c_str(), "w"))) {
-    error = "cannot write " + options_.log;
-    return false;
-  }
-  master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0) {
-    error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
-    return false;
-  }
-  const char* slave = ptsname(master_fd_);
-  slave_fd_ = slave ? ::open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-  if (slave_fd_ < 0) {
-    error = std::string("cannot open the pseudo-terminal: ") + std::strerror(errno);
-    return false;
-  }
-  // Raw from the start: a CR must reach the updater as 0x0D, never as a newline.
-  Make_Raw(slave_fd_);
-  fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
-  struct stat st{};
-  if (lstat(options_.link.c_str(), &st) == 0) {
-    if (!S_ISLNK(st.st_mode)) {
-      error = options_.link + " exists and is not a symbolic link";
-      return false;
+bool Serial_Boot_Device::Open(std::string& error)
+{
+    if (!options_.log.empty() && !(log_ = std::fopen(options_.log.c_str(), "w"))) {
+        error = "cannot write " + options_.log;
+        return false;
     }
-    ::unlink(options_.link.c_str());
-  }
-  if (symlink(slave, options_.link.c_str()) != 0) {
-    error = "cannot create " + options_.link + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+    master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0) {
+        error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
+        return false;
+    }
+    const char* slave = ptsname(master_fd_);
+    slave_fd_ = slave ? ::open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (slave_fd_ < 0) {
+        error = std::string("cannot open the pseudo-terminal: ") + std::strerror(errno);
+        return false;
+    }
+    // Raw from the start: a CR must reach the updater as 0x0D, never as a newline.
+    Make_Raw(slave_fd_);
+    fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
+    struct stat st
+    {};
+    if (lstat(options_.link.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            error = options_.link + " exists and is not a symbolic link";
+            return false;
+        }
+        ::unlink(options_.link.c_str());
+    }
+    if (symlink(slave, options_.link.c_str()) != 0) {
+        error = "cannot create " + options_.link + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
-void Serial_Boot_Device::Remove_Link() {
-  struct stat st{};
-  if (lstat(options_.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(options_.link.c_str());
+void Serial_Boot_Device::Remove_Link()
+{
+    struct stat st
+    {};
+    if (lstat(options_.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(options_.link.c_str());
 }
 
 // Closing the master is what an unplugged adapter looks like to the updater.
-void Serial_Boot_Device::Hang_Up() {
-  if (master_fd_ >= 0) ::close(master_fd_);
-  if (slave_fd_ >= 0) ::close(slave_fd_);
-  master_fd_ = slave_fd_ = -1;
+void Serial_Boot_Device::Hang_Up()
+{
+    if (master_fd_ >= 0)
+        ::close(master_fd_);
+    if (slave_fd_ >= 0)
+        ::close(slave_fd_);
+    master_fd_ = slave_fd_ = -1;
 }
 
-void Serial_Boot_Device::On_Readable() {
-  char chunk[512];
-  for (;;) {
-    const ssize_t n = ::read(master_fd_, chunk, sizeof chunk);
-    if (n <= 0) break;
-    if (options_.pace) in_clock_ = std::max(in_clock_, Clock::now()) + Byte_Time * n;
-    input_.append(chunk, static_cast<size_t>(n));
-  }
-  size_t end;
-  while (master_fd_ >= 0 && (end = input_.find('\r')) != std::string::npos) {
-    const std::string frame = input_.substr(0, end);
-    input_.erase(0, end + 1);
-    // The device answers once the whole request has come down the line.
-    if (options_.pace) Sleep_Until(in_clock_);
-    Answer(frame);
-  }
+void Serial_Boot_Device::On_Readable()
+{
+    char chunk[512];
+    for (;;) {
+        const ssize_t n = ::read(master_fd_, chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        if (options_.pace)
+            in_clock_ = std::max(in_clock_, Clock::now()) + Byte_Time * n;
+        input_.append(chunk, static_cast<size_t>(n));
+    }
+    size_t end;
+    while (master_fd_ >= 0 && (end = input_.find('\r')) != std::string::npos) {
+        const std::string frame = input_.substr(0, end);
+        input_.erase(0, end + 1);
+        // The device answers once the whole request has come down the line.
+        if (options_.pace)
+            Sleep_Until(in_clock_);
+        Answer(frame);
+    }
 }
 
-void Serial_Boot_Device::Answer(const std::string& frame) {
-  const int request = ++requests_;
-  const long tipo = Field(frame, 0, 2), address = Field(frame, 2, 6);
-  const long command = Field(frame, 8, 2), length = Field(frame, 10, 4);
-  const char kind = command == 2 ? 'W' : command == 3 ? 'R' : '?';
-  const uint32_t where = address < 0 ? 0 : static_cast<uint32_t>(address);
-  if (options_.silent_after > 0 && request > options_.silent_after) return Log(request, kind, where, "silent");
-  const char* outcome = "refused";
-  std::string reply = Refuse_Text;
-  const bool framed = tipo == 0 && address >= 0 && length > 0 && length <= Block_Size;
-  if (framed && kind == 'W' && frame.size() == 16 + 2 * static_cast<size_t>(length))
-    reply = Answer_Write(frame, static_cast<uint32_t>(address), static_cast<int>(length), outcome);
-  else if (framed && kind == 'R' && frame.size() == 14)
-    reply = Answer_Read(static_cast<uint32_t>(address), static_cast<int>(length), outcome);
-  std::string fault;
-  if (options_.drop_reply.count(request)) fault = " no-reply";
-  if (options_.cut_reply.count(request)) fault += " cut";
-  if (options_.stray.count(request)) fault += " stray";
-  Log(request, kind, where, outcome + fault);
-  if (!options_.drop_reply.count(request)) Send_Reply(reply, request);
-  if (options_.hangup_after > 0 && request >= options_.hangup_after) {
-    Log(request, kind, where, "hangup");
-    Hang_Up();
-  }
+void Serial_Boot_Device::Answer(const std::string& frame)
+{
+    const int request = ++requests_;
+    const long tipo = Field(frame, 0, 2), address = Field(frame, 2, 6);
+    const long command = Field(frame, 8, 2), length = Field(frame, 10, 4);
+    const char kind = command == 2 ? 'W' : command == 3 ? 'R' : '?';
+    const uint32_t where = address < 0 ? 0 : static_cast<uint32_t>(address);
+    if (options_.silent_after > 0 && request > options_.silent_after)
+        return Log(request, kind, where, "silent");
+    const char* outcome = "refused";
+    std::string reply = Refuse_Text;
+    const bool framed = tipo == 0 && address >= 0 && length > 0 && length <= Block_Size;
+    if (framed && kind == 'W' && frame.size() == 16 + 2 * static_cast<size_t>(length))
+        reply = Answer_Write(frame, static_cast<uint32_t>(address), static_cast<int>(length), outcome);
+    else if (framed && kind == 'R' && frame.size() == 14)
+        reply = Answer_Read(static_cast<uint32_t>(address), static_cast<int>(length), outcome);
+    std::string fault;
+    if (options_.drop_reply.count(request))
+        fault = " no-reply";
+    if (options_.cut_reply.count(request))
+        fault += " cut";
+    if (options_.stray.count(request))
+        fault += " stray";
+    Log(request, kind, where, outcome + fault);
+    if (!options_.drop_reply.count(request))
+        Send_Reply(reply, request);
+    if (options_.hangup_after > 0 && request >= options_.hangup_after) {
+        Log(request, kind, where, "hangup");
+        Hang_Up();
+    }
 }
 
 std::string Serial_Boot_Device::Answer_Write(const std::string& frame, uint32_t address, int length,
-                                             const char*& outcome) {
-  uint8_t block[Block_Size];
-  uint8_t sum = 0;
-  for (int i = 0; i < length; ++i) {
-    const long b = Field(frame, 14 + 2 * static_cast<size_t>(i), 2);
-    if (b < 0) return outcome = "bad-digit", Refuse_Text;
-    block[i] = static_cast<uint8_t>(b);
-    sum ^= block[i];
-  }
-  const long received = Field(frame, 14 + 2 * static_cast<size_t>(length), 2);
-  if (received != sum) return outcome = "bad-checksum", Refuse_Text;
-  if (!memory_.Holds(address, static_cast<uint32_t>(length))) return outcome = "outside", Refuse_Text;
-  if (options_.bad_checksum.count(requests_)) return outcome = "bad-checksum", Refuse_Text;
-  std::memcpy(memory_.At(address), block, static_cast<size_t>(length));
-  const int64_t bad = options_.corrupt_address;
-  if (bad >= address && bad < static_cast<int64_t>(address) + length) *memory_.At(static_cast<uint32_t>(bad)) ^= 0xFF;
-  if (options_.program_ms > 0)
-    Sleep_Until(std::max(Clock::now(), in_clock_) + std::chrono::milliseconds(options_.program_ms));
-  outcome = "stored";
-  return Ack_Text;
-}
-
-std::string Serial_Boot_Device::Answer_Read(uint32_t address, int length, const char*& outcome) {
-  if (!memory_.Holds(address, static_cast<uint32_t>(length))) return outcome = "outside", Refuse_Text;
-  std::string reply;
-  uint8_t sum = 0;
-  const uint8_t* data = memory_.At(address);
-  for (int i = 0; i < length; ++i) {
-    reply += Hex_Byte(data[i]);
-    sum ^= data[i];
-  }
-  if (options_.bad_checksum.count(requests_)) sum ^= 0x01;
-  reply += Hex_Byte(sum);
-  outcome = "sent";
-  return reply;
-}
-
-void Serial_Boot_Device::Send_Reply(std::string reply, int request) {
-  if (options_.cut_reply.count(request)) reply.pop_back();
-  if (!options_.stray.count(request)) return Send(reply);
-  const bool data_reply = reply.size() > Ack_Text.size();
-  if (!data_reply) return Send(Stray_Bytes + reply);
-  // The updater sees 258 characters with the reply's last two still on the
-  // way; they follow unless it has already moved on to a new request.
-  const size_t head = reply.size() - Stray_Bytes.size();
-  Send(Stray_Bytes + reply.substr(0, head));
-  if (!Request_Starts_Within(Stray_Tail_Wait_Ms)) Send(reply.substr(head));
-}
-
-bool Serial_Boot_Device::Request_Starts_Within(int ms) {
-  pollfd p{master_fd_, POLLIN, 0};
-  return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
-}
-
-void Serial_Boot_Device::Send(const std::string& bytes) {
-  if (master_fd_ < 0) return;
-  if (options_.pace) return Send_Paced(bytes);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w = ::write(master_fd_, bytes.data() + done, bytes.size() - done);
-    if (w > 0) {
-      done += static_cast<size_t>(w);
-    } else if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
-      pollfd p{master_fd_, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) <= 0) return;  // nobody takes the bytes: drop the rest
-    } else {
-      return;
+                                             const char*& outcome)
+{
+    uint8_t block[Block_Size];
+    uint8_t sum = 0;
+    for (int i = 0; i < length; ++i) {
+        const long b = Field(frame, 14 + 2 * static_cast<size_t>(i), 2);
+        if (b < 0)
+            return outcome = "bad-digit", Refuse_Text;
+        block[i] = static_cast<uint8_t>(b);
+        sum ^= block[i];
     }
-  }
+    const long received = Field(frame, 14 + 2 * static_cast<size_t>(length), 2);
+    if (received != sum)
+        return outcome = "bad-checksum", Refuse_Text;
+    if (!memory_.Holds(address, static_cast<uint32_t>(length)))
+        return outcome = "outside", Refuse_Text;
+    if (options_.bad_checksum.count(requests_))
+        return outcome = "bad-checksum", Refuse_Text;
+    std::memcpy(memory_.At(address), block, static_cast<size_t>(length));
+    const int64_t bad = options_.corrupt_address;
+    if (bad >= address && bad < static_cast<int64_t>(address) + length)
+        *memory_.At(static_cast<uint32_t>(bad)) ^= 0xFF;
+    if (options_.program_ms > 0)
+        Sleep_Until(std::max(Clock::now(), in_clock_) + std::chrono::milliseconds(options_.program_ms));
+    outcome = "stored";
+    return Ack_Text;
+}
+
+std::string Serial_Boot_Device::Answer_Read(uint32_t address, int length, const char*& outcome)
+{
+    if (!memory_.Holds(address, static_cast<uint32_t>(length)))
+        return outcome = "outside", Refuse_Text;
+    std::string reply;
+    uint8_t sum = 0;
+    const uint8_t* data = memory_.At(address);
+    for (int i = 0; i < length; ++i) {
+        reply += Hex_Byte(data[i]);
+        sum ^= data[i];
+    }
+    if (options_.bad_checksum.count(requests_))
+        sum ^= 0x01;
+    reply += Hex_Byte(sum);
+    outcome = "sent";
+    return reply;
+}
+
+void Serial_Boot_Device::Send_Reply(std::string reply, int request)
+{
+    if (options_.cut_reply.count(request))
+        reply.pop_back();
+    if (!options_.stray.count(request))
+        return Send(reply);
+    const bool data_reply = reply.size() > Ack_Text.size();
+    if (!data_reply)
+        return Send(Stray_Bytes + reply);
+    // The updater sees 258 characters with the reply's last two still on the
+    // way; they follow unless it has already moved on to a new request.
+    const size_t head = reply.size() - Stray_Bytes.size();
+    Send(Stray_Bytes + reply.substr(0, head));
+    if (!Request_Starts_Within(Stray_Tail_Wait_Ms))
+        Send(reply.substr(head));
+}
+
+bool Serial_Boot_Device::Request_Starts_Within(int ms)
+{
+    pollfd p{master_fd_, POLLIN, 0};
+    return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
+}
+
+void Serial_Boot_Device::Send(const std::string& bytes)
+{
+    if (master_fd_ < 0)
+        return;
+    if (options_.pace)
+        return Send_Paced(bytes);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(master_fd_, bytes.data() + done, bytes.size() - done);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+        } else if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{master_fd_, POLLOUT, 0};
+            if (::poll(&p, 1, 1000) <= 0)
+                return; // nobody takes the bytes: drop the rest
+        } else {
+            return;
+        }
+    }
 }
 
 // Each byte is handed to the terminal when its last bit would have left the line.
-void Serial_Boot_Device::Send_Paced(const std::string& bytes) {
-  const Clock::time_point start = std::max(Clock::now(), out_clock_);
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    const size_t upto = std::min(bytes.size(), sent + Paced_Burst);
-    Sleep_Until(start + Byte_Time * static_cast<long>(upto));
-    const ssize_t w = ::write(master_fd_, bytes.data() + sent, upto - sent);
-    if (w <= 0 && errno != EAGAIN && errno != EINTR) break;
-    if (w > 0) sent += static_cast<size_t>(w);
-  }
-  out_clock_ = start + Byte_Time * static_cast<long>(bytes.size());
+void Serial_Boot_Device::Send_Paced(const std::string& bytes)
+{
+    const Clock::time_point start = std::max(Clock::now(), out_clock_);
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const size_t upto = std::min(bytes.size(), sent + Paced_Burst);
+        Sleep_Until(start + Byte_Time * static_cast<long>(upto));
+        const ssize_t w = ::write(master_fd_, bytes.data() + sent, upto - sent);
+        if (w <= 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        if (w > 0)
+            sent += static_cast<size_t>(w);
+    }
+    out_clock_ = start + Byte_Time * static_cast<long>(bytes.size());
 }
 
-void Serial_Boot_Device::Log(int request, char kind, uint32_t address, const std::string& outcome) {
-  if (!log_) return;
-  std::fprintf(log_, "%d %c %06X %s\n", request, kind, address, outcome.c_str());
-  std::fflush(log_);
+void Serial_Boot_Device::Log(int request, char kind, uint32_t address, const std::string& outcome)
+{
+    if (!log_)
+        return;
+    std::fprintf(log_, "%d %c %06X %s\n", request, kind, address, outcome.c_str());
+    std::fflush(log_);
 }

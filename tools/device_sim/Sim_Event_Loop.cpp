@@ -11,51 +11,61 @@
 #include <unistd.h>
 
 Sim_Event_Loop::Sim_Event_Loop(const Sim_Memory& memory, std::string dump_dir)
-    : memory_(memory), dump_dir_(std::move(dump_dir)) {}
+    : memory_(memory), dump_dir_(std::move(dump_dir))
+{}
 
-Sim_Event_Loop::~Sim_Event_Loop() {
-  if (signal_fd_ >= 0) ::close(signal_fd_);
+Sim_Event_Loop::~Sim_Event_Loop()
+{
+    if (signal_fd_ >= 0)
+        ::close(signal_fd_);
 }
 
-bool Sim_Event_Loop::Block_Signals(std::string& error) {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : {SIGUSR1, SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, s);
-  if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0 || (signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC)) < 0) {
-    error = std::string("cannot take signals: ") + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-bool Sim_Event_Loop::Dump() {
-  std::string error;
-  if (!memory_.Dump(dump_dir_, error) || (extra_dump && !extra_dump(dump_dir_, error))) {
-    std::fprintf(stderr, "device-sim: %s\n", error.c_str());
-    return false;
-  }
-  std::printf("dumped %d\n", ++dumps_);
-  std::fflush(stdout);
-  return true;
-}
-
-int Sim_Event_Loop::Run(Serial_Boot_Device& serial) {
-  for (;;) {
-    pollfd p[2] = {{signal_fd_, POLLIN, 0}, {serial.Fd(), POLLIN, 0}};
-    const nfds_t n = serial.Fd() >= 0 ? 2 : 1;
-    if (::poll(p, n, -1) < 0) {
-      if (errno == EINTR) continue;
-      return 1;
+bool Sim_Event_Loop::Block_Signals(std::string& error)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGUSR1, SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, s);
+    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0 || (signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC)) < 0) {
+        error = std::string("cannot take signals: ") + std::strerror(errno);
+        return false;
     }
-    if (p[0].revents & POLLIN) {
-      signalfd_siginfo info{};
-      if (::read(signal_fd_, &info, sizeof info) == sizeof info) {
-        if (info.ssi_signo != SIGUSR1) return Dump() ? 0 : 1;
-        Dump();
-      }
+    return true;
+}
+
+bool Sim_Event_Loop::Dump()
+{
+    std::string error;
+    if (!memory_.Dump(dump_dir_, error) || (extra_dump && !extra_dump(dump_dir_, error))) {
+        std::fprintf(stderr, "device-sim: %s\n", error.c_str());
+        return false;
     }
-    // A hang-up with nobody on the other side is not an error: the device
-    // keeps its own end of the terminal open.
-    if (n == 2 && (p[1].revents & POLLIN)) serial.On_Readable();
-  }
+    std::printf("dumped %d\n", ++dumps_);
+    std::fflush(stdout);
+    return true;
+}
+
+int Sim_Event_Loop::Run(Serial_Boot_Device& serial)
+{
+    for (;;) {
+        pollfd p[2] = {{signal_fd_, POLLIN, 0}, {serial.Fd(), POLLIN, 0}};
+        const nfds_t n = serial.Fd() >= 0 ? 2 : 1;
+        if (::poll(p, n, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return 1;
+        }
+        if (p[0].revents & POLLIN) {
+            signalfd_siginfo info{};
+            if (::read(signal_fd_, &info, sizeof info) == sizeof info) {
+                if (info.ssi_signo != SIGUSR1)
+                    return Dump() ? 0 : 1;
+                Dump();
+            }
+        }
+        // A hang-up with nobody on the other side is not an error: the device
+        // keeps its own end of the terminal open.
+        if (n == 2 && (p[1].revents & POLLIN))
+            serial.On_Readable();
+    }
 }

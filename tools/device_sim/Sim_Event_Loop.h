@@ -8,21 +8,22 @@
 
 class Serial_Boot_Device;
 
-class Sim_Event_Loop {
+class Sim_Event_Loop
+{
 public:
-  Sim_Event_Loop(const Sim_Memory& memory, std::string dump_dir);
-  ~Sim_Event_Loop();
-  // Routes the control signals to the loop; call before anything else starts.
-  bool Block_Signals(std::string& error);
-  int Run(Serial_Boot_Device& serial);  // returns the exit code
-  // A further dump written beside the sections (the Ethernet memory).
-  std::function<bool(const std::string& dir, std::string& error)> extra_dump;
+    Sim_Event_Loop(const Sim_Memory& memory, std::string dump_dir);
+    ~Sim_Event_Loop();
+    // Routes the control signals to the loop; call before anything else starts.
+    bool Block_Signals(std::string& error);
+    int Run(Serial_Boot_Device& serial); // returns the exit code
+    // A further dump written beside the sections (the Ethernet memory).
+    std::function<bool(const std::string& dir, std::string& error)> extra_dump;
 
 private:
-  bool Dump();
+    bool Dump();
 
-  const Sim_Memory& memory_;
-  std::string dump_dir_;
-  int signal_fd_ = -1;
-  int dumps_ = 0;
+    const Sim_Memory& memory_;
+    std::string dump_dir_;
+    int signal_fd_ = -1;
+    int dumps_ = 0;
 };

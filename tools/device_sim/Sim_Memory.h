@@ -5,25 +5,27 @@
 #include <string>
 #include <vector>
 
-class Sim_Memory {
+class Sim_Memory
+{
 public:
-  struct Section {
-    uint32_t first;
-    uint32_t last;
-  };
-  static constexpr Section Sections[2] = {{0x04000, 0x23FFF}, {0x24000, 0x27FFF}};
+    struct Section
+    {
+        uint32_t first;
+        uint32_t last;
+    };
+    static constexpr Section Sections[2] = {{0x04000, 0x23FFF}, {0x24000, 0x27FFF}};
 
-  explicit Sim_Memory(uint8_t fill);
-  // Places the file at the start of the section; false with error set when
-  // it cannot be read or is larger than the section.
-  bool Load(int section, const std::string& path, std::string& error);
-  // True when the whole range lies inside one section.
-  bool Holds(uint32_t address, uint32_t length) const;
-  uint8_t* At(uint32_t address);  // valid for addresses Holds() accepts
-  // Writes section0.bin and section1.bin into dir, each whole or not at all.
-  bool Dump(const std::string& dir, std::string& error) const;
+    explicit Sim_Memory(uint8_t fill);
+    // Places the file at the start of the section; false with error set when
+    // it cannot be read or is larger than the section.
+    bool Load(int section, const std::string& path, std::string& error);
+    // True when the whole range lies inside one section.
+    bool Holds(uint32_t address, uint32_t length) const;
+    uint8_t* At(uint32_t address); // valid for addresses Holds() accepts
+    // Writes section0.bin and section1.bin into dir, each whole or not at all.
+    bool Dump(const std::string& dir, std::string& error) const;
 
 private:
-  int Section_Of(uint32_t address) const;
-  std::vector<uint8_t> bytes_[2];
+    int Section_Of(uint32_t address) const;
+    std::vector<uint8_t> bytes_[2];
 };

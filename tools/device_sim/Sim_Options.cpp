@@ -8,29 +8,34 @@
 
 namespace {
 
-bool To_Int(const std::string& text, int base, int64_t& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtoll(text.c_str(), &end, base);
-  return *end == '\0' && value >= 0;
+bool To_Int(const std::string& text, int base, int64_t& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, base);
+    return *end == '\0' && value >= 0;
 }
 
 // "3", "3,7" or repeated options all add to the set.
-bool Add_Numbers(const std::string& text, std::set<int>& into) {
-  std::stringstream list(text);
-  std::string item;
-  while (std::getline(list, item, ',')) {
-    int64_t n = 0;
-    if (!To_Int(item, 10, n) || n < 1) return false;
-    into.insert(static_cast<int>(n));
-  }
-  return true;
+bool Add_Numbers(const std::string& text, std::set<int>& into)
+{
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        int64_t n = 0;
+        if (!To_Int(item, 10, n) || n < 1)
+            return false;
+        into.insert(static_cast<int>(n));
+    }
+    return true;
 }
 
-}  // namespace
+} // namespace
 
-const char* Sim_Help_Text() {
-  return R"(Usage: device-sim --link PATH [options]
+const char* Sim_Help_Text()
+{
+    return R"(Usage: device-sim --link PATH [options]
 
 Simulated ZE48270 serial bootloader on a pseudo-terminal. Prints PATH on its
 first line of output once the port is ready.
@@ -72,80 +77,93 @@ SIGTERM, SIGINT and SIGHUP write the dumps, remove the link and end the program.
 namespace {
 
 // "ADDRESS:PORT" or "ADDRESS" (port 2008).
-bool Parse_Udp_Address(const std::string& v, Eth_Sim_Options& eth) {
-  const auto colon = v.rfind(':');
-  eth.address = v.substr(0, colon);
-  if (colon != std::string::npos) {
-    int64_t port = 0;
-    if (!To_Int(v.substr(colon + 1), 10, port) || port < 0 || port > 65535) return false;
-    eth.boot_port = static_cast<int>(port);
-  }
-  return !eth.address.empty();
+bool Parse_Udp_Address(const std::string& v, Eth_Sim_Options& eth)
+{
+    const auto colon = v.rfind(':');
+    eth.address = v.substr(0, colon);
+    if (colon != std::string::npos) {
+        int64_t port = 0;
+        if (!To_Int(v.substr(colon + 1), 10, port) || port < 0 || port > 65535)
+            return false;
+        eth.boot_port = static_cast<int>(port);
+    }
+    return !eth.address.empty();
 }
 
-}  // namespace
+} // namespace
 
-bool Parse_Sim_Options(int argc, char** argv, Sim_Options& o, std::string& error) {
-  Serial_Sim_Options& s = o.serial;
-  auto number = [](int& into) {
-    return [&into](const std::string& v) {
-      int64_t n = 0;
-      if (!To_Int(v, 10, n)) return false;
-      into = static_cast<int>(n);
-      return true;
+bool Parse_Sim_Options(int argc, char** argv, Sim_Options& o, std::string& error)
+{
+    Serial_Sim_Options& s = o.serial;
+    auto number = [](int& into) {
+        return [&into](const std::string& v) {
+            int64_t n = 0;
+            if (!To_Int(v, 10, n))
+                return false;
+            into = static_cast<int>(n);
+            return true;
+        };
     };
-  };
-  auto set = [](std::set<int>& into) { return [&into](const std::string& v) { return Add_Numbers(v, into); }; };
-  auto text = [](std::string& into) { return [&into](const std::string& v) { into = v; return !v.empty(); }; };
-  const std::map<std::string, std::function<bool(const std::string&)>> with_value = {
-      {"--link", text(s.link)},
-      {"--dump-dir", text(o.dump_dir)},
-      {"--load0", text(o.load[0])},
-      {"--load1", text(o.load[1])},
-      {"--fill", [&o](const std::string& v) {
-         int64_t n = 0;
-         if (!To_Int(v, 16, n) || n > 0xFF) return false;
-         o.fill = static_cast<int>(n);
-         return true;
-       }},
-      {"--program-ms", number(s.program_ms)},
-      {"--log", text(s.log)},
-      {"--drop-ack", set(s.drop_reply)},
-      {"--bad-checksum", set(s.bad_checksum)},
-      {"--cut-reply", set(s.cut_reply)},
-      {"--stray", set(s.stray)},
-      {"--silent-after", number(s.silent_after)},
-      {"--hangup-after", number(s.hangup_after)},
-      {"--corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.corrupt_address); }},
-      {"--udp", [&o](const std::string& v) { return Parse_Udp_Address(v, o.eth); }},
-      {"--udp-app-port", number(o.eth.app_port)},
-      {"--udp-drop-every", number(o.eth.drop_every)},
-      {"--udp-delay-ms", number(o.eth.delay_ms)},
-      {"--udp-corrupt-byte", [&o](const std::string& v) { return To_Int(v, 16, o.eth.corrupt_address); }},
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-      return true;
+    auto set = [](std::set<int>& into) {
+        return [&into](const std::string& v) { return Add_Numbers(v, into); };
+    };
+    auto text = [](std::string& into) {
+        return [&into](const std::string& v) {
+            into = v;
+            return !v.empty();
+        };
+    };
+    const std::map<std::string, std::function<bool(const std::string&)>> with_value = {
+        {"--link", text(s.link)},
+        {"--dump-dir", text(o.dump_dir)},
+        {"--load0", text(o.load[0])},
+        {"--load1", text(o.load[1])},
+        {"--fill",
+         [&o](const std::string& v) {
+             int64_t n = 0;
+             if (!To_Int(v, 16, n) || n > 0xFF)
+                 return false;
+             o.fill = static_cast<int>(n);
+             return true;
+         }},
+        {"--program-ms", number(s.program_ms)},
+        {"--log", text(s.log)},
+        {"--drop-ack", set(s.drop_reply)},
+        {"--bad-checksum", set(s.bad_checksum)},
+        {"--cut-reply", set(s.cut_reply)},
+        {"--stray", set(s.stray)},
+        {"--silent-after", number(s.silent_after)},
+        {"--hangup-after", number(s.hangup_after)},
+        {"--corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.corrupt_address); }},
+        {"--udp", [&o](const std::string& v) { return Parse_Udp_Address(v, o.eth); }},
+        {"--udp-app-port", number(o.eth.app_port)},
+        {"--udp-drop-every", number(o.eth.drop_every)},
+        {"--udp-delay-ms", number(o.eth.delay_ms)},
+        {"--udp-corrupt-byte", [&o](const std::string& v) { return To_Int(v, 16, o.eth.corrupt_address); }},
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return true;
+        }
+        if (arg == "--pace") {
+            s.pace = true;
+            continue;
+        }
+        const auto it = with_value.find(arg);
+        if (it == with_value.end()) {
+            error = "unknown option " + arg;
+            return false;
+        }
+        if (i + 1 >= argc || !it->second(argv[++i])) {
+            error = "bad or missing value for " + arg;
+            return false;
+        }
     }
-    if (arg == "--pace") {
-      s.pace = true;
-      continue;
+    if (s.link.empty()) {
+        error = "--link PATH is required";
+        return false;
     }
-    const auto it = with_value.find(arg);
-    if (it == with_value.end()) {
-      error = "unknown option " + arg;
-      return false;
-    }
-    if (i + 1 >= argc || !it->second(argv[++i])) {
-      error = "bad or missing value for " + arg;
-      return false;
-    }
-  }
-  if (s.link.empty()) {
-    error = "--link PATH is required";
-    return false;
-  }
-  return true;
+    return true;
 }

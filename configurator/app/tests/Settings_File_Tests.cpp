@@ -28,8 +28,9 @@ struct Settings_Values
 
 Settings_Values Current_Values()
 {
-    return {Project_Name, Last_IP_Address, Language, Enable_Internet,
-            Enable_Update, Enable_Jump_Field_Tables, Double_Click_Auto_Size};
+    return {Project_Name,          Last_IP_Address, Language,
+            Enable_Internet,       Enable_Update,   Enable_Jump_Field_Tables,
+            Double_Click_Auto_Size};
 }
 
 void Set_Values(const Settings_Values& v)
@@ -70,9 +71,10 @@ const QByteArray Language_Group = "<lastlang><language>Deutsch</language></lastl
 
 QByteArray Flags_Group(const char* internet, const char* update, const char* jump, const char* size)
 {
-    return QByteArray("<lastinternet><enable_internet>") + internet + "</enable_internet><enable_update>" + update
-        + "</enable_update><enable_jump_field_tables>" + jump + "</enable_jump_field_tables><Double_Click_Auto_Size>"
-        + size + "</Double_Click_Auto_Size></lastinternet>";
+    return QByteArray("<lastinternet><enable_internet>") + internet + "</enable_internet><enable_update>"
+           + update + "</enable_update><enable_jump_field_tables>" + jump
+           + "</enable_jump_field_tables><Double_Click_Auto_Size>" + size
+           + "</Double_Click_Auto_Size></lastinternet>";
 }
 
 class Settings_File : public ::testing::Test
@@ -103,14 +105,15 @@ protected:
 
 TEST_F(Settings_File, Reading_Takes_Each_Value_Or_Its_Own_Fallback)
 {
-    const QByteArray all = Settings_Xml(Project_Group + Address_Group + Language_Group + Flags_Group("1", "1", "1", "1"));
+    const QByteArray all =
+        Settings_Xml(Project_Group + Address_Group + Language_Group + Flags_Group("1", "1", "1", "1"));
     // A hand-edited or damaged file may nest far deeper than any settings
     // file does; the values around the nesting are still read.
     const QByteArray deep = QByteArray("<n>").repeated(200000) + QByteArray("</n>").repeated(200000);
     const struct
     {
         const char* Name;
-        std::optional<QByteArray> File;   // nothing: no file
+        std::optional<QByteArray> File; // nothing: no file
         Settings_Values Expected;
     } cases[] = {
         {"missing file", std::nullopt, Fallbacks},
@@ -118,33 +121,50 @@ TEST_F(Settings_File, Reading_Takes_Each_Value_Or_Its_Own_Fallback)
         {"declaration first", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + all, Fallbacks},
         {"comment first", "<!-- saved -->" + all, Fallbacks},
         {"document type first", "<!DOCTYPE Conf_Settings>" + all, Fallbacks},
-        {"blanks and a comment after the root", "\r\n" + all + "\r\n<!-- saved -->\r\n",
+        {"blanks and a comment after the root",
+         "\r\n" + all + "\r\n<!-- saved -->\r\n",
          {"Plant A", "10.0.0.7", "Deutsch", true, true, true, true}},
         {"not XML", "Conf_Settings lastproj", Fallbacks},
         {"unclosed root", "<Conf_Settings>" + Project_Group, Fallbacks},
         {"empty file", "", Fallbacks},
-        {"other root name", "<Other>" + Project_Group + "</Other>", {"Plant A", "192.168.2.205", "English", false, false, false, false}},
-        {"flags group missing", Settings_Xml(Project_Group + Address_Group + Language_Group),
+        {"other root name",
+         "<Other>" + Project_Group + "</Other>",
+         {"Plant A", "192.168.2.205", "English", false, false, false, false}},
+        {"flags group missing",
+         Settings_Xml(Project_Group + Address_Group + Language_Group),
          {"Plant A", "10.0.0.7", "Deutsch", false, false, false, false}},
-        {"project and language groups missing", Settings_Xml(Address_Group + Flags_Group("1", "0", "1", "0")),
+        {"project and language groups missing",
+         Settings_Xml(Address_Group + Flags_Group("1", "0", "1", "0")),
          {"", "10.0.0.7", "English", true, false, true, false}},
-        {"value element missing", Settings_Xml("<lastipadd><address>10.0.0.7</address></lastipadd>"), Fallbacks},
+        {"value element missing", Settings_Xml("<lastipadd><address>10.0.0.7</address></lastipadd>"),
+         Fallbacks},
         {"value outside its group", Settings_Xml("<ipaddress>10.0.0.7</ipaddress><lastipadd/>"), Fallbacks},
-        {"names are case-sensitive", Settings_Xml("<LastLang><language>Deutsch</language></LastLang>"), Fallbacks},
-        {"empty values", Settings_Xml("<lastproj><projectname/></lastproj><lastipadd><ipaddress></ipaddress></lastipadd>"
-                                      "<lastlang><language/></lastlang>" + Flags_Group("", "", "", "")),
+        {"names are case-sensitive", Settings_Xml("<LastLang><language>Deutsch</language></LastLang>"),
+         Fallbacks},
+        {"empty values",
+         Settings_Xml("<lastproj><projectname/></lastproj><lastipadd><ipaddress></ipaddress></lastipadd>"
+                      "<lastlang><language/></lastlang>"
+                      + Flags_Group("", "", "", "")),
          {"", "", "", false, false, false, false}},
         {"only an exact 1 is true", Settings_Xml(Flags_Group("yes", "01", " 1", "true")), Fallbacks},
-        {"one flag each", Settings_Xml(Flags_Group("0", "1", "0", "0")), {"", "192.168.2.205", "English", false, true, false, false}},
-        {"first match counts", Settings_Xml("<lastlang><language>Deutsch</language><language>Italiano</language></lastlang>"
-                                            "<lastlang><language>Francais</language></lastlang>"),
+        {"one flag each",
+         Settings_Xml(Flags_Group("0", "1", "0", "0")),
+         {"", "192.168.2.205", "English", false, true, false, false}},
+        {"first match counts",
+         Settings_Xml("<lastlang><language>Deutsch</language><language>Italiano</language></lastlang>"
+                      "<lastlang><language>Francais</language></lastlang>"),
          {"", "192.168.2.205", "Deutsch", false, false, false, false}},
-        {"nested far deeper than any settings file", Settings_Xml(Project_Group + deep + Language_Group),
+        {"nested far deeper than any settings file",
+         Settings_Xml(Project_Group + deep + Language_Group),
          {"Plant A", "192.168.2.205", "Deutsch", false, false, false, false}},
         {"text of nested elements and character data joined",
          Settings_Xml("<lastproj><projectname>A<b>B</b><![CDATA[<C>]]></projectname></lastproj>"),
-         {"A" "B<C>", "192.168.2.205", "English", false, false, false, false}},
-        {"entities and non-ASCII", Settings_Xml("<lastproj><projectname>A&amp;B Pr\xC3\xBC" "fung</projectname></lastproj>"),
+         {"A"
+          "B<C>",
+          "192.168.2.205", "English", false, false, false, false}},
+        {"entities and non-ASCII",
+         Settings_Xml("<lastproj><projectname>A&amp;B Pr\xC3\xBC"
+                      "fung</projectname></lastproj>"),
          {QString::fromUtf8("A&B Prüfung"), "192.168.2.205", "English", false, false, false, false}},
     };
     QElapsedTimer timer;
@@ -157,7 +177,7 @@ TEST_F(Settings_File, Reading_Takes_Each_Value_Or_Its_Own_Fallback)
         Read_Settings_File(Path());
         Expect_Values(c.Expected, c.Name);
     }
-    EXPECT_LT(timer.elapsed(), 20000);   // only catches a reading that slows with the nesting
+    EXPECT_LT(timer.elapsed(), 20000); // only catches a reading that slows with the nesting
 }
 
 TEST_F(Settings_File, Something_Else_In_The_Files_Place_Gives_The_Fallbacks)
@@ -168,7 +188,7 @@ TEST_F(Settings_File, Something_Else_In_The_Files_Place_Gives_The_Fallbacks)
     Expect_Values(Fallbacks, "folder");
 
     const QByteArray fifo = QFile::encodeName(Path("Fifo.xml"));
-    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);   // no writer: opening it would wait for ever
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0); // no writer: opening it would wait for ever
     Set_Values(Stale);
     Read_Settings_File(Path("Fifo.xml"));
     Expect_Values(Fallbacks, "pipe");
@@ -178,18 +198,17 @@ TEST_F(Settings_File, Written_Document_Is_Exactly_This_Text)
 {
     Set_Values({"Plant A", "10.0.0.7", "Deutsch", true, false, true, false});
     ASSERT_TRUE(Write_Settings_File(Path()));
-    EXPECT_EQ(Read_Back_Bytes(),
-              QByteArray("<Conf_Settings>"
-                         "<lastproj><projectname>Plant A</projectname></lastproj>"
-                         "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
-                         "<lastlang><language>Deutsch</language></lastlang>"
-                         "<lastinternet>"
-                         "<enable_internet>1</enable_internet>"
-                         "<enable_update>0</enable_update>"
-                         "<enable_jump_field_tables>1</enable_jump_field_tables>"
-                         "<Double_Click_Auto_Size>0</Double_Click_Auto_Size>"
-                         "</lastinternet>"
-                         "</Conf_Settings>"));
+    EXPECT_EQ(Read_Back_Bytes(), QByteArray("<Conf_Settings>"
+                                            "<lastproj><projectname>Plant A</projectname></lastproj>"
+                                            "<lastipadd><ipaddress>10.0.0.7</ipaddress></lastipadd>"
+                                            "<lastlang><language>Deutsch</language></lastlang>"
+                                            "<lastinternet>"
+                                            "<enable_internet>1</enable_internet>"
+                                            "<enable_update>0</enable_update>"
+                                            "<enable_jump_field_tables>1</enable_jump_field_tables>"
+                                            "<Double_Click_Auto_Size>0</Double_Click_Auto_Size>"
+                                            "</lastinternet>"
+                                            "</Conf_Settings>"));
 }
 
 TEST_F(Settings_File, Write_Then_Read_Gives_The_Same_Values)
@@ -224,7 +243,8 @@ TEST_F(Settings_File, Characters_No_Xml_Can_Hold_Are_Left_Out_So_The_Other_Value
 
 TEST_F(Settings_File, Write_Replaces_The_Whole_Old_File)
 {
-    Write(Settings_Xml(Project_Group + Address_Group + Language_Group + Flags_Group("1", "1", "1", "1") + "<extra/>")
+    Write(Settings_Xml(Project_Group + Address_Group + Language_Group + Flags_Group("1", "1", "1", "1")
+                       + "<extra/>")
           + QByteArray(5000, ' '));
     Set_Values(Fallbacks);
     ASSERT_TRUE(Write_Settings_File(Path()));
@@ -234,14 +254,14 @@ TEST_F(Settings_File, Write_Replaces_The_Whole_Old_File)
 
 TEST_F(Settings_File, Failed_Write_Returns_The_System_Message)
 {
-    ASSERT_TRUE(QDir(Folder.path()).mkdir("Plexor.xml"));   // a folder where the file should go
+    ASSERT_TRUE(QDir(Folder.path()).mkdir("Plexor.xml")); // a folder where the file should go
     for (const QString& path : {Path(), Path("Gone/Plexor.xml")}) {
         QString error;
         EXPECT_FALSE(Write_Settings_File(path, &error)) << qPrintable(path);
         EXPECT_FALSE(error.isEmpty()) << qPrintable(path);
     }
     EXPECT_TRUE(QFileInfo(Path()).isDir());
-    EXPECT_FALSE(Write_Settings_File(Path()));   // no message wanted: still false
+    EXPECT_FALSE(Write_Settings_File(Path())); // no message wanted: still false
 }
 
 TEST_F(Settings_File, Path_Is_Beside_The_Program)

@@ -70,10 +70,11 @@ TEST_F(Start_Up, First_Start_In_An_Empty_Folder)
     EXPECT_TRUE(Read_Back);
     EXPECT_EQ(Last_IP_Address, QStringLiteral("192.168.2.205"));
     EXPECT_FALSE(Enable_Internet || Enable_Update || Enable_Jump_Field_Tables || Double_Click_Auto_Size);
-    EXPECT_EQ(Main_Title, QStringLiteral("Corvane - Configurator ZE48270 - Modbus Master / Modbus MultiSlave "));
+    EXPECT_EQ(Main_Title,
+              QStringLiteral("Corvane - Configurator ZE48270 - Modbus Master / Modbus MultiSlave "));
     EXPECT_EQ(SW_Code, QStringLiteral("ZE48270"));
     EXPECT_EQ(SW_Desc, QStringLiteral("Modbus Master / Modbus MultiSlave - Converter"));
-    EXPECT_FALSE(QFileInfo::exists(Path("Plexor.xml")));   // reading never writes
+    EXPECT_FALSE(QFileInfo::exists(Path("Plexor.xml"))); // reading never writes
 }
 
 TEST_F(Start_Up, Existing_Folders_Keep_Their_Files)
@@ -100,7 +101,7 @@ TEST_F(Start_Up, Remembered_Configuration_Opens_When_Its_Folder_Exists)
 TEST_F(Start_Up, Remembered_Configuration_Without_Folder_Keeps_Its_Name)
 {
     Write_Settings("Plant A", "English");
-    Write("PROJECTS", "");   // not even a folder: a file of that name
+    Write("PROJECTS", ""); // not even a folder: a file of that name
     Start_Up_Application_State(Folder.path());
     EXPECT_EQ(Project_Name, QStringLiteral("Plant A"));
     EXPECT_EQ(Project_Dir, QString());
@@ -112,7 +113,8 @@ TEST_F(Start_Up, Language_Of_The_Settings_Is_Loaded)
 {
     Write_Settings("", "Deutsch");
     ASSERT_TRUE(QDir(Folder.path()).mkdir("LANGUAGE"));
-    Write("LANGUAGE/Deutsch.lng", "STR9 = Keine Konfiguration ge\xF6" "ffnet\r\n");
+    Write("LANGUAGE/Deutsch.lng", "STR9 = Keine Konfiguration ge\xF6"
+                                  "ffnet\r\n");
     Start_Up_Application_State(Folder.path());
     EXPECT_EQ(Language, QStringLiteral("Deutsch"));
     EXPECT_EQ(Texts[9], QString::fromUtf8("Keine Konfiguration geöffnet"));
@@ -136,7 +138,7 @@ TEST_F(Start_Up, Remembered_Name_That_Leaves_The_Projects_Folder_Is_Not_Opened)
     for (const char* name : {"..", "../Outside", "a/b", ".", ".hidden"}) {
         Write_Settings(QString::fromUtf8(name), "English");
         Start_Up_Application_State(Folder.path());
-        EXPECT_EQ(Project_Name, QString::fromUtf8(name)) << name;   // kept, so it is saved again
+        EXPECT_EQ(Project_Name, QString::fromUtf8(name)) << name; // kept, so it is saved again
         EXPECT_EQ(Project_Dir, QString()) << name;
         EXPECT_EQ(ParGen_File, QStringLiteral("/ParGen.xml")) << name;
     }

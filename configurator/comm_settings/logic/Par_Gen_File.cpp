@@ -3,9 +3,9 @@
 
 namespace {
 
-const char* const IP_Names[4] = { "Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4" };
-const char* const SM_Names[4] = { "Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4" };
-const char* const GAT_Names[4] = { "Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4" };
+const char* const IP_Names[4] = {"Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4"};
+const char* const SM_Names[4] = {"Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4"};
+const char* const GAT_Names[4] = {"Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4"};
 
 // A stored position; a number outside the list leaves the list without a
 // choice, text that is not a number gives the element's default.
@@ -39,8 +39,8 @@ QStringList Read_List(const Par_Gen_Raw& raw, const char* name)
 // control character typed into a field never makes the file unreadable.
 bool Xml_Char_Allowed(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-        || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 QByteArray Escaped(const QString& text)
@@ -51,11 +51,20 @@ QByteArray Escaped(const QString& text)
         if (!Xml_Char_Allowed(c))
             continue;
         switch (c) {
-        case U'&': out += QLatin1String("&amp;"); break;
-        case U'<': out += QLatin1String("&lt;"); break;
-        case U'>': out += QLatin1String("&gt;"); break;
-        case U'\r': out += QLatin1String("&#13;"); break;  // survives end-of-line normalisation
-        default: out += QString::fromUcs4(&c, 1);
+        case U'&':
+            out += QLatin1String("&amp;");
+            break;
+        case U'<':
+            out += QLatin1String("&lt;");
+            break;
+        case U'>':
+            out += QLatin1String("&gt;");
+            break;
+        case U'\r':
+            out += QLatin1String("&#13;");
+            break; // survives end-of-line normalisation
+        default:
+            out += QString::fromUcs4(&c, 1);
         }
     }
     return out.toUtf8();

@@ -28,13 +28,26 @@ public:
                 if (!Reader.documentVersion().isEmpty())
                     Node_Before_Root();
                 break;
-            case QXmlStreamReader::StartElement: Start_Element(); break;
-            case QXmlStreamReader::EndElement: End_Element(raw); break;
-            case QXmlStreamReader::Characters: Characters(); break;
-            case QXmlStreamReader::Comment: Other_Node(Reader.text().toString()); break;
-            case QXmlStreamReader::ProcessingInstruction: Other_Node(Reader.processingInstructionData().toString()); break;
-            case QXmlStreamReader::DTD: Node_Before_Root(); break;
-            default: break;
+            case QXmlStreamReader::StartElement:
+                Start_Element();
+                break;
+            case QXmlStreamReader::EndElement:
+                End_Element(raw);
+                break;
+            case QXmlStreamReader::Characters:
+                Characters();
+                break;
+            case QXmlStreamReader::Comment:
+                Other_Node(Reader.text().toString());
+                break;
+            case QXmlStreamReader::ProcessingInstruction:
+                Other_Node(Reader.processingInstructionData().toString());
+                break;
+            case QXmlStreamReader::DTD:
+                Node_Before_Root();
+                break;
+            default:
+                break;
             }
         }
         return !Reader.hasError();
@@ -46,7 +59,7 @@ private:
     void Node_Before_Root()
     {
         if (Depth == 0)
-            Root_Seen = true;  // the first node is not an element: no parameters
+            Root_Seen = true; // the first node is not an element: no parameters
     }
 
     void Start_Element()
@@ -86,7 +99,7 @@ private:
         if (Depth == 2) {
             if (!Current.Holds_Elements)
                 Current.Text += text;
-            Current.Children.push_back(Par_Gen_List_Child{ text, false });
+            Current.Children.push_back(Par_Gen_List_Child{text, false});
         } else if (Depth == 3) {
             Par_Gen_List_Child& child = Current.Children.back();
             if (!child.Holds_Elements)
@@ -99,7 +112,7 @@ private:
         if (Depth == 0)
             Node_Before_Root();
         else if (Depth == 2)
-            Current.Children.push_back(Par_Gen_List_Child{ text, false });
+            Current.Children.push_back(Par_Gen_List_Child{text, false});
     }
 
     int Depth = 0;

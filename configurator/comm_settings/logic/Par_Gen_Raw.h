@@ -11,17 +11,17 @@
 
 enum class Par_Gen_Read_Status
 {
-    Read,             // the file was parsed
-    Missing_File,     // no file at that path: defaults apply, nothing to report
-    Not_Well_Formed,  // the file is not well-formed XML: report Error_Message
-    Unreadable,       // the file exists but cannot be opened: report Error_Message
+    Read,            // the file was parsed
+    Missing_File,    // no file at that path: defaults apply, nothing to report
+    Not_Well_Formed, // the file is not well-formed XML: report Error_Message
+    Unreadable,      // the file exists but cannot be opened: report Error_Message
 };
 
 // One child node of a device list element, in document order.
 struct Par_Gen_List_Child
 {
-    QString Text;                 // empty when Holds_Elements
-    bool Holds_Elements = false;  // its text cannot be read: it holds elements
+    QString Text;                // empty when Holds_Elements
+    bool Holds_Elements = false; // its text cannot be read: it holds elements
 };
 
 class Par_Gen_Raw
@@ -31,8 +31,8 @@ public:
     struct Element
     {
         QString Name;
-        QString Text;                 // its character data
-        bool Holds_Elements = false;  // its text cannot be read
+        QString Text;                // its character data
+        bool Holds_Elements = false; // its text cannot be read
         std::vector<Par_Gen_List_Child> Children;
     };
 
@@ -64,7 +64,7 @@ struct Par_Gen_Raw_Result
     QString Error_Message;
     int Error_Line = 0;
     int Error_Column = 0;
-    Par_Gen_Raw Raw;  // meaningful only when Status is Read
+    Par_Gen_Raw Raw; // meaningful only when Status is Read
 };
 
 // Reads and parses the file at `path`.

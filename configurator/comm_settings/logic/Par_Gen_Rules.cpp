@@ -24,20 +24,20 @@ std::optional<Par_Gen_Rule_Failure> Check_Lines(const Par_Gen_Values& v)
     using F = Par_Gen_Field;
     const bool ethernet = Has_Ethernet(v);
     if (ethernet && Parity_With_Two_Stop_Bits(v.Port_1_Par, v.Port_1_StopBits))
-        return Par_Gen_Rule_Failure{ 1, 492, F::Port_1_StopBits };
+        return Par_Gen_Rule_Failure{1, 492, F::Port_1_StopBits};
     if (ethernet && Parity_With_Two_Stop_Bits(v.Port_0_Par, v.Port_0_StopBits))
-        return Par_Gen_Rule_Failure{ 2, 493, F::Port_0_StopBits };
+        return Par_Gen_Rule_Failure{2, 493, F::Port_0_StopBits};
     // Without Ethernet the master and slave port 0 share RS232 and RS485 0;
     // whichever of them is on RS232 must use one stop bit.
     if (!ethernet && v.Port_Master_Serial == 1 && v.Port_0_StopBits > 0)
-        return Par_Gen_Rule_Failure{ 3, 494, F::Port_0_StopBits };
+        return Par_Gen_Rule_Failure{3, 494, F::Port_0_StopBits};
     if (ethernet && Parity_With_Two_Stop_Bits(v.Port_Master_Par, v.Port_Master_StopBits))
-        return Par_Gen_Rule_Failure{ 4, 495, F::Port_Master_StopBits };
+        return Par_Gen_Rule_Failure{4, 495, F::Port_Master_StopBits};
     if (!ethernet && v.Port_Master_Serial == 0 && v.Port_Master_StopBits > 0)
-        return Par_Gen_Rule_Failure{ 5, 496, F::Port_Master_StopBits };
+        return Par_Gen_Rule_Failure{5, 496, F::Port_Master_StopBits};
     const int time_out = Field_Number(v.Port_Master_TO);
     if (time_out < 0 || time_out > 65000)
-        return Par_Gen_Rule_Failure{ 6, 497, F::Port_Master_TO };
+        return Par_Gen_Rule_Failure{6, 497, F::Port_Master_TO};
     return std::nullopt;
 }
 
@@ -46,8 +46,8 @@ std::optional<Par_Gen_Rule_Failure> Check_Address(const std::array<QString, 4>& 
 {
     for (int i = 0; i < 4; ++i) {
         if (Byte_Out_Of_Range(bytes[i]))
-            return Par_Gen_Rule_Failure{ first_rule + i, first_message + i,
-                                         static_cast<Par_Gen_Field>(static_cast<int>(first_field) + i) };
+            return Par_Gen_Rule_Failure{first_rule + i, first_message + i,
+                                        static_cast<Par_Gen_Field>(static_cast<int>(first_field) + i)};
     }
     return std::nullopt;
 }

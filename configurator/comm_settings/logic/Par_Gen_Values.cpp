@@ -3,14 +3,14 @@
 bool Par_Gen_Values::operator==(const Par_Gen_Values& o) const
 {
     return Device_Type_Type == o.Device_Type_Type && Port_1_Baud == o.Port_1_Baud
-        && Port_1_Par == o.Port_1_Par && Port_1_StopBits == o.Port_1_StopBits
-        && Port_1_Devices == o.Port_1_Devices && Port_0_Baud == o.Port_0_Baud
-        && Port_0_Par == o.Port_0_Par && Port_0_StopBits == o.Port_0_StopBits
-        && Port_0_Devices == o.Port_0_Devices && Port_Master_Serial == o.Port_Master_Serial
-        && Port_Master_Baud == o.Port_Master_Baud && Port_Master_Par == o.Port_Master_Par
-        && Port_Master_StopBits == o.Port_Master_StopBits && Port_Master_TO == o.Port_Master_TO
-        && Ethernet_IP == o.Ethernet_IP && Ethernet_SM == o.Ethernet_SM
-        && Ethernet_GAT == o.Ethernet_GAT && Ethernet_EN_GAT == o.Ethernet_EN_GAT;
+           && Port_1_Par == o.Port_1_Par && Port_1_StopBits == o.Port_1_StopBits
+           && Port_1_Devices == o.Port_1_Devices && Port_0_Baud == o.Port_0_Baud && Port_0_Par == o.Port_0_Par
+           && Port_0_StopBits == o.Port_0_StopBits && Port_0_Devices == o.Port_0_Devices
+           && Port_Master_Serial == o.Port_Master_Serial && Port_Master_Baud == o.Port_Master_Baud
+           && Port_Master_Par == o.Port_Master_Par && Port_Master_StopBits == o.Port_Master_StopBits
+           && Port_Master_TO == o.Port_Master_TO && Ethernet_IP == o.Ethernet_IP
+           && Ethernet_SM == o.Ethernet_SM && Ethernet_GAT == o.Ethernet_GAT
+           && Ethernet_EN_GAT == o.Ethernet_EN_GAT;
 }
 
 Par_Gen_Values Par_Gen_Missing_File_Defaults()

@@ -12,11 +12,11 @@ inline constexpr int No_Choice = -1;
 
 // Sizes of the fixed choice lists. A read position outside 0..size-1
 // becomes No_Choice.
-inline constexpr int Device_Type_Count = 3;        // 0 no Ethernet, 1 RS232+2xRS485, 2 3xRS485
-inline constexpr int Baud_Count = 8;               // 1200 .. 115200
-inline constexpr int Parity_Count = 3;             // NONE, EVEN, ODD
-inline constexpr int Stop_Bits_Count = 2;          // 1, 2
-inline constexpr int Master_Serial_Count = 2;      // RS232, RS485
+inline constexpr int Device_Type_Count = 3;   // 0 no Ethernet, 1 RS232+2xRS485, 2 3xRS485
+inline constexpr int Baud_Count = 8;          // 1200 .. 115200
+inline constexpr int Parity_Count = 3;        // NONE, EVEN, ODD
+inline constexpr int Stop_Bits_Count = 2;     // 1, 2
+inline constexpr int Master_Serial_Count = 2; // RS232, RS485
 
 struct Par_Gen_Values
 {
@@ -38,12 +38,12 @@ struct Par_Gen_Values
     int Port_Master_StopBits = 0;
     QString Port_Master_TO = QStringLiteral("1000");
 
-    std::array<QString, 4> Ethernet_IP{ QStringLiteral("192"), QStringLiteral("168"),
-                                        QStringLiteral("0"), QStringLiteral("10") };
-    std::array<QString, 4> Ethernet_SM{ QStringLiteral("255"), QStringLiteral("255"),
-                                        QStringLiteral("255"), QStringLiteral("0") };
-    std::array<QString, 4> Ethernet_GAT{ QStringLiteral("192"), QStringLiteral("168"),
-                                         QStringLiteral("0"), QStringLiteral("1") };
+    std::array<QString, 4> Ethernet_IP{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
+                                       QStringLiteral("10")};
+    std::array<QString, 4> Ethernet_SM{QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"),
+                                       QStringLiteral("0")};
+    std::array<QString, 4> Ethernet_GAT{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
+                                        QStringLiteral("1")};
     bool Ethernet_EN_GAT = false;
 
     bool operator==(const Par_Gen_Values& other) const;

@@ -10,7 +10,7 @@ const QColor Header_Top(236, 233, 216);
 const QColor Header_Bottom(214, 208, 180);
 const QColor Header_Line(170, 164, 140);
 const QColor Caption_Colour(51, 51, 51);
-}
+} // namespace
 
 Collapsible_Panel::Collapsible_Panel(QWidget* parent)
     : QWidget(parent), Header(new Collapsible_Panel_Header(this)), Body_Widget(new QWidget(this))

@@ -3,8 +3,7 @@
 #include <QEvent>
 #include <QScrollBar>
 
-Collapsible_Panel_Group::Collapsible_Panel_Group(QWidget* parent)
-    : QScrollArea(parent), Stack(new QWidget)
+Collapsible_Panel_Group::Collapsible_Panel_Group(QWidget* parent) : QScrollArea(parent), Stack(new QWidget)
 {
     setFrameShape(QFrame::StyledPanel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

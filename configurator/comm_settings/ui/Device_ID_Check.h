@@ -7,8 +7,8 @@
 enum class Device_ID_Check
 {
     Accepted,
-    Out_Of_Range,  // not a number, or outside 0..250
-    Already_Used,  // an entry of the list has the same number ("07" holds 7)
+    Out_Of_Range, // not a number, or outside 0..250
+    Already_Used, // an entry of the list has the same number ("07" holds 7)
 };
 
 Device_ID_Check Check_New_Device_ID(const QString& typed, const QStringList& list);

@@ -35,10 +35,9 @@ void Set_List_Entries(QListWidget* list, const QStringList& entries)
     list->clear();
     list->addItems(entries);
 }
-}
+} // namespace
 
-TFParGen::TFParGen(QWidget* parent)
-    : QDialog(parent), Ask_User(std::make_unique<Par_Gen_Message_Boxes>())
+TFParGen::TFParGen(QWidget* parent) : QDialog(parent), Ask_User(std::make_unique<Par_Gen_Message_Boxes>())
 {
     FormCreate();
 }
@@ -229,12 +228,12 @@ void TFParGen::Set_Lang()
         int first;
     };
     const Slave_Texts slaves[2] = {
-        { L_Slave1_Baudrate, L_Slave1_Parity, L_Slave1_StopBits, L_Slave1_List_Devices, L_Slave1_Add_Dev,
-          CB_Slave1_Baudrate, CB_Slave1_Parity, CB_Slave1_StopBits, E_Slave1_Add_Dev, Btn_Slave1_Add_Dev,
-          Btn_Slave1_Remove_Dev, L_Slave1_Remove_Dev, 407 },
-        { L_Slave0_Baudrate, L_Slave0_Parity, L_Slave0_StopBits, L_Slave0_List_Devices, L_Slave0_Add_Dev,
-          CB_Slave0_Baudrate, CB_Slave0_Parity, CB_Slave0_StopBits, E_Slave0_Add_Dev, Btn_Slave0_Add_Dev,
-          Btn_Slave0_Remove_Dev, L_Slave0_Remove_Dev, 422 },
+        {L_Slave1_Baudrate, L_Slave1_Parity, L_Slave1_StopBits, L_Slave1_List_Devices, L_Slave1_Add_Dev,
+         CB_Slave1_Baudrate, CB_Slave1_Parity, CB_Slave1_StopBits, E_Slave1_Add_Dev, Btn_Slave1_Add_Dev,
+         Btn_Slave1_Remove_Dev, L_Slave1_Remove_Dev, 407},
+        {L_Slave0_Baudrate, L_Slave0_Parity, L_Slave0_StopBits, L_Slave0_List_Devices, L_Slave0_Add_Dev,
+         CB_Slave0_Baudrate, CB_Slave0_Parity, CB_Slave0_StopBits, E_Slave0_Add_Dev, Btn_Slave0_Add_Dev,
+         Btn_Slave0_Remove_Dev, L_Slave0_Remove_Dev, 422},
     };
     for (const Slave_Texts& s : slaves) {
         s.baud->setText(Texts.value(s.first));

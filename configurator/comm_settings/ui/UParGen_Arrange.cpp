@@ -36,7 +36,7 @@ void Place_Row(QLabel* label, QWidget* control, int row)
     label->move(label->x(), y);
     control->move(control->x(), y - Control_Rise);
 }
-}
+} // namespace
 
 int TFParGen::Device_Type() const
 {
@@ -51,18 +51,18 @@ void TFParGen::Order_TAB_Panels()
 void TFParGen::Order_TAB_Panels_48270()
 {
     const int type = Device_Type();
-    for (Collapsible_Panel* panel : { CP_Device_Type, CP_Master, CP_Slave0, CP_Slave1 })
+    for (Collapsible_Panel* panel : {CP_Device_Type, CP_Master, CP_Slave0, CP_Slave1})
         panel->show();
     CP_Ethernet->setVisible(type == 1 || type == 2);
 
     QList<Collapsible_Panel*> order;
     if (type == 2) {
-        order = { CP_Device_Type, CP_Master, CP_Slave0, CP_Slave1, CP_Ethernet };
+        order = {CP_Device_Type, CP_Master, CP_Slave0, CP_Slave1, CP_Ethernet};
         CP_Master->Set_Caption(QStringLiteral("2. ") + Texts.value(522));
         CP_Slave0->Set_Caption(QStringLiteral("3. ") + Texts.value(523));
         CP_Slave1->Set_Caption(QStringLiteral("4. ") + Texts.value(524));
     } else {
-        order = { CP_Device_Type, CP_Slave1, CP_Slave0, CP_Master, CP_Ethernet };
+        order = {CP_Device_Type, CP_Slave1, CP_Slave0, CP_Master, CP_Ethernet};
         CP_Slave1->Set_Caption(QStringLiteral("2. ") + Texts.value(406));
         CP_Slave0->Set_Caption(QStringLiteral("3. ") + Texts.value(421));
         CP_Master->Set_Caption(QStringLiteral("4. ") + Texts.value(436));

@@ -25,20 +25,21 @@ struct Device_List_Block
     int Used_Message;
     int Remove_Question;
 };
-}
+} // namespace
 
 void TFParGen::Connect_Slave_Buttons()
 {
-    for (TLbButton* button : { Btn_Slave1_Add_Dev, Btn_Slave1_Remove_Dev, Btn_Slave0_Add_Dev, Btn_Slave0_Remove_Dev })
+    for (TLbButton* button :
+         {Btn_Slave1_Add_Dev, Btn_Slave1_Remove_Dev, Btn_Slave0_Add_Dev, Btn_Slave0_Remove_Dev})
         connect(button, &QPushButton::clicked, this, [this, button] { Btn_SlaveFunCLick(button); });
 }
 
 void TFParGen::Btn_SlaveFunCLick(QObject* sender)
 {
     const bool slave1 = sender == Btn_Slave1_Add_Dev || sender == Btn_Slave1_Remove_Dev;
-    const Device_List_Block block = slave1
-        ? Device_List_Block{ LB_Slave1_List_Devices, E_Slave1_Add_Dev, 516, 517, 518 }
-        : Device_List_Block{ LB_Slave0_List_Devices, E_Slave0_Add_Dev, 519, 520, 521 };
+    const Device_List_Block block =
+        slave1 ? Device_List_Block{LB_Slave1_List_Devices, E_Slave1_Add_Dev, 516, 517, 518}
+               : Device_List_Block{LB_Slave0_List_Devices, E_Slave0_Add_Dev, 519, 520, 521};
 
     if (sender == Btn_Slave1_Add_Dev || sender == Btn_Slave0_Add_Dev) {
         QStringList entries;

@@ -23,20 +23,19 @@ constexpr int Control_Height = 21;
 // A control sits this much higher than its row's label.
 constexpr int Control_Rise = 3;
 constexpr int Byte_Width = 55;
-constexpr int Byte_X[4] = { 191, 252, 313, 374 };
+constexpr int Byte_X[4] = {191, 252, 313, 374};
 constexpr int Button_Width = 75;
 constexpr int Button_Height = 23;
 
-const QStringList Device_Type_Items = { QStringLiteral("Without Ethernet Port"),
-                                        QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"),
-                                        QStringLiteral("With Ethernet Port (3xRS485)") };
-const QStringList Baud_Items = { QStringLiteral("1200"),  QStringLiteral("2400"),
-                                 QStringLiteral("4800"),  QStringLiteral("9600"),
-                                 QStringLiteral("19200"), QStringLiteral("38400"),
-                                 QStringLiteral("57600"), QStringLiteral("115200") };
-const QStringList Parity_Items = { QStringLiteral("NONE"), QStringLiteral("EVEN"), QStringLiteral("ODD") };
-const QStringList Stop_Bits_Items = { QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits") };
-const QStringList Master_Serial_Items = { QStringLiteral("RS232"), QStringLiteral("RS485") };
+const QStringList Device_Type_Items = {QStringLiteral("Without Ethernet Port"),
+                                       QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"),
+                                       QStringLiteral("With Ethernet Port (3xRS485)")};
+const QStringList Baud_Items = {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
+                                QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
+                                QStringLiteral("57600"), QStringLiteral("115200")};
+const QStringList Parity_Items = {QStringLiteral("NONE"), QStringLiteral("EVEN"), QStringLiteral("ODD")};
+const QStringList Stop_Bits_Items = {QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits")};
+const QStringList Master_Serial_Items = {QStringLiteral("RS232"), QStringLiteral("RS485")};
 
 QLabel* Add_Label(QWidget* body, const QString& name, int x, int y, int width = Label_Width)
 {
@@ -60,7 +59,9 @@ void Fit_Items_To_Width(QComboBox* combo)
     option.initFrom(combo);
     option.rect = QRect(QPoint(), combo->size());
     option.editable = false;
-    const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    const int room = combo->style()
+                         ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                         .width();
     int widest = 0;
     for (int i = 0; i < combo->count(); ++i)
         widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
@@ -154,14 +155,14 @@ Slave_Widgets Build_Slave_Widgets(QWidget* body, const QString& slave)
     w.L_Add_Dev = Add_Row_Label(body, name("L_", "Add_Dev"), block_y + 16);
     w.E_Add_Dev = Add_Edit(body, name("E_", "Add_Dev"), Label_X, block_y + 35, 70);
     w.E_Add_Dev->setText(QStringLiteral("10"));
-    w.Btn_Add_Dev = Add_Button(body, name("Btn_", "Add_Dev"), Label_X + 76, block_y + 31, QStringLiteral("list-add"),
-                               QStyle::SP_ArrowRight);
+    w.Btn_Add_Dev = Add_Button(body, name("Btn_", "Add_Dev"), Label_X + 76, block_y + 31,
+                               QStringLiteral("list-add"), QStyle::SP_ArrowRight);
     w.L_Remove_Dev = Add_Row_Label(body, name("L_", "Remove_Dev"), block_y + 72);
     w.Btn_Remove_Dev = Add_Button(body, name("Btn_", "Remove_Dev"), Label_X, block_y + 90,
                                   QStringLiteral("list-remove"), QStyle::SP_TrashIcon);
     return w;
 }
-}
+} // namespace
 
 void TFParGen::Build_Device_Type_Panel()
 {
@@ -169,7 +170,8 @@ void TFParGen::Build_Device_Type_Panel()
     CP_Device_Type->setObjectName(QStringLiteral("CP_Device_Type"));
     QWidget* body = CP_Device_Type->Body();
     L_Device_Type_Type = Add_Row_Label(body, QStringLiteral("L_Device_Type_Type"), Row_Label_Y(1));
-    CB_Device_Type_Type = Add_Combo(body, QStringLiteral("CB_Device_Type_Type"), Row_Label_Y(1), Device_Type_Items);
+    CB_Device_Type_Type =
+        Add_Combo(body, QStringLiteral("CB_Device_Type_Type"), Row_Label_Y(1), Device_Type_Items);
     // Only the device type acts at once on a change; every other value
     // counts only when the dialog is confirmed.
     connect(CB_Device_Type_Type, &QComboBox::currentIndexChanged, this,
@@ -182,15 +184,18 @@ void TFParGen::Build_Master_Panel()
     CP_Master->setObjectName(QStringLiteral("CP_Master"));
     QWidget* body = CP_Master->Body();
     L_Master_Serial = Add_Row_Label(body, QStringLiteral("L_Master_Serial"), Row_Label_Y(1));
-    CB_Master_Serial = Add_Combo(body, QStringLiteral("CB_Master_Serial"), Row_Label_Y(1), Master_Serial_Items);
+    CB_Master_Serial =
+        Add_Combo(body, QStringLiteral("CB_Master_Serial"), Row_Label_Y(1), Master_Serial_Items);
     L_Master_Baudrate = Add_Row_Label(body, QStringLiteral("L_Master_Baudrate"), Row_Label_Y(2));
     CB_Master_Baudrate = Add_Combo(body, QStringLiteral("CB_Master_Baudrate"), Row_Label_Y(2), Baud_Items);
     L_Master_Parity = Add_Row_Label(body, QStringLiteral("L_Master_Parity"), Row_Label_Y(3));
     CB_Master_Parity = Add_Combo(body, QStringLiteral("CB_Master_Parity"), Row_Label_Y(3), Parity_Items);
     L_Master_StopBits = Add_Row_Label(body, QStringLiteral("L_Master_StopBits"), Row_Label_Y(4));
-    CB_Master_StopBits = Add_Combo(body, QStringLiteral("CB_Master_StopBits"), Row_Label_Y(4), Stop_Bits_Items);
+    CB_Master_StopBits =
+        Add_Combo(body, QStringLiteral("CB_Master_StopBits"), Row_Label_Y(4), Stop_Bits_Items);
     L_Master_TimeOut = Add_Row_Label(body, QStringLiteral("L_Master_TimeOut"), Row_Label_Y(5));
-    E_Master_TimeOut = Add_Edit(body, QStringLiteral("E_Master_TimeOut"), Control_X, Row_Label_Y(5), Control_Width);
+    E_Master_TimeOut =
+        Add_Edit(body, QStringLiteral("E_Master_TimeOut"), Control_X, Row_Label_Y(5), Control_Width);
 }
 
 void TFParGen::Build_Slave0_Panel()
@@ -244,22 +249,24 @@ void TFParGen::Build_Ethernet_Panel()
     CB_Ethernet_En_GAT->setObjectName(QStringLiteral("CB_Ethernet_En_GAT"));
     CB_Ethernet_En_GAT->setGeometry(Label_X, Row_Label_Y(3) - Control_Rise, Label_Width, Control_Height);
 
-    const char* rows[3] = { "IP", "SM", "GAT" };
+    const char* rows[3] = {"IP", "SM", "GAT"};
     for (int row = 0; row < 3; ++row) {
         const int label_y = Row_Label_Y(row + 1);
         for (int byte = 0; byte < 4; ++byte) {
-            const QString name = QStringLiteral("E_Ethernet_%1%2").arg(QLatin1String(rows[row])).arg(byte + 1);
+            const QString name =
+                QStringLiteral("E_Ethernet_%1%2").arg(QLatin1String(rows[row])).arg(byte + 1);
             Byte_Fields.append(Add_Edit(body, name, Byte_X[byte], label_y, Byte_Width));
             if (byte < 3) {
-                QLabel* dot = Add_Label(body, QString(), Byte_X[byte] + Byte_Width, label_y, Byte_X[byte + 1] - Byte_X[byte] - Byte_Width);
+                QLabel* dot = Add_Label(body, QString(), Byte_X[byte] + Byte_Width, label_y,
+                                        Byte_X[byte + 1] - Byte_X[byte] - Byte_Width);
                 dot->setAlignment(Qt::AlignCenter);
                 dot->setText(QStringLiteral("."));
             }
         }
     }
-    QLineEdit** fields[12] = { &E_Ethernet_IP1,  &E_Ethernet_IP2,  &E_Ethernet_IP3,  &E_Ethernet_IP4,
-                               &E_Ethernet_SM1,  &E_Ethernet_SM2,  &E_Ethernet_SM3,  &E_Ethernet_SM4,
-                               &E_Ethernet_GAT1, &E_Ethernet_GAT2, &E_Ethernet_GAT3, &E_Ethernet_GAT4 };
+    QLineEdit** fields[12] = {&E_Ethernet_IP1,  &E_Ethernet_IP2,  &E_Ethernet_IP3,  &E_Ethernet_IP4,
+                              &E_Ethernet_SM1,  &E_Ethernet_SM2,  &E_Ethernet_SM3,  &E_Ethernet_SM4,
+                              &E_Ethernet_GAT1, &E_Ethernet_GAT2, &E_Ethernet_GAT3, &E_Ethernet_GAT4};
     for (int i = 0; i < 12; ++i)
         *fields[i] = Byte_Fields[i];
 }
@@ -279,7 +286,7 @@ void TFParGen::Build_Bands()
     Btn_Cancel = new TLbButton;
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->Set_Picture(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton);
-    for (TLbButton* button : { Btn_OK, Btn_Cancel }) {
+    for (TLbButton* button : {Btn_OK, Btn_Cancel}) {
         // Enter in an edit field must not save the dialog behind the user's back.
         button->setAutoDefault(false);
         button->setMinimumSize(90, 26);

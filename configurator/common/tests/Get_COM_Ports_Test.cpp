@@ -51,25 +51,25 @@ TEST_F(Fake_Dev, Lists_Present_Ports_Sorted_By_Prefix_Then_Number)
     Add("ttyAMA0", 0);
     Add("ttyXRUSB1", 0);
     Add("rfcomm3", 0);
-    EXPECT_EQ(Scan(), (QStringList{"rfcomm3", "ttyACM0", "ttyAMA0", "ttyS2", "ttyS10", "ttyUSB2",
-                                   "ttyUSB10", "ttyXRUSB1"}));
+    EXPECT_EQ(Scan(), (QStringList{"rfcomm3", "ttyACM0", "ttyAMA0", "ttyS2", "ttyS10", "ttyUSB2", "ttyUSB10",
+                                   "ttyXRUSB1"}));
 }
 
 TEST_F(Fake_Dev, Held_Or_Forbidden_Ports_Count_Others_Do_Not)
 {
     Add("ttyS0", 0);
-    Add("ttyS1", EACCES);   // the user is not in the device's group
-    Add("ttyS2", EBUSY);    // another program holds it exclusively
-    Add("ttyS3", EIO);      // a UART slot without hardware
-    Add("ttyS4", ENXIO);    // an unplugged adapter
+    Add("ttyS1", EACCES); // the user is not in the device's group
+    Add("ttyS2", EBUSY);  // another program holds it exclusively
+    Add("ttyS3", EIO);    // a UART slot without hardware
+    Add("ttyS4", ENXIO);  // an unplugged adapter
     Add("ttyS5", ENOENT);
     EXPECT_EQ(Scan(), (QStringList{"ttyS0", "ttyS1", "ttyS2"}));
 }
 
 TEST_F(Fake_Dev, Names_That_Are_Not_Serial_Ports_Are_Never_Opened)
 {
-    for (const char* name : {"tty1", "ttyS", "ttyUSB0.1", "ttySX", "console", "xttyS0", "ttyS-1",
-                             "ttyUSB99999999999"})
+    for (const char* name :
+         {"tty1", "ttyS", "ttyUSB0.1", "ttySX", "console", "xttyS0", "ttyS-1", "ttyUSB99999999999"})
         Add(name, 0);
     Add("ttyUSB0", 0);
     EXPECT_EQ(Scan(), QStringList{"ttyUSB0"});
@@ -94,8 +94,8 @@ TEST(Get_COM_Ports, Real_Probe_Opens_Devices)
     QTemporaryDir dev;
     ASSERT_TRUE(QFile::link(slave, dev.path() + "/ttyUSB0"));
     ASSERT_TRUE(QFile::link(slave, dev.path() + "/ttyS4"));
-    ASSERT_TRUE(QFile::link(dev.path() + "/gone", dev.path() + "/ttyS1"));   // dangling
-    ASSERT_TRUE(QDir(dev.path()).mkdir("ttyACM0"));                          // EISDIR
+    ASSERT_TRUE(QFile::link(dev.path() + "/gone", dev.path() + "/ttyS1")); // dangling
+    ASSERT_TRUE(QDir(dev.path()).mkdir("ttyACM0"));                        // EISDIR
     EXPECT_EQ(Get_COM_Ports(dev.path()), (QStringList{"ttyS4", "ttyUSB0"}));
     ::close(master);
 }

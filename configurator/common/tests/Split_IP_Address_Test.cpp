@@ -40,8 +40,7 @@ const Split_Case Split_Cases[] = {
 };
 
 class Split_IP_Address_Test : public ::testing::TestWithParam<Split_Case>
-{
-};
+{};
 
 TEST_P(Split_IP_Address_Test, Cuts_And_Judges)
 {

@@ -30,12 +30,12 @@ QLabel* Make_Grey_Label(QWidget* parent, bool bold, int pixel_size)
 TLbButton::TLbButton(QWidget* parent) : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QStringLiteral(
-        "TLbButton { color: rgb(51,51,51); background: rgb(248,247,237);"
-        " border: 1px solid rgb(192,192,192); border-radius: 3px; padding: 2px 6px; }"
-        "TLbButton:hover { background: rgb(255,236,204); border-color: rgb(255,128,0); }"
-        "TLbButton:pressed { background: rgb(255,128,0); color: white; }"
-        "TLbButton:disabled { color: rgb(160,160,160); }"));
+    setStyleSheet(
+        QStringLiteral("TLbButton { color: rgb(51,51,51); background: rgb(248,247,237);"
+                       " border: 1px solid rgb(192,192,192); border-radius: 3px; padding: 2px 6px; }"
+                       "TLbButton:hover { background: rgb(255,236,204); border-color: rgb(255,128,0); }"
+                       "TLbButton:pressed { background: rgb(255,128,0); color: white; }"
+                       "TLbButton:disabled { color: rgb(160,160,160); }"));
 }
 
 void TLbButton::Set_Picture(const QString& theme_name, QStyle::StandardPixmap fallback)

@@ -27,10 +27,7 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    void Save(const Par_Gen_Values& values)
-    {
-        ASSERT_TRUE(Write_Par_Gen_File(Par_Gen(), values, nullptr));
-    }
+    void Save(const Par_Gen_Values& values) { ASSERT_TRUE(Write_Par_Gen_File(Par_Gen(), values, nullptr)); }
     Device_Image Build()
     {
         const Device_Image image = Build_Device_Image(Par_Gen());
@@ -64,27 +61,30 @@ TEST_F(Device_Image_Test, Bank_Table_Of_Dialog_Defaults)
 TEST_F(Device_Image_Test, Bank_Table_With_Device_IDs_And_Largest_Time_Out)
 {
     Par_Gen_Values v = Par_Gen_Missing_File_Defaults();
-    v.Port_0_Devices = { "3", "17" };
-    v.Port_1_Devices = { "5" };
+    v.Port_0_Devices = {"3", "17"};
+    v.Port_1_Devices = {"5"};
     v.Port_Master_TO = "65000";
     v.Port_0_Baud = 4;
     v.Port_1_Par = 2;
     v.Port_Master_Serial = 1;
     v.Port_Master_StopBits = 1;
     Save(v);
-    EXPECT_EQ(Build().Bank_Table.toHex(' '),
-              QByteArray("0c 00 00 00 1a 00 00 00 1c 00 00 00 04 00 02 07 02 01 01 07 00 e8 fd 00 00 01 03 11 05"));
+    EXPECT_EQ(
+        Build().Bank_Table.toHex(' '),
+        QByteArray("0c 00 00 00 1a 00 00 00 1c 00 00 00 04 00 02 07 02 01 01 07 00 e8 fd 00 00 01 03 11 05"));
 }
 
 TEST_F(Device_Image_Test, Bank_Table_Takes_Raw_Numbers_And_Skips_Nested_Entries)
 {
-    Put(Par_Gen(), "<Par_Gen><Port_0_Baud>9</Port_0_Baud><Port_0_Par>x</Port_0_Par><Port_1_Baud>-1</Port_1_Baud>"
-                   "<Port_0_Devices><Device>3</Device><Device><n>1</n></Device><Device>abc</Device></Port_0_Devices>"
-                   "<Port_1_Devices><Device>260</Device></Port_1_Devices></Par_Gen>");
+    Put(Par_Gen(),
+        "<Par_Gen><Port_0_Baud>9</Port_0_Baud><Port_0_Par>x</Port_0_Par><Port_1_Baud>-1</Port_1_Baud>"
+        "<Port_0_Devices><Device>3</Device><Device><n>1</n></Device><Device>abc</Device></Port_0_Devices>"
+        "<Port_1_Devices><Device>260</Device></Port_1_Devices></Par_Gen>");
     const QByteArray bank = Build().Bank_Table;
     // Count byte 3 for port 0, but only two bytes stored; offset 8 gives the true start.
-    EXPECT_EQ(bank.toHex(' '),
-              QByteArray("0c 00 00 00 1a 00 00 00 1c 00 00 00 09 00 03 ff 00 01 00 07 00 00 00 00 00 00 03 00 04"));
+    EXPECT_EQ(
+        bank.toHex(' '),
+        QByteArray("0c 00 00 00 1a 00 00 00 1c 00 00 00 09 00 03 ff 00 01 00 07 00 00 00 00 00 00 03 00 04"));
 }
 
 TEST_F(Device_Image_Test, Not_Well_Formed_Builds_Nothing)
@@ -104,12 +104,12 @@ TEST_F(Device_Image_Test, Builds_Are_Independent_Of_Earlier_Builds)
 {
     Par_Gen_Values first = Par_Gen_Missing_File_Defaults();
     first.Device_Type_Type = 2;
-    first.Port_0_Devices = { "1", "2", "3", "4" };
-    first.Port_1_Devices = { "9" };
+    first.Port_0_Devices = {"1", "2", "3", "4"};
+    first.Port_1_Devices = {"9"};
     first.Ethernet_EN_GAT = true;
     first.Port_Master_TO = "77";
     Par_Gen_Values second = Par_Gen_Missing_File_Defaults();
-    second.Port_1_Devices = { "8" };
+    second.Port_1_Devices = {"8"};
     second.Port_Master_Serial = 1;
 
     Save(second);
@@ -136,7 +136,7 @@ TEST_F(Device_Image_Test, Builds_Are_Independent_Of_Earlier_Builds)
 TEST_F(Device_Image_Test, Writes_Three_Files_Creating_Bin_And_Repeats_Identically)
 {
     Par_Gen_Values v = Par_Gen_Missing_File_Defaults();
-    v.Port_0_Devices = { "3", "17" };
+    v.Port_0_Devices = {"3", "17"};
     Save(v);
     QString error;
     ASSERT_TRUE(Write_Device_Image(Dir.path(), Build(), &error)) << error.toStdString();
@@ -166,14 +166,15 @@ TEST_F(Device_Image_Test, Write_Failure_Is_Reported_And_Replaces_No_File)
     ASSERT_TRUE(QFile::remove(Bin("bankK2.bin")));
     ASSERT_TRUE(QDir().mkdir(Bin("bankK2.bin")));
     Par_Gen_Values v = Par_Gen_Missing_File_Defaults();
-    v.Port_0_Devices = { "42" };
+    v.Port_0_Devices = {"42"};
     Save(v);
     error.clear();
     EXPECT_FALSE(Write_Device_Image(Dir.path(), Build(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("bankK2.bin"))) << error.toStdString();
     EXPECT_EQ(Get(Bin("bank.bin")), old_bank);
     EXPECT_EQ(Get(Bin("bankK1.bin")), old_k1);
-    EXPECT_EQ(QDir(Dir.path() + "/bin").entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporaries left
+    EXPECT_EQ(QDir(Dir.path() + "/bin").entryList(QDir::Files | QDir::Hidden).size(),
+              2); // no temporaries left
 }
 
 TEST_F(Device_Image_Test, Bin_That_Cannot_Be_A_Folder_Is_Reported)

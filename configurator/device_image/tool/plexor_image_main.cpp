@@ -8,20 +8,19 @@
 
 namespace {
 
-const char Usage[] =
-    "Usage: plexor-image [OPTION] PROJECT_DIR\n"
-    "Build the device image files of the configuration in PROJECT_DIR from its\n"
-    "ParGen.xml and write them into PROJECT_DIR/bin: bank.bin, bankK1.bin and\n"
-    "bankK2.bin.\n"
-    "\n"
-    "  -h, --help     display this help and exit\n"
-    "  -V, --version  output version information and exit\n"
-    "\n"
-    "Exit status:\n"
-    "  0  the three files were written\n"
-    "  1  ParGen.xml cannot be read or is not well-formed XML, or a file\n"
-    "     cannot be written\n"
-    "  2  wrong command line, or PROJECT_DIR is not a folder\n";
+const char Usage[] = "Usage: plexor-image [OPTION] PROJECT_DIR\n"
+                     "Build the device image files of the configuration in PROJECT_DIR from its\n"
+                     "ParGen.xml and write them into PROJECT_DIR/bin: bank.bin, bankK1.bin and\n"
+                     "bankK2.bin.\n"
+                     "\n"
+                     "  -h, --help     display this help and exit\n"
+                     "  -V, --version  output version information and exit\n"
+                     "\n"
+                     "Exit status:\n"
+                     "  0  the three files were written\n"
+                     "  1  ParGen.xml cannot be read or is not well-formed XML, or a file\n"
+                     "     cannot be written\n"
+                     "  2  wrong command line, or PROJECT_DIR is not a folder\n";
 
 int Usage_Error(const QString& message)
 {
@@ -42,7 +41,7 @@ int Build(const QString& project_dir)
         std::fprintf(stderr, "plexor-image: %s\n", qPrintable(image.Ok() ? error : image.Error_Message));
         return 1;
     }
-    const QByteArray* contents[3] = { &image.Bank_Table, &image.Record_Image, &image.ID_Tables };
+    const QByteArray* contents[3] = {&image.Bank_Table, &image.Record_Image, &image.ID_Tables};
     for (int i = 0; i < 3; ++i)
         std::printf("%s: %lld bytes\n", Bank_File_Names[i], static_cast<long long>(contents[i]->size()));
     return 0;

@@ -123,7 +123,8 @@ TEST_F(Main_Window, First_Start_In_An_Empty_Folder)
     EXPECT_EQ(window->L_SW_Desc->text(), SW_Desc_Text);
     EXPECT_EQ(window->L_Begin->text(), QStringLiteral("Begin"));
     EXPECT_EQ(window->L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
-    EXPECT_EQ(window->L_Name_Conf_L2->text(), QStringLiteral("Use Step1 to open or create new configuration"));
+    EXPECT_EQ(window->L_Name_Conf_L2->text(),
+              QStringLiteral("Use Step1 to open or create new configuration"));
     EXPECT_EQ(window->Btn_New->text(), QStringLiteral("New Configuration"));
     EXPECT_EQ(window->Btn_Open->text(), QStringLiteral("Open Configuration"));
     EXPECT_EQ(window->Btn_Prm_Gen->text(), QStringLiteral("Set Communication"));
@@ -187,8 +188,8 @@ TEST_F(Main_Window, Update_Timer_Runs_Only_With_Internet_And_Updates_Allowed)
 TEST_F(Main_Window, Steps_2_And_3_Refuse_Without_A_Configuration)
 {
     Start();
-    for (QPushButton* button : {static_cast<QPushButton*>(window->Btn_Prm_Gen),
-                                static_cast<QPushButton*>(window->Btn_CreateBin)}) {
+    for (QPushButton* button :
+         {static_cast<QPushButton*>(window->Btn_Prm_Gen), static_cast<QPushButton*>(window->Btn_CreateBin)}) {
         messages.clear();
         Click(button);
         ASSERT_EQ(messages.size(), 1) << button->text().toStdString();
@@ -338,7 +339,8 @@ TEST_F(Main_Window, Closing_Saves_A_Remembered_Configuration_Whose_Folder_Is_Gon
     window->show();
     Click(window->Btn_Close);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(Settings_Text().contains(QStringLiteral("<projectname>Gone</projectname>"))) << Settings_Text().toStdString();
+    EXPECT_TRUE(Settings_Text().contains(QStringLiteral("<projectname>Gone</projectname>")))
+        << Settings_Text().toStdString();
 }
 
 TEST_F(Main_Window, A_Settings_File_That_Cannot_Be_Written_Is_Reported_And_The_Window_Still_Closes)

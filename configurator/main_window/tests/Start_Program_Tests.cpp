@@ -43,7 +43,8 @@ qint64 Find_Process(const QStringList& command)
 TEST(Start_Program, Waits_For_A_Program_That_Ends_At_Once)
 {
     Recorded_Errors errors;
-    EXPECT_EQ(Start_Program(QStringLiteral("/bin/true"), {}, 0, errors.Reporter()), Start_Program_Outcome::Ended);
+    EXPECT_EQ(Start_Program(QStringLiteral("/bin/true"), {}, 0, errors.Reporter()),
+              Start_Program_Outcome::Ended);
     EXPECT_TRUE(errors.messages.isEmpty());
 }
 
@@ -53,9 +54,12 @@ TEST(Start_Program, Passes_Each_Argument_Unchanged_And_Returns_After_The_End)
     ASSERT_TRUE(dir.isValid());
     const QString out = dir.filePath(QStringLiteral("args.txt"));
     // Words a shell would expand, split or run must arrive as written.
-    const QStringList words = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FW "),
-                               QStringLiteral("/tmp/a folder/sim48270.sim"), QStringLiteral("$HOME"),
-                               QStringLiteral("x; rm -rf y"), QStringLiteral("\"quoted\"")};
+    const QStringList words = {QStringLiteral("/dev/ttyUSB0"),
+                               QStringLiteral("FW "),
+                               QStringLiteral("/tmp/a folder/sim48270.sim"),
+                               QStringLiteral("$HOME"),
+                               QStringLiteral("x; rm -rf y"),
+                               QStringLiteral("\"quoted\"")};
     // The script sleeps a little before writing, so the file exists on
     // return only when Start_Program really waited for the end.
     QStringList arguments = {QStringLiteral("-c"),
@@ -101,4 +105,3 @@ TEST(Start_Program, Leaves_A_Program_Running_That_Outlives_The_Wait)
     if (pid != 0)
         ::kill(static_cast<pid_t>(pid), SIGTERM);
 }
-

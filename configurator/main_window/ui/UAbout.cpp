@@ -84,8 +84,8 @@ QPixmap Draw_Product_Picture(int size)
 }
 
 TFAbout::TFAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
 {
     Open_Url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     Apply_Window_Look(this);
@@ -109,7 +109,8 @@ TFAbout::TFAbout(QWidget* parent)
     Label12 = Make_Label(this, QString(), Value_Left, 86, true);
 
     LL_Web = new Clickable_Label(this);
-    LL_Web->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(Home_Page_Url().toString(), Web_Address_Text()));
+    LL_Web->setText(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(Home_Page_Url().toString(), Web_Address_Text()));
     LL_Web->setTextInteractionFlags(Qt::NoTextInteraction);
     LL_Web->adjustSize();
     LL_Web->move(Text_Left, 112);

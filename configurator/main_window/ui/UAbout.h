@@ -20,13 +20,13 @@ public:
     std::function<void(const QUrl& url)> Open_Url;
 
     Clickable_Label* I_Product;
-    QLabel* Label1;    // heading "Software Plexor "
-    QLabel* Label2;    // SW_Desc
-    QLabel* Label3;    // "Software Code : "
+    QLabel* Label1; // heading "Software Plexor "
+    QLabel* Label2; // SW_Desc
+    QLabel* Label3; // "Software Code : "
     QLabel* Label9;
-    QLabel* Label4;    // "Version :"
+    QLabel* Label4; // "Version :"
     QLabel* Label10;
-    QLabel* Label5;    // "Document Code :"
+    QLabel* Label5; // "Document Code :"
     QLabel* Label12;
     Clickable_Label* LL_Web;
     QPushButton* Btn_OK;

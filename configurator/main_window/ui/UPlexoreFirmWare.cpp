@@ -66,10 +66,11 @@ QFrame* Make_Shape(QWidget* parent, const QRect& geometry)
 {
     auto* shape = new QFrame(parent);
     shape->setGeometry(geometry);
-    shape->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(%1,%2,%3); background: transparent; }")
-                             .arg(Shape_Silver.red())
-                             .arg(Shape_Silver.green())
-                             .arg(Shape_Silver.blue()));
+    shape->setStyleSheet(
+        QStringLiteral("QFrame { border: 1px solid rgb(%1,%2,%3); background: transparent; }")
+            .arg(Shape_Silver.red())
+            .arg(Shape_Silver.green())
+            .arg(Shape_Silver.blue()));
     return shape;
 }
 
@@ -84,8 +85,8 @@ void Set_Label_Text(QLabel* label, const QString& text)
 TFPlexoreFirmWare::TFPlexoreFirmWare(const QString& exe_dir, QWidget* parent) : QWidget(parent)
 {
     Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
-        QMessageBox box(icon, icon == QMessageBox::Critical ? tr("Error") : Main_Title, text,
-                        QMessageBox::Ok, this);
+        QMessageBox box(icon, icon == QMessageBox::Critical ? tr("Error") : Main_Title, text, QMessageBox::Ok,
+                        this);
         box.exec();
     };
     Show_Modal = [](QDialog* dialog) { return dialog->exec(); };
@@ -125,7 +126,8 @@ void TFPlexoreFirmWare::Lay_Out()
     Btn_Info = Make_Picture_Button(this, 516, QStringLiteral("help-about"), QStyle::SP_MessageBoxInformation);
     Btn_Opz = Make_Picture_Button(this, 574, QStringLiteral("preferences-system"),
                                   QStyle::SP_FileDialogDetailedView);
-    Btn_Close = Make_Picture_Button(this, 632, QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton);
+    Btn_Close =
+        Make_Picture_Button(this, 632, QStringLiteral("application-exit"), QStyle::SP_DialogCloseButton);
 
     L_Begin = Make_Grey_Label(this, true);
     L_Begin->move(16, 84);
@@ -269,7 +271,8 @@ void TFPlexoreFirmWare::Update_Device()
 void TFPlexoreFirmWare::Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo)
 {
     ::Start_Program(
-        NomeSW, arguments, tipo, [this](const QString& message) { Show_Message(QMessageBox::Critical, message); },
+        NomeSW, arguments, tipo,
+        [this](const QString& message) { Show_Message(QMessageBox::Critical, message); },
         Start_Program_Wait_Ms);
 }
 

@@ -80,7 +80,7 @@ public:
     QFrame* Shape2;
     QLabel* L_Name_Conf;
     QLabel* L_Name_Conf_L2;
-    QLabel* L_Step[8];   // L_Step_1 .. L_Step_8
+    QLabel* L_Step[8]; // L_Step_1 .. L_Step_8
     TLbButton* Btn_New;
     TLbButton* Btn_Open;
     TLbButton* Btn_Prm_Gen;

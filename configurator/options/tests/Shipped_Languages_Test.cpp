@@ -96,10 +96,9 @@ TEST(Shipped_Languages, Both_Encodings_Decode_To_The_Same_Accents)
 
 TEST(Shipped_Languages, All_Three_Offered_With_Flags_And_A_Default)
 {
-    EXPECT_EQ(Create_Lang_List(Shipped_Dir()),
-              QStringList({"Deutsch.lng", "English.lng", "Italiano.lng"}));
+    EXPECT_EQ(Create_Lang_List(Shipped_Dir()), QStringList({"Deutsch.lng", "English.lng", "Italiano.lng"}));
     EXPECT_FALSE(Load_Flag_Picture({Shipped_Dir() + "/DefaultFlag.bmp"}).isNull());
     EXPECT_FALSE(Load_Flag_Picture({Shipped_Dir() + "/English.bmp"}).isNull());
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -43,7 +46,7 @@ struct Name_Case
 {
     const char* Label;
     QString Name;
-    int Refusal;   // 0: the folder Name is created with an empty "bin"
+    int Refusal; // 0: the folder Name is created with an empty "bin"
 };
 
 const QString Long_Name = QString(300, u'n');
@@ -52,7 +55,7 @@ const Name_Case Name_Cases[] = {
     {"plain", "Pump_Station", 0},
     {"trailing_blank_kept", "Pump ", 0},
     {"only_a_blank", " ", 0},
-    {"case_differs_from_existing", "EXISTING", 0},   // Linux names are case-sensitive
+    {"case_differs_from_existing", "EXISTING", 0}, // Linux names are case-sensitive
     {"quotes", "it's \"quoted\"", 0},
     {"semicolon", "a;rm -rf b", 0},
     {"command_substitution", "$(touch pwned)", 0},
@@ -74,15 +77,15 @@ const Name_Case Name_Cases[] = {
 };
 
 class New_Configuration_Name : public Projects_Folder, public ::testing::WithParamInterface<Name_Case>
-{
-};
+{};
 
 TEST_P(New_Configuration_Name, Creates_Or_Refuses)
 {
     const Name_Case& c = GetParam();
     Make_Folder("existing");
     Make_File("a_file");
-    const QStringList before = QDir(Projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before =
+        QDir(Projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     EXPECT_EQ(Create_Configuration_Folder(Projects, c.Name), c.Refusal);
 
@@ -126,7 +129,7 @@ TEST_F(Projects_Folder, Lists_Folders_In_File_System_Order)
         Make_Folder(name);
     Make_File("notes.txt");
     Make_Folder(".hidden");
-    ASSERT_TRUE(QFile::link(Projects + "/Beta", Projects + "/Beta_Link"));   // a folder by link
+    ASSERT_TRUE(QFile::link(Projects + "/Beta", Projects + "/Beta_Link")); // a folder by link
     ASSERT_TRUE(QFile::link(Projects + "/gone", Projects + "/Dangling"));
 
     QStringList expected = Readdir_Order(Projects);
@@ -153,7 +156,8 @@ TEST_F(Projects_Folder, Unreadable_Projects_Folder_Lists_Nothing)
     Make_Folder("locked/inner");
     ASSERT_TRUE(QFile::setPermissions(Projects + "/locked", QFileDevice::Permissions()));
     EXPECT_TRUE(Load_Existing_Configurations(Projects + "/locked").isEmpty());
-    QFile::setPermissions(Projects + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(Projects + "/locked",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(Search_Open_Conf, Ignores_Case_Of_Letters_A_To_Z_Only)
@@ -164,10 +168,16 @@ TEST(Search_Open_Conf, Ignores_Case_Of_Letters_A_To_Z_Only)
         QString Snc;
         int Index;
     } cases[] = {
-        {"Alpha", 0},   {"ALPHA", 0},  {"aLpHa", 0},
-        {"BETA", 1},    // the first of two matches
-        {QStringLiteral("Ärger"), 2},  {QStringLiteral("äRGER"), -1},   // Ä is not folded
-        {"pump 1", 4},  {"Pump 1 ", -1}, {"Alph", -1}, {"", -1},
+        {"Alpha", 0},
+        {"ALPHA", 0},
+        {"aLpHa", 0},
+        {"BETA", 1}, // the first of two matches
+        {QStringLiteral("Ärger"), 2},
+        {QStringLiteral("äRGER"), -1}, // Ä is not folded
+        {"pump 1", 4},
+        {"Pump 1 ", -1},
+        {"Alph", -1},
+        {"", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Search_Open_Conf(sl, c.Snc), c.Index) << c.Snc.toStdString();
@@ -177,8 +187,8 @@ TEST(Search_Open_Conf, Ignores_Case_Of_Letters_A_To_Z_Only)
 TEST(Preselected_Configuration, Open_One_Else_First_Else_None)
 {
     const QStringList sl = {"pump", "Pump", "Valve"};
-    EXPECT_EQ(Preselected_Configuration(sl, "Pump"), 1);    // exact spelling wins
-    EXPECT_EQ(Preselected_Configuration(sl, "VALVE"), 2);   // else any case
+    EXPECT_EQ(Preselected_Configuration(sl, "Pump"), 1);  // exact spelling wins
+    EXPECT_EQ(Preselected_Configuration(sl, "VALVE"), 2); // else any case
     EXPECT_EQ(Preselected_Configuration(sl, "PUMP"), 0);
     EXPECT_EQ(Preselected_Configuration(sl, "Gone"), 0);
     EXPECT_EQ(Preselected_Configuration(sl, ""), 0);

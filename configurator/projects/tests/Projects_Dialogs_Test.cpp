@@ -18,7 +18,10 @@
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -256,7 +259,8 @@ TEST_F(Open_Conf_Dialog, List_Stretches_With_The_Window)
     EXPECT_EQ(list.right(), 500 - 16 - 1);
     EXPECT_LT(list.bottom(), 450 - Bottom_Band_Height);
     EXPECT_GT(list.bottom(), 450 - Bottom_Band_Height - 16);
-    EXPECT_LE(Dialog->Btn_OK->mapTo(Dialog.get(), QPoint(0, 0)).x() + 110, Dialog->Btn_Cancel->mapTo(Dialog.get(), QPoint(0, 0)).x());
+    EXPECT_LE(Dialog->Btn_OK->mapTo(Dialog.get(), QPoint(0, 0)).x() + 110,
+              Dialog->Btn_Cancel->mapTo(Dialog.get(), QPoint(0, 0)).x());
     EXPECT_GT(Dialog->Btn_Cancel->mapTo(Dialog.get(), QPoint(0, 0)).x() + 110, 500 - 20);
 }
 

@@ -35,7 +35,8 @@ int main()
     QTemporaryDir dir;
     QByteArray many;
     for (int i = 0; i < 100000; ++i)
-        many += "STR" + QByteArray::number(i % 1200) + " = text number " + QByteArray::number(i) + " /#/ comment\r\n";
+        many += "STR" + QByteArray::number(i % 1200) + " = text number " + QByteArray::number(i)
+                + " /#/ comment\r\n";
     const QString many_path = dir.filePath(QStringLiteral("many.lng"));
     Write(many_path, many);
 

@@ -27,9 +27,9 @@ void Write_File(const QString& path, const QByteArray& bytes)
 struct Line_Case
 {
     const char* Name;
-    const char* Line;    // UTF-8
-    int Index;           // -1: the line sets nothing
-    const char* Text;    // UTF-8
+    const char* Line; // UTF-8
+    int Index;        // -1: the line sets nothing
+    const char* Text; // UTF-8
 };
 
 const Line_Case Line_Cases[] = {
@@ -67,7 +67,8 @@ const Line_Case Line_Cases[] = {
     {"non-ASCII text", "STR9 = Konfiguration geöffnet", 9, "Konfiguration geöffnet"},
 };
 
-class Language_Line : public ::testing::TestWithParam<Line_Case> {};
+class Language_Line : public ::testing::TestWithParam<Line_Case>
+{};
 
 } // namespace
 
@@ -85,14 +86,13 @@ TEST_P(Language_Line, Sets_The_Entry_It_Names_Or_Nothing)
     EXPECT_EQ(entry->Text, U8(c.Text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Language_Line, ::testing::ValuesIn(Line_Cases),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Language_Line, ::testing::ValuesIn(Line_Cases), [](const auto& info) {
+    std::string name = info.param.Name;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
 
 TEST(Language_Decoding, Byte_Order_Marks_And_Windows_1252)
 {
@@ -102,10 +102,25 @@ TEST(Language_Decoding, Byte_Order_Marks_And_Windows_1252)
         QByteArray Bytes;
         QString Text;
     } cases[] = {
-        {"UTF-8 mark", QByteArray("\xEF\xBB\xBF" "STR9 = \xC2\xB6\xC3\xA9\xE2\x82\xAC"), U8("STR9 = ¶é€")},
-        {"UTF-16 LE mark", QByteArray("\xFF\xFE" "A\0\xB6\0\xAC\x20", 8), U8("A¶€")},
-        {"UTF-16 BE mark", QByteArray("\xFE\xFF" "\0A\0\xB6\x20\xAC", 8), U8("A¶€")},
-        {"UTF-16 odd last byte dropped", QByteArray("\xFF\xFE" "A\0B", 5), U8("A")},
+        {"UTF-8 mark",
+         QByteArray("\xEF\xBB\xBF"
+                    "STR9 = \xC2\xB6\xC3\xA9\xE2\x82\xAC"),
+         U8("STR9 = ¶é€")},
+        {"UTF-16 LE mark",
+         QByteArray("\xFF\xFE"
+                    "A\0\xB6\0\xAC\x20",
+                    8),
+         U8("A¶€")},
+        {"UTF-16 BE mark",
+         QByteArray("\xFE\xFF"
+                    "\0A\0\xB6\x20\xAC",
+                    8),
+         U8("A¶€")},
+        {"UTF-16 odd last byte dropped",
+         QByteArray("\xFF\xFE"
+                    "A\0B",
+                    5),
+         U8("A")},
         {"no mark: Windows-1252", QByteArray("\xB6\xE9\x80\x9F\x81 A"), U8("¶é€Ÿ\u0081 A")},
         {"no mark: UTF-8 bytes read as Windows-1252", QByteArray("\xC3\xA9"), U8("Ã©")},
         {"empty", QByteArray(), QString()},
@@ -133,15 +148,14 @@ protected:
 
 TEST_F(Language_Files, Whole_File_Any_Line_Ends_Later_Lines_Win)
 {
-    Write_File(Path("Test.lng"),
-               "[Language file]\r\n"
-               "STR0 = Anfang\r\n"
-               "STR1 = Schritt 1\n"
-               "STR2 = Schritt 2\r"
-               "STR1 = Schritt eins\r\n"
-               "STR11 = \xB6Offen: \xB6\r\n"
-               "STR12 =   /#/ leer\r\n"
-               "STR1199 = Ende");
+    Write_File(Path("Test.lng"), "[Language file]\r\n"
+                                 "STR0 = Anfang\r\n"
+                                 "STR1 = Schritt 1\n"
+                                 "STR2 = Schritt 2\r"
+                                 "STR1 = Schritt eins\r\n"
+                                 "STR11 = \xB6Offen: \xB6\r\n"
+                                 "STR12 =   /#/ leer\r\n"
+                                 "STR1199 = Ende");
     Load_Language_File(Path("Test.lng"));
     ASSERT_EQ(Texts.size(), 1200);
     EXPECT_EQ(Texts[0], U8("Anfang"));
@@ -169,7 +183,8 @@ TEST_F(Language_Files, Each_Byte_Order_Mark_Gives_The_Same_Entries)
         {"UTF-8", QByteArray("\xEF\xBB\xBF") + content.toUtf8()},
         {"UTF-16 LE", utf16le},
         {"UTF-16 BE", utf16be},
-        {"Windows-1252", "STR9 = \xB6Keine Konfiguration ge\xF6" "ffnet \xB6\r\nSTR18 = Fehler \x80\r\n"},
+        {"Windows-1252", "STR9 = \xB6Keine Konfiguration ge\xF6"
+                         "ffnet \xB6\r\nSTR18 = Fehler \x80\r\n"},
     };
     for (const auto& f : files) {
         Load_Default_Texts();
@@ -191,11 +206,11 @@ TEST_F(Language_Files, Files_Without_Entries_Or_Unreadable_Keep_The_Defaults)
     QFile huge(Path("Huge.lng"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     huge.write("STR9 = too big\r\n");
-    ASSERT_TRUE(huge.resize(Max_Language_File_Size + 1));   // sparse: no disk used
+    ASSERT_TRUE(huge.resize(Max_Language_File_Size + 1)); // sparse: no disk used
     huge.close();
 
     for (const char* name : {"Empty.lng", "Comments.lng", "Binary.lng", "Huge.lng", "Missing.lng", ""}) {
-        Load_Language_File(Path(name));   // "" names the folder itself
+        Load_Language_File(Path(name)); // "" names the folder itself
         EXPECT_EQ(Texts, Defaults) << name;
     }
 }
@@ -207,15 +222,16 @@ TEST_F(Language_Files, Many_Lines_And_Very_Long_Lines_Load_Quickly)
         many += "STR" + QByteArray::number(i % 1300) + " = Text " + QByteArray::number(i) + "\r\n";
     Write_File(Path("Many.lng"), many);
     const QByteArray long_text(1024 * 1024, 'x');
-    Write_File(Path("Long.lng"), "STR5 = " + long_text + "\r\nSTR6 = " + QByteArray(1024 * 1024, '=') + "\r\n");
+    Write_File(Path("Long.lng"),
+               "STR5 = " + long_text + "\r\nSTR6 = " + QByteArray(1024 * 1024, '=') + "\r\n");
 
     QElapsedTimer timer;
     timer.start();
     Load_Language_File(Path("Many.lng"));
     Load_Language_File(Path("Long.lng"));
-    EXPECT_LT(timer.elapsed(), 20000);   // only catches a hang; typical time is recorded in the report
+    EXPECT_LT(timer.elapsed(), 20000); // only catches a hang; typical time is recorded in the report
 
-    EXPECT_EQ(Texts[1199], U8("Text 99999"));   // the last line for 1199
+    EXPECT_EQ(Texts[1199], U8("Text 99999")); // the last line for 1199
     EXPECT_EQ(Texts[100], U8("Text 98900"));
     EXPECT_EQ(Texts[5], QString::fromLatin1(long_text));
     EXPECT_EQ(Texts[6], QString(1024 * 1024, u'='));
@@ -262,7 +278,7 @@ TEST_F(Language_Files, Missing_Language_Falls_Back_To_English)
         Language = U8(c.Language);
         Load_Language();
         EXPECT_EQ(Language, U8("English")) << c.Name;
-        EXPECT_EQ(Texts, Defaults) << c.Name;   // no English.lng: built-in texts
+        EXPECT_EQ(Texts, Defaults) << c.Name; // no English.lng: built-in texts
     }
 
     Write_File(Path("English.lng"), "STR0 = Start\r\n");

@@ -49,8 +49,7 @@ uint16_t Icmp_Checksum(const QByteArray& bytes)
     return uint16_t(~sum);
 }
 
-QByteArray Build_Echo_Request(uint16_t identifier, uint16_t sequence, const QByteArray& data,
-                              int packet_size)
+QByteArray Build_Echo_Request(uint16_t identifier, uint16_t sequence, const QByteArray& data, int packet_size)
 {
     QByteArray msg(packet_size, '\0');
     msg[0] = char(ICMP_ECHO);
@@ -109,8 +108,9 @@ Echo_Outcome Icmp_Echo_Client::Ping(const QString& host, const QByteArray& data,
 
     const uint16_t seq = ++sequence_;
     const QByteArray request = Build_Echo_Request(identifier_, seq, data, Echo_Packet_Size);
-    if (::sendto(fd_, request.constData(), size_t(request.size()), 0,
-                 reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
+    if (::sendto(fd_, request.constData(), size_t(request.size()), 0, reinterpret_cast<sockaddr*>(&to),
+                 sizeof to)
+        < 0) {
         out.error = Errno_Text(errno);
         return out;
     }
@@ -125,8 +125,8 @@ Echo_Outcome Icmp_Echo_Client::Ping(const QString& host, const QByteArray& data,
         if (::poll(&pfd, 1, qMax(wait, 0)) > 0) {
             sockaddr_in from{};
             socklen_t from_len = sizeof from;
-            const ssize_t n = ::recvfrom(fd_, buf, sizeof buf, 0,
-                                         reinterpret_cast<sockaddr*>(&from), &from_len);
+            const ssize_t n =
+                ::recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
             const int at = n > 0 ? Icmp_Offset(buf, n, raw_) : -1;
             if (at >= 0 && n >= at + 8 && from.sin_addr.s_addr == to.sin_addr.s_addr
                 && buf[at] == ICMP_ECHOREPLY) {

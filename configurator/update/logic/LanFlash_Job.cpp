@@ -22,8 +22,8 @@ void Add_Text(QDomDocument& doc, QDomElement& parent, const QString& name, const
     parent.appendChild(e);
 }
 
-void Add_Operation(QDomDocument& doc, QDomElement& operations, const Operation_Texts& op,
-                   bool read_back, bool go_to_app_after)
+void Add_Operation(QDomDocument& doc, QDomElement& operations, const Operation_Texts& op, bool read_back,
+                   bool go_to_app_after)
 {
     QDomElement e = doc.createElement(QStringLiteral("Operation"));
     Add_Text(doc, e, QStringLiteral("Ope_GoToBoot_Before"), QStringLiteral("0"));
@@ -44,23 +44,28 @@ void Add_Operation(QDomDocument& doc, QDomElement& operations, const Operation_T
     Add_Text(doc, e, QStringLiteral("Ope_WID_Address"), QStringLiteral("0x07810"));
     Add_Text(doc, e, QStringLiteral("Ope_WID_Command"), QStringLiteral("0x02"));
     Add_Text(doc, e, QStringLiteral("Ope_WID_Data"), QStringLiteral("0x00, 0x00, 0x00, 0x01"));
-    Add_Text(doc, e, QStringLiteral("Ope_GoToApp_After"), go_to_app_after ? QStringLiteral("1") : QStringLiteral("0"));
+    Add_Text(doc, e, QStringLiteral("Ope_GoToApp_After"),
+             go_to_app_after ? QStringLiteral("1") : QStringLiteral("0"));
     operations.appendChild(e);
 }
 
 QList<Operation_Texts> Operations_Of(const LanFlash_Job_Input& in)
 {
-    const Operation_Texts firmware{in.master_dir + QStringLiteral("/Sim48270K.sim"),
-                                   QStringLiteral("0x8000"), QStringLiteral("1"), QStringLiteral("1")};
-    const Operation_Texts part1{in.project_dir + QStringLiteral("/bin/bankK1.bin"),
-                                QStringLiteral("0x07000"), QStringLiteral("2"), QStringLiteral("0")};
-    const Operation_Texts part2{in.project_dir + QStringLiteral("/bin/bankK2.bin"),
-                                QStringLiteral("0x80000"), QStringLiteral("2"), QStringLiteral("0")};
+    const Operation_Texts firmware{in.master_dir + QStringLiteral("/Sim48270K.sim"), QStringLiteral("0x8000"),
+                                   QStringLiteral("1"), QStringLiteral("1")};
+    const Operation_Texts part1{in.project_dir + QStringLiteral("/bin/bankK1.bin"), QStringLiteral("0x07000"),
+                                QStringLiteral("2"), QStringLiteral("0")};
+    const Operation_Texts part2{in.project_dir + QStringLiteral("/bin/bankK2.bin"), QStringLiteral("0x80000"),
+                                QStringLiteral("2"), QStringLiteral("0")};
     switch (in.operation) {
-    case 0: return {firmware, part1, part2};
-    case 1: return {firmware};
-    case 2: return {part1, part2};
-    default: return {};
+    case 0:
+        return {firmware, part1, part2};
+    case 1:
+        return {firmware};
+    case 2:
+        return {part1, part2};
+    default:
+        return {};
     }
 }
 

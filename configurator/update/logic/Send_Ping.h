@@ -15,9 +15,9 @@ constexpr int Ping_Total_Ms = 5000;
 struct Ping_Environment
 {
     Echo_Client* echo = nullptr;
-    std::function<qint64()> now_ms;          // a millisecond tick count
+    std::function<qint64()> now_ms; // a millisecond tick count
     std::function<void(int)> sleep_ms;
-    std::function<void()> process_messages;  // keeps the window alive
+    std::function<void()> process_messages; // keeps the window alive
 };
 
 // The environment of the running program: the real ICMP client, the
@@ -31,5 +31,4 @@ int PingReply(int bytes_received);
 // Pings host until two answers were counted or 5000 ms have passed; true
 // when the last attempt was answered. ping_res ends as 0 (nothing
 // reported, or the first attempt could not be sent), 1 or 2.
-bool Send_Ping(const QString& host, const Ping_Environment& env, int& ping_res,
-               QString* error = nullptr);
+bool Send_Ping(const QString& host, const Ping_Environment& env, int& ping_res, QString* error = nullptr);

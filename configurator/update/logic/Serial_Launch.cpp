@@ -6,10 +6,14 @@ QString Update_Options(const QString& s_opt, int index, bool read_back)
     const QString pr = read_back ? QStringLiteral("PR ") : QStringLiteral("NO ");
     const QString no = QStringLiteral("NO ");
     switch (index) {
-    case 0: return s_opt + QStringLiteral("FW ") + fr + QStringLiteral("PW ") + pr;
-    case 1: return s_opt + QStringLiteral("FW ") + fr + no + no;
-    case 2: return s_opt + no + no + QStringLiteral("PW ") + pr;
-    default: return s_opt;
+    case 0:
+        return s_opt + QStringLiteral("FW ") + fr + QStringLiteral("PW ") + pr;
+    case 1:
+        return s_opt + QStringLiteral("FW ") + fr + no + no;
+    case 2:
+        return s_opt + no + no + QStringLiteral("PW ") + pr;
+    default:
+        return s_opt;
     }
 }
 
@@ -49,7 +53,7 @@ QString Quoted(const QString& text)
 bool Needs_Quotes(const QString& text)
 {
     return text.isEmpty() || text.contains(QLatin1Char(' ')) || text.contains(QLatin1Char('"'))
-        || text.contains(QLatin1Char('\\'));
+           || text.contains(QLatin1Char('\\'));
 }
 
 } // namespace

@@ -67,7 +67,7 @@ public:
     QStringList hosts;
     QWidget* update_button = nullptr;
     bool update_enabled_while_asked = true;
-    std::function<void()> during_ping;   // what the user does while the device is asked
+    std::function<void()> during_ping; // what the user does while the device is asked
 };
 
 class Update_Dialog : public ::testing::Test
@@ -145,9 +145,10 @@ protected:
     // The dialog's own controls in the order Tab visits them, from first on.
     QList<QWidget*> Tab_Order(QWidget* first) const
     {
-        const QList<QWidget*> known{boot->CB_COM_Port, boot->Btn_COM_List, boot->E_IP[0], boot->E_IP[1],
-                                    boot->E_IP[2], boot->E_IP[3], boot->CB_Update_Options,
-                                    boot->CB_Update_Option_Read_Back, boot->Btn_Cancel, boot->Btn_Update};
+        const QList<QWidget*> known{
+            boot->CB_COM_Port, boot->Btn_COM_List, boot->E_IP[0],           boot->E_IP[1],
+            boot->E_IP[2],     boot->E_IP[3],      boot->CB_Update_Options, boot->CB_Update_Option_Read_Back,
+            boot->Btn_Cancel,  boot->Btn_Update};
         QList<QWidget*> order;
         QWidget* w = first;
         do {
@@ -196,9 +197,10 @@ TEST_F(Update_Dialog, Each_Channel_Shows_Its_Panels_Texts_And_Focus)
         EXPECT_EQ(boot->focusWidget(), first);
         const QList<QWidget*> serial_controls{boot->CB_COM_Port, boot->Btn_COM_List};
         const QList<QWidget*> ip_controls{boot->E_IP[0], boot->E_IP[1], boot->E_IP[2], boot->E_IP[3]};
-        const QList<QWidget*> rest{boot->CB_Update_Options, boot->CB_Update_Option_Read_Back, boot->Btn_Cancel,
-                                   boot->Btn_Update};
-        EXPECT_EQ(Tab_Order(first), serial ? serial_controls + rest + ip_controls : ip_controls + rest + serial_controls);
+        const QList<QWidget*> rest{boot->CB_Update_Options, boot->CB_Update_Option_Read_Back,
+                                   boot->Btn_Cancel, boot->Btn_Update};
+        EXPECT_EQ(Tab_Order(first),
+                  serial ? serial_controls + rest + ip_controls : ip_controls + rest + serial_controls);
 
         QStringList entries;
         for (int i = 0; i < boot->CB_Update_Options->count(); ++i)
@@ -287,7 +289,7 @@ TEST_F(Update_Dialog, Serial_Update_Starts_The_Updater_With_Seven_Arguments)
     {
         const char* name;
         QStringList ports;
-        QString typed_port;   // typed into the box when not empty
+        QString typed_port; // typed into the box when not empty
         QString project;
         QString expected_port;
     };
@@ -315,9 +317,10 @@ TEST_F(Update_Dialog, Serial_Update_Starts_The_Updater_With_Seven_Arguments)
         ASSERT_EQ(started.size(), 1);
         EXPECT_EQ(started[0].program, folder.path() + QStringLiteral("/Ser_48270_Update"));
         EXPECT_EQ(started[0].tipo, 0);
-        EXPECT_EQ(started[0].arguments,
-                  (QStringList{c.expected_port, "FW", "FR", "PW", "PR", folder.path() + "/MASTER/sim48270.sim",
-                               folder.path() + "/PROJECTS/" + c.project + "/bin/bank.bin"}));
+        EXPECT_EQ(
+            started[0].arguments,
+            (QStringList{c.expected_port, "FW", "FR", "PW", "PR", folder.path() + "/MASTER/sim48270.sim",
+                         folder.path() + "/PROJECTS/" + c.project + "/bin/bank.bin"}));
     }
 }
 
@@ -411,12 +414,33 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
         bool pinged;
     };
     const Case cases[] = {
-        {"silent device", false, {"192", "168", "2", "205"}, QMessageBox::Warning, "Device Not Found!", 2, true},
-        {"byte above 255", true, {"192", "168", "2", "256"}, QMessageBox::Critical,
-         "Error!!! Check the Ip Address", 0, false},
-        {"letters", true, {"192", "abc", "2", "1"}, QMessageBox::Critical, "Error!!! Check the Ip Address", 0,
+        {"silent device",
+         false,
+         {"192", "168", "2", "205"},
+         QMessageBox::Warning,
+         "Device Not Found!",
+         2,
+         true},
+        {"byte above 255",
+         true,
+         {"192", "168", "2", "256"},
+         QMessageBox::Critical,
+         "Error!!! Check the Ip Address",
+         0,
          false},
-        {"empty byte", true, {"192", "", "2", "1"}, QMessageBox::Critical, "Error!!! Check the Ip Address", 0,
+        {"letters",
+         true,
+         {"192", "abc", "2", "1"},
+         QMessageBox::Critical,
+         "Error!!! Check the Ip Address",
+         0,
+         false},
+        {"empty byte",
+         true,
+         {"192", "", "2", "1"},
+         QMessageBox::Critical,
+         "Error!!! Check the Ip Address",
+         0,
          false},
     };
     for (const Case& c : cases) {
@@ -462,7 +486,7 @@ TEST_F(Update_Dialog, Cancel_During_The_Check_Starts_Nothing)
 
 TEST_F(Update_Dialog, Job_File_That_Cannot_Be_Written_Starts_Nothing)
 {
-    ASSERT_TRUE(QDir().mkpath(Job_File()));   // a folder where the file should go
+    ASSERT_TRUE(QDir().mkpath(Job_File())); // a folder where the file should go
     Show(1);
     Set_Address("127", "0", "0", "1");
     QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);

@@ -29,8 +29,9 @@ protected:
         Reset_Application_State();
         window = std::make_unique<TFPlexoreFirmWare>(folder.path());
         boot = new TFBoot(window.get());
-        window->Set_Dialogs(new TFNew_Project(window.get()), new TFOpenConf(window.get()), new TFAbout(window.get()),
-                            new TFSoftOptions(window.get()), new TFParGen(window.get()), boot);
+        window->Set_Dialogs(new TFNew_Project(window.get()), new TFOpenConf(window.get()),
+                            new TFAbout(window.get()), new TFSoftOptions(window.get()),
+                            new TFParGen(window.get()), boot);
         window->Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
             messages.append({icon, text});
         };
@@ -85,7 +86,7 @@ TEST_F(Update_Step, Images_Are_Written_And_The_Channel_Follows_The_Device_Type)
     struct Case
     {
         const char* name;
-        QByteArray par_gen;   // empty: no ParGen.xml
+        QByteArray par_gen; // empty: no ParGen.xml
         int form_type;
     };
     const Case cases[] = {

@@ -52,10 +52,12 @@ TEST(Version_Query_Wire, Sends_The_Exact_Request_And_Reads_The_Body)
 
     const std::string expected =
         "GET /home/download/GetversionSW.asp?nomesw=ZE48270 HTTP/1.0\r\n"
-        "Host: 127.0.0.1:" + port.toStdString() + "\r\n"
-        "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-        "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
-        "\r\n";
+        "Host: 127.0.0.1:"
+        + port.toStdString()
+        + "\r\n"
+          "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+          "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+          "\r\n";
     EXPECT_EQ(server.Request(), expected);
 }
 
@@ -85,13 +87,11 @@ TEST_P(Version_Query_Failure, Gives_No_Reply_And_False)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Version_Query_Failure,
-    testing::Values(
-        Failure_Case{"Not_Found", "HTTP/1.0 404 Not Found\r\n\r\nVER. 2.101"},
-        Failure_Case{"Server_Error", "HTTP/1.0 500 Internal Server Error\r\n\r\nVER. 2.101"},
-        Failure_Case{"Redirect_Not_Followed",
-                     "HTTP/1.0 302 Found\r\nLocation: /elsewhere\r\n\r\nVER. 2.101"},
-        Failure_Case{"Not_Http", "VER. 2.101"},
-        Failure_Case{"Closed_Without_Reply", ""}),
+    testing::Values(Failure_Case{"Not_Found", "HTTP/1.0 404 Not Found\r\n\r\nVER. 2.101"},
+                    Failure_Case{"Server_Error", "HTTP/1.0 500 Internal Server Error\r\n\r\nVER. 2.101"},
+                    Failure_Case{"Redirect_Not_Followed",
+                                 "HTTP/1.0 302 Found\r\nLocation: /elsewhere\r\n\r\nVER. 2.101"},
+                    Failure_Case{"Not_Http", "VER. 2.101"}, Failure_Case{"Closed_Without_Reply", ""}),
     [](const testing::TestParamInfo<Failure_Case>& info) { return info.param.Name; });
 
 TEST(Version_Query_Wire, A_Silent_Server_Gives_False_After_The_Time_Out)
@@ -139,4 +139,4 @@ TEST(Run_Keeping_Events, Runs_Directly_Off_The_Gui_Thread)
     other.join();
 }
 
-}  // namespace
+} // namespace

@@ -34,10 +34,9 @@ bool Readable(int fd)
     return poll(&p, 1, 50) > 0;
 }
 
-}  // namespace
+} // namespace
 
-Local_Http_Server::Local_Http_Server(std::optional<std::string> response)
-    : Response(std::move(response))
+Local_Http_Server::Local_Http_Server(std::optional<std::string> response) : Response(std::move(response))
 {
     Listen_Fd = Bind_Loopback(Port);
     if (listen(Listen_Fd, 4) != 0)

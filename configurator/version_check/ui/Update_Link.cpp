@@ -30,8 +30,7 @@ Update_Link_Timer::Update_Link_Timer(QTimer* timer, QLabel* LL_Update, const QSt
     if (!Check)
         Check = [query = Make_Version_Query(base_url)]() { return Check_Version(query); };
     Timer_Logic = new Version_Update_Timer(
-        timer, [this]() { return Check && Check(); },
-        [this](bool newer) { Show_Update_Link(newer); }, this);
+        timer, [this]() { return Check && Check(); }, [this](bool newer) { Show_Update_Link(newer); }, this);
     Label->setOpenExternalLinks(false);
     Label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(Label, &QLabel::linkActivated, this, &Update_Link_Timer::LL_UpdateLinkClick);

@@ -26,8 +26,8 @@ class Update_Link_Timer : public QObject
     Q_OBJECT
 public:
     // check: the version check; by default the query to base_url.
-    Update_Link_Timer(QTimer* timer, QLabel* LL_Update, const QString& base_url,
-                      QObject* parent = nullptr, std::function<bool()> check = {});
+    Update_Link_Timer(QTimer* timer, QLabel* LL_Update, const QString& base_url, QObject* parent = nullptr,
+                      std::function<bool()> check = {});
 
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString& link);

@@ -18,13 +18,15 @@ TEST(Lan_Protocol, Write_Request_Golden_Bytes)
     p.address = 0x07000;
     p.length = 3;
     p.data = QByteArray("\x01\x02\x03", 3);
-    const QByteArray expected_head = QByteArray::fromHex("4c46010202010002" "00700000" "0300" "010203");
+    const QByteArray expected_head = QByteArray::fromHex("4c46010202010002"
+                                                         "00700000"
+                                                         "0300"
+                                                         "010203");
     const QByteArray bytes = Encode(p);
     ASSERT_EQ(bytes.size(), 14 + 3 + 4);
     EXPECT_EQ(bytes.left(17).toHex(), expected_head.toHex());
     const uint32_t crc = Crc32(bytes.constData(), 17);
-    EXPECT_EQ(bytes.mid(17).toHex(),
-              QByteArray::fromRawData(reinterpret_cast<const char*>(&crc), 4).toHex());
+    EXPECT_EQ(bytes.mid(17).toHex(), QByteArray::fromRawData(reinterpret_cast<const char*>(&crc), 4).toHex());
 }
 
 TEST(Lan_Protocol, Round_Trip_Keeps_Every_Field)
@@ -56,7 +58,11 @@ TEST(Lan_Protocol, Damaged_Datagrams_Are_Dropped)
     p.data = QByteArray("ab");
     const QByteArray good = Encode(p);
 
-    struct Case { const char* name; QByteArray bytes; };
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
     QByteArray flipped = good;
     flipped[15] = char(flipped[15] ^ 0x01);
     QByteArray bad_magic = good;

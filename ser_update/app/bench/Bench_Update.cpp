@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double Byte_Seconds = 10.0 / 115200.0;  // 8N1: ten bits a byte
+constexpr double Byte_Seconds = 10.0 / 115200.0; // 8N1: ten bits a byte
 constexpr int Read_Request = 15, Data_Reply = 258;
 constexpr int Write_Request = 273;
 constexpr double Fixed_Pauses_S = 1.2 + 4 * 0.5;
@@ -78,14 +78,14 @@ int main(int argc, char** argv)
     for (const Device_Sim_Runner::Exchange& e : sim.Exchanges()) {
         if (e.kind == 'W') {
             ++writes;
-            line_bytes += Write_Request + 7;  // the simulator's acknowledge "00 O.K."
+            line_bytes += Write_Request + 7; // the simulator's acknowledge "00 O.K."
         } else if (e.kind == 'R') {
             ++reads;
             line_bytes += Read_Request + Data_Reply;
         }
     }
-    const bool stored = sim.Section(0).left(firmware.size()) == firmware
-                        && sim.Section(1).left(bank.size()) == bank;
+    const bool stored =
+        sim.Section(0).left(firmware.size()) == firmware && sim.Section(1).left(bank.size()) == bank;
     const QString last = QString::fromLocal8Bit(out).trimmed().split('\n').value(
         QString::fromLocal8Bit(out).trimmed().split('\n').size() - 2);
     const double line_s = line_bytes * Byte_Seconds;

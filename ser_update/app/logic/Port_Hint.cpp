@@ -16,7 +16,8 @@ QString Device_Path(const QString& port)
 
 QString Port_Group(const QString& port)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(Device_Path(port)).constData(), &st) != 0)
         return {};
     const struct group* g = ::getgrgid(st.st_gid);

@@ -5,10 +5,14 @@ using namespace Status_Colours;
 Status_Look Init_Status(int code)
 {
     switch (code) {
-    case Init_Waiting: return {QStringLiteral("Waiting..."), Black};
-    case Init_OK: return {QStringLiteral("OK"), Lime};
-    case Init_Not_Found: return {QStringLiteral("Device Not Found"), Red};
-    default: return {QStringLiteral("Error"), Gray};
+    case Init_Waiting:
+        return {QStringLiteral("Waiting..."), Black};
+    case Init_OK:
+        return {QStringLiteral("OK"), Lime};
+    case Init_Not_Found:
+        return {QStringLiteral("Device Not Found"), Red};
+    default:
+        return {QStringLiteral("Error"), Gray};
     }
 }
 
@@ -18,15 +22,24 @@ namespace {
 Status_Look Stage_Status(int code, const QString& not_found)
 {
     switch (code) {
-    case Stage_Not_Used: return {QStringLiteral("Not Used"), Gray};
-    case Stage_Waiting: return {QStringLiteral("Waiting..."), Black};
-    case Stage_OK: return {QStringLiteral("OK"), Lime};
-    case Stage_Writing: return {QStringLiteral("Write in Progress..."), Green};
-    case Stage_Reading: return {QStringLiteral("Read in Progress..."), Blue};
-    case Stage_Error: return {QStringLiteral("Error"), Red};
-    case Stage_Error_After_Read: return {QStringLiteral("Error After Read"), Red};
-    case Stage_File_Not_Found: return {not_found, Red};
-    default: return {QStringLiteral("Error"), Gray};
+    case Stage_Not_Used:
+        return {QStringLiteral("Not Used"), Gray};
+    case Stage_Waiting:
+        return {QStringLiteral("Waiting..."), Black};
+    case Stage_OK:
+        return {QStringLiteral("OK"), Lime};
+    case Stage_Writing:
+        return {QStringLiteral("Write in Progress..."), Green};
+    case Stage_Reading:
+        return {QStringLiteral("Read in Progress..."), Blue};
+    case Stage_Error:
+        return {QStringLiteral("Error"), Red};
+    case Stage_Error_After_Read:
+        return {QStringLiteral("Error After Read"), Red};
+    case Stage_File_Not_Found:
+        return {not_found, Red};
+    default:
+        return {QStringLiteral("Error"), Gray};
     }
 }
 

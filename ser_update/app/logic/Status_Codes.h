@@ -25,13 +25,19 @@ inline constexpr Status_Colour Red{255, 0, 0};
 inline constexpr Status_Colour Gray{128, 128, 128};
 inline constexpr Status_Colour Green{0, 128, 0};
 inline constexpr Status_Colour Blue{0, 0, 255};
-}
+} // namespace Status_Colours
 
 // INIT line codes.
-enum Init_Code { Init_Waiting = 0, Init_OK = 1, Init_Not_Found = 2 };
+enum Init_Code
+{
+    Init_Waiting = 0,
+    Init_OK = 1,
+    Init_Not_Found = 2
+};
 
 // FIRMWARE and PROJECT line codes.
-enum Stage_Code {
+enum Stage_Code
+{
     Stage_Not_Used = 0,
     Stage_Waiting = 1,
     Stage_OK = 2,

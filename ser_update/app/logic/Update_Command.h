@@ -6,21 +6,21 @@
 
 struct Update_Command
 {
-    int PCount = 0;       // number of arguments; 0 selects the service layout
-    QString Com_Port;     // handed unchanged to the worker
-    bool PFirm = false;   // write the firmware into section 0
-    bool PRFirm = false;  // read it back and compare
-    bool PProj = false;   // write the project file into section 1
-    bool PRProj = false;  // read it back and compare
+    int PCount = 0;      // number of arguments; 0 selects the service layout
+    QString Com_Port;    // handed unchanged to the worker
+    bool PFirm = false;  // write the firmware into section 0
+    bool PRFirm = false; // read it back and compare
+    bool PProj = false;  // write the project file into section 1
+    bool PRProj = false; // read it back and compare
     QString Firm_File;
     QString Proj_File;
 };
 
 enum class Start_Layout
 {
-    Service,    // no arguments: the empty yellow panel, nothing else happens
-    Automatic,  // a write is requested: the sequence runs once
-    No_Update   // arguments without a write: the error message, then the end
+    Service,   // no arguments: the empty yellow panel, nothing else happens
+    Automatic, // a write is requested: the sequence runs once
+    No_Update  // arguments without a write: the error message, then the end
 };
 
 // `args` are the program's arguments without the program name. A missing

@@ -35,8 +35,7 @@ Sequence_Services Default_Sequence_Services()
     return s;
 }
 
-Update_Sequence::Update_Sequence(const Update_Command& command, Sequence_Services services,
-                                 QObject* parent)
+Update_Sequence::Update_Sequence(const Update_Command& command, Sequence_Services services, QObject* parent)
     : QObject(parent), Cmd(command), Services(std::move(services))
 {
     const Sequence_Services defaults = Default_Sequence_Services();
@@ -150,8 +149,8 @@ void Update_Sequence::Project_Stage()
 // One stage: write `file` into `section`, then either report it written or
 // read it back and compare. A refused job, an empty file and a job that
 // gave up all stop the stage at "Error": nothing unwritten is reported OK.
-bool Update_Sequence::Write_And_Verify(int& code, const QString& file, uint8_t section,
-                                       bool read_back, const QString& what)
+bool Update_Sequence::Write_And_Verify(int& code, const QString& file, uint8_t section, bool read_back,
+                                       const QString& what)
 {
     int32_t dim = 0;
     if (QFileInfo(file).size() == 0) {
@@ -162,9 +161,9 @@ bool Update_Sequence::Write_And_Verify(int& code, const QString& file, uint8_t s
     }
     const int started = Worker->write_mem_prg(file, section, dim);
     if (started != 1) {
-        Services.Print_Detail(started == -3
-            ? QStringLiteral("%1: %2 is larger than section %3").arg(what, file).arg(section)
-            : QStringLiteral("%1: write job refused (%2)").arg(what).arg(started));
+        Services.Print_Detail(
+            started == -3 ? QStringLiteral("%1: %2 is larger than section %3").arg(what, file).arg(section)
+                          : QStringLiteral("%1: write job refused (%2)").arg(what).arg(started));
         code = Stage_Error;
         Show_Status();
         return false;
@@ -187,8 +186,8 @@ bool Update_Sequence::Write_And_Verify(int& code, const QString& file, uint8_t s
     return Read_Back_And_Compare(code, file, section, dim, what);
 }
 
-bool Update_Sequence::Read_Back_And_Compare(int& code, const QString& file, uint8_t section,
-                                            int32_t dim, const QString& what)
+bool Update_Sequence::Read_Back_And_Compare(int& code, const QString& file, uint8_t section, int32_t dim,
+                                            const QString& what)
 {
     Set_Progress(0);
     const QString back = Read_Back_Name(section);

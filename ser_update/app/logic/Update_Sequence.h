@@ -39,8 +39,7 @@ public:
     static constexpr int Progress_Interval_Ms = 100;
     static constexpr int Job_Poll_Ms = 10;
 
-    Update_Sequence(const Update_Command& command, Sequence_Services services,
-                    QObject* parent = nullptr);
+    Update_Sequence(const Update_Command& command, Sequence_Services services, QObject* parent = nullptr);
     ~Update_Sequence() override;
 
     // Runs the whole sequence once and returns when it has ended.

@@ -14,9 +14,13 @@ struct Command_Case
     Start_Layout layout;
 };
 
-void PrintTo(const Command_Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Command_Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Command_Line : public testing::TestWithParam<Command_Case> {};
+class Command_Line : public testing::TestWithParam<Command_Case>
+{};
 
 TEST_P(Command_Line, Flags_And_Layout)
 {
@@ -34,29 +38,63 @@ const QString Port = QStringLiteral("/dev/ttyUSB0");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Command_Line,
-    testing::Values(
-        Command_Case{"All_Four", {Port, "FW", "FR", "PW", "PR", "/a/fw.sim", "/b/bank.bin"},
-                     true, true, true, true, Start_Layout::Automatic},
-        Command_Case{"Lower_Case_Counts", {Port, "fw", "Fr", "pw", "pR", "f", "p"},
-                     true, true, true, true, Start_Layout::Automatic},
-        Command_Case{"Blank_Around_Flag", {Port, "FW ", "NO ", "PW ", "NO ", "f", "p"},
-                     true, false, true, false, Start_Layout::Automatic},
-        Command_Case{"Read_Back_Dropped_Without_Write", {Port, "NO", "FR", "PW", "NO", "f", "p"},
-                     false, false, true, false, Start_Layout::Automatic},
-        Command_Case{"Project_Read_Back_Dropped", {Port, "FW", "NO", "NO", "PR", "f", "p"},
-                     true, false, false, false, Start_Layout::Automatic},
-        Command_Case{"Flag_At_Wrong_Position", {Port, "PW", "FW", "FR", "PR", "f", "p"},
-                     false, false, false, false, Start_Layout::No_Update},
-        Command_Case{"All_No", {Port, "NO", "NO", "NO", "NO", "f", "p"},
-                     false, false, false, false, Start_Layout::No_Update},
-        Command_Case{"Only_Port", {Port}, false, false, false, false, Start_Layout::No_Update},
-        Command_Case{"No_Arguments", {}, false, false, false, false, Start_Layout::Service}),
+    testing::Values(Command_Case{"All_Four",
+                                 {Port, "FW", "FR", "PW", "PR", "/a/fw.sim", "/b/bank.bin"},
+                                 true,
+                                 true,
+                                 true,
+                                 true,
+                                 Start_Layout::Automatic},
+                    Command_Case{"Lower_Case_Counts",
+                                 {Port, "fw", "Fr", "pw", "pR", "f", "p"},
+                                 true,
+                                 true,
+                                 true,
+                                 true,
+                                 Start_Layout::Automatic},
+                    Command_Case{"Blank_Around_Flag",
+                                 {Port, "FW ", "NO ", "PW ", "NO ", "f", "p"},
+                                 true,
+                                 false,
+                                 true,
+                                 false,
+                                 Start_Layout::Automatic},
+                    Command_Case{"Read_Back_Dropped_Without_Write",
+                                 {Port, "NO", "FR", "PW", "NO", "f", "p"},
+                                 false,
+                                 false,
+                                 true,
+                                 false,
+                                 Start_Layout::Automatic},
+                    Command_Case{"Project_Read_Back_Dropped",
+                                 {Port, "FW", "NO", "NO", "PR", "f", "p"},
+                                 true,
+                                 false,
+                                 false,
+                                 false,
+                                 Start_Layout::Automatic},
+                    Command_Case{"Flag_At_Wrong_Position",
+                                 {Port, "PW", "FW", "FR", "PR", "f", "p"},
+                                 false,
+                                 false,
+                                 false,
+                                 false,
+                                 Start_Layout::No_Update},
+                    Command_Case{"All_No",
+                                 {Port, "NO", "NO", "NO", "NO", "f", "p"},
+                                 false,
+                                 false,
+                                 false,
+                                 false,
+                                 Start_Layout::No_Update},
+                    Command_Case{"Only_Port", {Port}, false, false, false, false, Start_Layout::No_Update},
+                    Command_Case{"No_Arguments", {}, false, false, false, false, Start_Layout::Service}),
     [](const testing::TestParamInfo<Command_Case>& info) { return std::string(info.param.name); });
 
 TEST(Command_Line_Fields, Positions_And_Missing_Arguments)
 {
-    const Update_Command full = Parse_Command_Line(
-        {"/dev/ttyS0", "FW", "NO", "PW", "NO", "/x y/sim48270.sim", "/p q/bin/bank.bin"});
+    const Update_Command full =
+        Parse_Command_Line({"/dev/ttyS0", "FW", "NO", "PW", "NO", "/x y/sim48270.sim", "/p q/bin/bank.bin"});
     EXPECT_EQ(full.Com_Port, "/dev/ttyS0");
     EXPECT_EQ(full.Firm_File, "/x y/sim48270.sim");
     EXPECT_EQ(full.Proj_File, "/p q/bin/bank.bin");

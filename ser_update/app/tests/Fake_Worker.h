@@ -9,19 +9,19 @@
 
 struct Fake_Device
 {
-    QByteArray Memory[2];         // contents of sections 0 and 1
-    int Open_Result = 1;          // res_connessione after Start
+    QByteArray Memory[2]; // contents of sections 0 and 1
+    int Open_Result = 1;  // res_connessione after Start
     int Open_Errno = 0;
-    int Write_Result = 1;         // forced refusal of write jobs when not 1
-    int Read_Result = 1;          // forced refusal of read jobs when not 1
-    bool Fail_Writes = false;     // write jobs give up
-    bool Fail_Reads = false;      // read jobs give up (after a partial file)
-    int Corrupt_Section = -1;     // stored byte to corrupt after a write
+    int Write_Result = 1;     // forced refusal of write jobs when not 1
+    int Read_Result = 1;      // forced refusal of read jobs when not 1
+    bool Fail_Writes = false; // write jobs give up
+    bool Fail_Reads = false;  // read jobs give up (after a partial file)
+    int Corrupt_Section = -1; // stored byte to corrupt after a write
     int Corrupt_Offset = -1;
 
     int Worker_Count = 0;
     QString Started_Port;
-    QStringList Jobs;             // "write <section> <size>", "read <section> <dim> <file>"
+    QStringList Jobs; // "write <section> <size>", "read <section> <dim> <file>"
 };
 
 class Fake_Worker : public Transfer_Worker

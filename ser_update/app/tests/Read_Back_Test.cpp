@@ -15,16 +15,14 @@ const QDateTime Fixed_Clock(QDate(2024, 3, 5), QTime(9, 7, 2, 45));
 TEST(Read_Back_Names, Time_Stamp_Without_Leading_Zeros)
 {
     EXPECT_EQ(Read_Back_Stamp(Fixed_Clock), "20243597245");
-    EXPECT_EQ(Read_Back_Stamp(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58, 999))),
-              "20251231235958999");
+    EXPECT_EQ(Read_Back_Stamp(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58, 999))), "20251231235958999");
 }
 
 TEST(Read_Back_Names, Firmware_And_Project)
 {
     EXPECT_EQ(Firm_Read_Back_Name("/Upd/sim48270.sim", Fixed_Clock), "/Upd/USB20243597245.b79");
     EXPECT_EQ(Firm_Read_Back_Name("sim48270.sim", Fixed_Clock), "USB20243597245.b79");
-    EXPECT_EQ(Proj_Read_Back_Name("/P/bin/bank.bin", Fixed_Clock),
-              "/P/bin/bank.binParGen_20243597245.b79");
+    EXPECT_EQ(Proj_Read_Back_Name("/P/bin/bank.bin", Fixed_Clock), "/P/bin/bank.binParGen_20243597245.b79");
 }
 
 QString Write(const QString& path, const QByteArray& data)
@@ -47,7 +45,7 @@ struct Compare_Case
 {
     const char* name;
     int source_size;
-    QByteArray read_back;  // built from the source pattern
+    QByteArray read_back; // built from the source pattern
     bool equal;
 };
 

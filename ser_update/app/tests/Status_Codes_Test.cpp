@@ -57,8 +57,7 @@ TEST(Status_Codes, Init_Line)
 
 TEST(Status_Codes, Report_Line)
 {
-    EXPECT_EQ(Status_Report_Line(1, 3, 0),
-              "INIT: OK | FIRMWARE: Write in Progress... | PROJECT: Not Used");
+    EXPECT_EQ(Status_Report_Line(1, 3, 0), "INIT: OK | FIRMWARE: Write in Progress... | PROJECT: Not Used");
     EXPECT_EQ(Status_Report_Line(2, 1, 1),
               "INIT: Device Not Found | FIRMWARE: Waiting... | PROJECT: Waiting...");
 }

@@ -1,7 +1,7 @@
 // The automatic sequence against a fake device: the outcome table, the
 // order of its steps, and the stops after a refusal or a failed job.
-#include "Sequence_Fixture.h"
 #include "Port_Hint.h"
+#include "Sequence_Fixture.h"
 #include "Status_Codes.h"
 
 #include <cerrno>
@@ -17,7 +17,7 @@ struct Outcome_Case
     QStringList flags;
     std::function<void(Sequence_Run&)> set_up;
     std::array<int, 3> codes;
-    QStringList jobs;    // "write 0 300" ..., read jobs by section and size only
+    QStringList jobs; // "write 0 300" ..., read jobs by section and size only
     QList<int> pauses;
 };
 
@@ -27,9 +27,13 @@ void Both_Files(Sequence_Run& r)
     r.Put("bank.bin", Test_Pattern(300, 2));
 }
 
-void PrintTo(const Outcome_Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Outcome_Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class Sequence_Outcome : public testing::TestWithParam<Outcome_Case> {};
+class Sequence_Outcome : public testing::TestWithParam<Outcome_Case>
+{};
 
 TEST_P(Sequence_Outcome, Final_Codes_Jobs_And_Pauses)
 {
@@ -43,8 +47,7 @@ TEST_P(Sequence_Outcome, Final_Codes_Jobs_And_Pauses)
     EXPECT_EQ(jobs, c.jobs);
     EXPECT_EQ(run.Pauses, c.pauses);
     EXPECT_EQ(run.Lines.last(), "sequence ended");
-    EXPECT_EQ(run.Lines.value(run.Lines.size() - 2),
-              Status_Report_Line(c.codes[0], c.codes[1], c.codes[2]));
+    EXPECT_EQ(run.Lines.value(run.Lines.size() - 2), Status_Report_Line(c.codes[0], c.codes[1], c.codes[2]));
     // No read-back file is ever left behind.
     for (const QString& file : run.Files())
         EXPECT_FALSE(file.endsWith(".b79")) << file.toStdString();
@@ -54,61 +57,125 @@ const QList<int> Full_Pauses{1200, 500, 500, 500, 500};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Sequence_Outcome,
-    testing::Values(
-        Outcome_Case{"Port_Does_Not_Open", All_Flags,
-                     [](Sequence_Run& r) { Both_Files(r); r.Device.Open_Result = 0; },
-                     {2, 1, 1}, {}, {1200}},
-        Outcome_Case{"Firmware_File_Missing", All_Flags,
-                     [](Sequence_Run& r) { r.Put("bank.bin", Test_Pattern(300)); },
-                     {1, 7, 1}, {}, {1200, 500, 500}},
-        Outcome_Case{"Firmware_Read_Back_Differs", All_Flags,
-                     [](Sequence_Run& r) {
-                         Both_Files(r);
-                         r.Device.Corrupt_Section = 0;
-                         r.Device.Corrupt_Offset = 199;
-                     },
-                     {1, 6, 1}, {"write 0 200", "read 0 200"}, {1200, 500, 500, 500}},
-        Outcome_Case{"Firmware_Write_Refused", All_Flags,
-                     [](Sequence_Run& r) { Both_Files(r); r.Device.Write_Result = -1; },
-                     {1, 5, 1}, {}, {1200, 500, 500}},
-        Outcome_Case{"Firmware_Larger_Than_Section", All_Flags,
-                     [](Sequence_Run& r) {
-                         r.Put("fw.sim", Test_Pattern(131073));
-                         r.Put("bank.bin", Test_Pattern(300));
-                     },
-                     {1, 5, 1}, {}, {1200, 500, 500}},
-        Outcome_Case{"Firmware_Write_Gives_Up", All_Flags,
-                     [](Sequence_Run& r) { Both_Files(r); r.Device.Fail_Writes = true; },
-                     {1, 5, 1}, {"write 0 200"}, {1200, 500, 500}},
-        Outcome_Case{"Firmware_Read_Back_Refused", All_Flags,
-                     [](Sequence_Run& r) { Both_Files(r); r.Device.Read_Result = -2; },
-                     {1, 5, 1}, {"write 0 200"}, {1200, 500, 500, 500}},
-        Outcome_Case{"Empty_Firmware_File", All_Flags,
-                     [](Sequence_Run& r) { r.Put("fw.sim", {}); r.Put("bank.bin", Test_Pattern(3)); },
-                     {1, 5, 1}, {}, {1200, 500, 500}},
-        Outcome_Case{"Project_File_Missing", All_Flags,
-                     [](Sequence_Run& r) { r.Put("fw.sim", Test_Pattern(200)); },
-                     {1, 2, 7}, {"write 0 200", "read 0 200"}, {1200, 500, 500, 500}},
-        Outcome_Case{"Project_Read_Back_Differs", All_Flags,
-                     [](Sequence_Run& r) {
-                         Both_Files(r);
-                         r.Device.Corrupt_Section = 1;
-                         r.Device.Corrupt_Offset = 0;
-                     },
-                     {1, 2, 6},
-                     {"write 0 200", "read 0 200", "write 1 300", "read 1 300"}, Full_Pauses},
-        Outcome_Case{"Read_Back_Gives_Up", All_Flags,
-                     [](Sequence_Run& r) { Both_Files(r); r.Device.Fail_Reads = true; },
-                     {1, 5, 1}, {"write 0 200", "read 0 200"}, {1200, 500, 500, 500}},
-        Outcome_Case{"All_Done_With_Read_Back", All_Flags, Both_Files, {1, 2, 2},
-                     {"write 0 200", "read 0 200", "write 1 300", "read 1 300"}, Full_Pauses},
-        Outcome_Case{"All_Done_Without_Read_Back", {"FW", "NO", "PW", "NO"}, Both_Files, {1, 2, 2},
-                     {"write 0 200", "write 1 300"}, Full_Pauses},
-        Outcome_Case{"Project_Only_Read_Back_Dropped", {"NO", "FR", "PW", "NO"},
-                     [](Sequence_Run& r) { r.Put("bank.bin", Test_Pattern(300)); },
-                     {1, 0, 2}, {"write 1 300"}, {1200, 500, 500, 500}},
-        Outcome_Case{"Firmware_Only", {"FW", "FR", "NO", "PR"}, Both_Files, {1, 2, 0},
-                     {"write 0 200", "read 0 200"}, {1200, 500, 500, 500}}),
+    testing::Values(Outcome_Case{"Port_Does_Not_Open",
+                                 All_Flags,
+                                 [](Sequence_Run& r) {
+                                     Both_Files(r);
+                                     r.Device.Open_Result = 0;
+                                 },
+                                 {2, 1, 1},
+                                 {},
+                                 {1200}},
+                    Outcome_Case{"Firmware_File_Missing",
+                                 All_Flags,
+                                 [](Sequence_Run& r) { r.Put("bank.bin", Test_Pattern(300)); },
+                                 {1, 7, 1},
+                                 {},
+                                 {1200, 500, 500}},
+                    Outcome_Case{"Firmware_Read_Back_Differs",
+                                 All_Flags,
+                                 [](Sequence_Run& r) {
+                                     Both_Files(r);
+                                     r.Device.Corrupt_Section = 0;
+                                     r.Device.Corrupt_Offset = 199;
+                                 },
+                                 {1, 6, 1},
+                                 {"write 0 200", "read 0 200"},
+                                 {1200, 500, 500, 500}},
+                    Outcome_Case{"Firmware_Write_Refused",
+                                 All_Flags,
+                                 [](Sequence_Run& r) {
+                                     Both_Files(r);
+                                     r.Device.Write_Result = -1;
+                                 },
+                                 {1, 5, 1},
+                                 {},
+                                 {1200, 500, 500}},
+                    Outcome_Case{"Firmware_Larger_Than_Section",
+                                 All_Flags,
+                                 [](Sequence_Run& r) {
+                                     r.Put("fw.sim", Test_Pattern(131073));
+                                     r.Put("bank.bin", Test_Pattern(300));
+                                 },
+                                 {1, 5, 1},
+                                 {},
+                                 {1200, 500, 500}},
+                    Outcome_Case{"Firmware_Write_Gives_Up",
+                                 All_Flags,
+                                 [](Sequence_Run& r) {
+                                     Both_Files(r);
+                                     r.Device.Fail_Writes = true;
+                                 },
+                                 {1, 5, 1},
+                                 {"write 0 200"},
+                                 {1200, 500, 500}},
+                    Outcome_Case{"Firmware_Read_Back_Refused",
+                                 All_Flags,
+                                 [](Sequence_Run& r) {
+                                     Both_Files(r);
+                                     r.Device.Read_Result = -2;
+                                 },
+                                 {1, 5, 1},
+                                 {"write 0 200"},
+                                 {1200, 500, 500, 500}},
+                    Outcome_Case{"Empty_Firmware_File",
+                                 All_Flags,
+                                 [](Sequence_Run& r) {
+                                     r.Put("fw.sim", {});
+                                     r.Put("bank.bin", Test_Pattern(3));
+                                 },
+                                 {1, 5, 1},
+                                 {},
+                                 {1200, 500, 500}},
+                    Outcome_Case{"Project_File_Missing",
+                                 All_Flags,
+                                 [](Sequence_Run& r) { r.Put("fw.sim", Test_Pattern(200)); },
+                                 {1, 2, 7},
+                                 {"write 0 200", "read 0 200"},
+                                 {1200, 500, 500, 500}},
+                    Outcome_Case{"Project_Read_Back_Differs",
+                                 All_Flags,
+                                 [](Sequence_Run& r) {
+                                     Both_Files(r);
+                                     r.Device.Corrupt_Section = 1;
+                                     r.Device.Corrupt_Offset = 0;
+                                 },
+                                 {1, 2, 6},
+                                 {"write 0 200", "read 0 200", "write 1 300", "read 1 300"},
+                                 Full_Pauses},
+                    Outcome_Case{"Read_Back_Gives_Up",
+                                 All_Flags,
+                                 [](Sequence_Run& r) {
+                                     Both_Files(r);
+                                     r.Device.Fail_Reads = true;
+                                 },
+                                 {1, 5, 1},
+                                 {"write 0 200", "read 0 200"},
+                                 {1200, 500, 500, 500}},
+                    Outcome_Case{"All_Done_With_Read_Back",
+                                 All_Flags,
+                                 Both_Files,
+                                 {1, 2, 2},
+                                 {"write 0 200", "read 0 200", "write 1 300", "read 1 300"},
+                                 Full_Pauses},
+                    Outcome_Case{"All_Done_Without_Read_Back",
+                                 {"FW", "NO", "PW", "NO"},
+                                 Both_Files,
+                                 {1, 2, 2},
+                                 {"write 0 200", "write 1 300"},
+                                 Full_Pauses},
+                    Outcome_Case{"Project_Only_Read_Back_Dropped",
+                                 {"NO", "FR", "PW", "NO"},
+                                 [](Sequence_Run& r) { r.Put("bank.bin", Test_Pattern(300)); },
+                                 {1, 0, 2},
+                                 {"write 1 300"},
+                                 {1200, 500, 500, 500}},
+                    Outcome_Case{"Firmware_Only",
+                                 {"FW", "FR", "NO", "PR"},
+                                 Both_Files,
+                                 {1, 2, 0},
+                                 {"write 0 200", "read 0 200"},
+                                 {1200, 500, 500, 500}}),
     [](const testing::TestParamInfo<Outcome_Case>& info) { return std::string(info.param.name); });
 
 // The read-back with its name, the lines in their order, and the
@@ -121,8 +188,7 @@ TEST(Update_Sequence, Steps_Of_A_Full_Update)
     EXPECT_EQ(run.Device.Started_Port, "/dev/ttyFAKE0");
     EXPECT_EQ(run.Device.Worker_Count, 1);
     EXPECT_EQ(run.Device.Jobs.value(1), "read 0 200 " + run.Path("USB20243597245.b79"));
-    EXPECT_EQ(run.Device.Jobs.value(3),
-              "read 1 300 " + run.Path("bank.binParGen_20243597245.b79"));
+    EXPECT_EQ(run.Device.Jobs.value(3), "read 1 300 " + run.Path("bank.binParGen_20243597245.b79"));
     const QStringList expected{
         "INIT: Waiting... | FIRMWARE: Waiting... | PROJECT: Waiting...",
         "INIT: OK | FIRMWARE: Waiting... | PROJECT: Waiting...",

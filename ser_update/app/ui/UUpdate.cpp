@@ -37,16 +37,15 @@ void Paint_Line(QLabel* line, const Status_Look& look)
 
 void Show_Error_Box(const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("ZE48270 Serial Update"), text,
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("ZE48270 Serial Update"), text, QMessageBox::Ok);
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         QTimer::singleShot(0, &box, &QMessageBox::accept);
     box.exec();
 }
 
 TFUpdate::TFUpdate(const QStringList& args, Update_Services services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
       Services(std::move(services))
 {
     setObjectName(QStringLiteral("FUpdate"));

@@ -14,8 +14,14 @@ void Tarm_SER_Worker::Start(const QString& com_port)
     Ser->Start();
 }
 
-int Tarm_SER_Worker::res_connessione() const { return Ser->res_connessione(); }
-int Tarm_SER_Worker::open_errno() const { return Ser->open_errno(); }
+int Tarm_SER_Worker::res_connessione() const
+{
+    return Ser->res_connessione();
+}
+int Tarm_SER_Worker::open_errno() const
+{
+    return Ser->open_errno();
+}
 
 int Tarm_SER_Worker::read_mem_prg(const QString& filename, uint8_t section, int32_t dim)
 {
@@ -29,9 +35,27 @@ int Tarm_SER_Worker::write_mem_prg(const QString& filename, uint8_t section, int
     return Ser->write_mem_prg(section, dim);
 }
 
-int Tarm_SER_Worker::stato() const { return Ser->stato.load(std::memory_order_acquire); }
-uint32_t Tarm_SER_Worker::indice_memoria() const { return Ser->indice_memoria.load(std::memory_order_relaxed); }
-uint32_t Tarm_SER_Worker::indice_memoria_start() const { return Ser->indice_memoria_start.load(std::memory_order_relaxed); }
-uint32_t Tarm_SER_Worker::indice_memoria_end() const { return Ser->indice_memoria_end.load(std::memory_order_relaxed); }
-bool Tarm_SER_Worker::job_failed() const { return Ser->job_failed(); }
-QString Tarm_SER_Worker::job_error() const { return Ser->job_error(); }
+int Tarm_SER_Worker::stato() const
+{
+    return Ser->stato.load(std::memory_order_acquire);
+}
+uint32_t Tarm_SER_Worker::indice_memoria() const
+{
+    return Ser->indice_memoria.load(std::memory_order_relaxed);
+}
+uint32_t Tarm_SER_Worker::indice_memoria_start() const
+{
+    return Ser->indice_memoria_start.load(std::memory_order_relaxed);
+}
+uint32_t Tarm_SER_Worker::indice_memoria_end() const
+{
+    return Ser->indice_memoria_end.load(std::memory_order_relaxed);
+}
+bool Tarm_SER_Worker::job_failed() const
+{
+    return Ser->job_failed();
+}
+QString Tarm_SER_Worker::job_error() const
+{
+    return Ser->job_error();
+}

@@ -18,163 +18,184 @@ using namespace Boot_Frames;
 
 namespace {
 
-Link_Timing Short_Timing() {
-  Link_Timing t;
-  t.ack_silence_ms = 200;
-  t.data_reply_ms = 200;
-  return t;
+Link_Timing Short_Timing()
+{
+    Link_Timing t;
+    t.ack_silence_ms = 200;
+    t.data_reply_ms = 200;
+    return t;
 }
 
-class Pty_Link : public ::testing::Test {
+class Pty_Link : public ::testing::Test
+{
 protected:
-  void SetUp() override {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    path_ = ptsname(master_);
-    ASSERT_EQ(link_.init_SER(path_), 0) << link_.Last_Error();
-  }
-  void TearDown() override {
-    if (master_ >= 0) close(master_);
-  }
-
-  void Device_Sends(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    // Let the terminal hand the bytes to the other side before the link looks.
-    size_t waiting = 0;
-    for (int i = 0; i < 200 && waiting < bytes.size(); ++i) {
-      link_.Port().Waiting(waiting);
-      if (waiting < bytes.size()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    void SetUp() override
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        path_ = ptsname(master_);
+        ASSERT_EQ(link_.init_SER(path_), 0) << link_.Last_Error();
     }
-  }
-
-  std::string Device_Receives(size_t n) {
-    std::string got;
-    while (got.size() < n) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 2000) <= 0) break;
-      char buf[512];
-      const ssize_t r = read(master_, buf, std::min(sizeof buf, n - got.size()));
-      if (r <= 0) break;
-      got.append(buf, static_cast<size_t>(r));
+    void TearDown() override
+    {
+        if (master_ >= 0)
+            close(master_);
     }
-    return got;
-  }
 
-  size_t Waiting() {
-    size_t n = 0;
-    link_.Port().Waiting(n);
-    return n;
-  }
+    void Device_Sends(const std::string& bytes)
+    {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        // Let the terminal hand the bytes to the other side before the link looks.
+        size_t waiting = 0;
+        for (int i = 0; i < 200 && waiting < bytes.size(); ++i) {
+            link_.Port().Waiting(waiting);
+            if (waiting < bytes.size())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 
-  static std::string Reply_Of_Fill(uint8_t value) {
-    static const char d[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int i = 0; i < Block_Size; ++i) hex += {d[value >> 4], d[value & 15]};
-    return hex + "00";  // an even count of equal bytes cancels
-  }
+    std::string Device_Receives(size_t n)
+    {
+        std::string got;
+        while (got.size() < n) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 2000) <= 0)
+                break;
+            char buf[512];
+            const ssize_t r = read(master_, buf, std::min(sizeof buf, n - got.size()));
+            if (r <= 0)
+                break;
+            got.append(buf, static_cast<size_t>(r));
+        }
+        return got;
+    }
 
-  int master_ = -1;
-  std::string path_;
-  Boot_Link link_{Short_Timing()};
+    size_t Waiting()
+    {
+        size_t n = 0;
+        link_.Port().Waiting(n);
+        return n;
+    }
+
+    static std::string Reply_Of_Fill(uint8_t value)
+    {
+        static const char d[] = "0123456789ABCDEF";
+        std::string hex;
+        for (int i = 0; i < Block_Size; ++i)
+            hex += {d[value >> 4], d[value & 15]};
+        return hex + "00"; // an even count of equal bytes cancels
+    }
+
+    int master_ = -1;
+    std::string path_;
+    Boot_Link link_{Short_Timing()};
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(Pty_Link, A_Second_Open_Of_The_Port_Is_Refused) {
-  Serial_Port second;
-  EXPECT_EQ(second.Open(path_), EBUSY);
-  link_.Port().Close();
-  EXPECT_EQ(second.Open(path_), 0) << "the port is free again once the first user has closed it";
+TEST_F(Pty_Link, A_Second_Open_Of_The_Port_Is_Refused)
+{
+    Serial_Port second;
+    EXPECT_EQ(second.Open(path_), EBUSY);
+    link_.Port().Close();
+    EXPECT_EQ(second.Open(path_), 0) << "the port is free again once the first user has closed it";
 }
 
-TEST(Serial_Port, A_Missing_Device_Reports_Its_Errno) {
-  Serial_Port port;
-  EXPECT_EQ(port.Open("/nonexistent/ttyUSB9"), ENOENT);
-  EXPECT_FALSE(port.Is_Open());
-  EXPECT_EQ(Boot_Link::Device_Path("ttyUSB0"), "/dev/ttyUSB0");
-  EXPECT_EQ(Boot_Link::Device_Path("/tmp/x/ttySIM"), "/tmp/x/ttySIM");
+TEST(Serial_Port, A_Missing_Device_Reports_Its_Errno)
+{
+    Serial_Port port;
+    EXPECT_EQ(port.Open("/nonexistent/ttyUSB9"), ENOENT);
+    EXPECT_FALSE(port.Is_Open());
+    EXPECT_EQ(Boot_Link::Device_Path("ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(Boot_Link::Device_Path("/tmp/x/ttySIM"), "/tmp/x/ttySIM");
 }
 
-TEST_F(Pty_Link, Requests_Purge_Leftovers_And_Replies_Are_Collected) {
-  Device_Sends("late bytes of an earlier reply");
-  ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
-  EXPECT_EQ(Device_Receives(Read_Request_Size), "00024000030080\r");
-  Device_Sends(Reply_Of_Fill(0x3C));
-  ASSERT_EQ(link_.read_data(), Link_Result::Ok);
-  EXPECT_EQ(link_.buf_count, Block_Size);
-  for (uint8_t b : link_.buf_rd) ASSERT_EQ(b, 0x3C);
+TEST_F(Pty_Link, Requests_Purge_Leftovers_And_Replies_Are_Collected)
+{
+    Device_Sends("late bytes of an earlier reply");
+    ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
+    EXPECT_EQ(Device_Receives(Read_Request_Size), "00024000030080\r");
+    Device_Sends(Reply_Of_Fill(0x3C));
+    ASSERT_EQ(link_.read_data(), Link_Result::Ok);
+    EXPECT_EQ(link_.buf_count, Block_Size);
+    for (uint8_t b : link_.buf_rd)
+        ASSERT_EQ(b, 0x3C);
 
-  std::fill(std::begin(link_.buf_rd), std::end(link_.buf_rd), 0xA5);
-  Device_Sends("stale");
-  ASSERT_EQ(link_.send_data(0, 0x04080, Block_Size, Command_Write), Link_Result::Ok);
-  const std::string request = Device_Receives(Write_Request_Size);
-  EXPECT_EQ(request.substr(0, 14), "00004080020080");
-  EXPECT_EQ(request.substr(14, 4), "A5A5");
-  Device_Sends("00 O.K.");
-  EXPECT_EQ(link_.wait_ok(), Link_Result::Ok);
+    std::fill(std::begin(link_.buf_rd), std::end(link_.buf_rd), 0xA5);
+    Device_Sends("stale");
+    ASSERT_EQ(link_.send_data(0, 0x04080, Block_Size, Command_Write), Link_Result::Ok);
+    const std::string request = Device_Receives(Write_Request_Size);
+    EXPECT_EQ(request.substr(0, 14), "00004080020080");
+    EXPECT_EQ(request.substr(14, 4), "A5A5");
+    Device_Sends("00 O.K.");
+    EXPECT_EQ(link_.wait_ok(), Link_Result::Ok);
 }
 
-TEST_F(Pty_Link, Acknowledges_Are_Judged_At_Offsets_3_To_6) {
-  const struct {
-    const char* reply;
-    Link_Result result;
-  } cases[] = {
-      {"xxxO.K.", Link_Result::Ok},
-      {"00 O.K.\r\n", Link_Result::Ok},
-      {"O.K.", Link_Result::Failed},
-      {"00 ERR.", Link_Result::Failed},
-      {"", Link_Result::Failed},  // silence
-  };
-  for (const auto& c : cases) {
-    ASSERT_EQ(link_.send_data(0, 0x24000, Block_Size, Command_Write), Link_Result::Ok);
-    Device_Receives(Write_Request_Size);
-    if (*c.reply) Device_Sends(c.reply);
-    EXPECT_EQ(link_.wait_ok(), c.result) << '"' << c.reply << '"';
-  }
+TEST_F(Pty_Link, Acknowledges_Are_Judged_At_Offsets_3_To_6)
+{
+    const struct
+    {
+        const char* reply;
+        Link_Result result;
+    } cases[] = {
+        {"xxxO.K.", Link_Result::Ok},     {"00 O.K.\r\n", Link_Result::Ok}, {"O.K.", Link_Result::Failed},
+        {"00 ERR.", Link_Result::Failed}, {"", Link_Result::Failed}, // silence
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(link_.send_data(0, 0x24000, Block_Size, Command_Write), Link_Result::Ok);
+        Device_Receives(Write_Request_Size);
+        if (*c.reply)
+            Device_Sends(c.reply);
+        EXPECT_EQ(link_.wait_ok(), c.result) << '"' << c.reply << '"';
+    }
 }
 
-TEST_F(Pty_Link, A_Reply_Of_257_Characters_Fails_And_Is_Discarded) {
-  ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
-  Device_Sends(Reply_Of_Fill(0x00).substr(1));
-  EXPECT_EQ(link_.read_data(), Link_Result::Failed);
-  EXPECT_EQ(Waiting(), 0u);
+TEST_F(Pty_Link, A_Reply_Of_257_Characters_Fails_And_Is_Discarded)
+{
+    ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
+    Device_Sends(Reply_Of_Fill(0x00).substr(1));
+    EXPECT_EQ(link_.read_data(), Link_Result::Failed);
+    EXPECT_EQ(Waiting(), 0u);
 }
 
 // Stray bytes before an all-zero block: the first 258 characters decode to
 // 127 bytes whose XOR matches. Taking them would shift the read-back file.
-TEST_F(Pty_Link, A_Reply_One_Byte_Short_Of_A_Block_Is_Refused) {
-  ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
-  const std::string reply = Reply_Of_Fill(0x00);
-  Device_Sends("\r\n" + reply.substr(0, 256));
-  EXPECT_EQ(link_.read_data(), Link_Result::Failed);
-  EXPECT_EQ(link_.buf_count, 127);
+TEST_F(Pty_Link, A_Reply_One_Byte_Short_Of_A_Block_Is_Refused)
+{
+    ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
+    const std::string reply = Reply_Of_Fill(0x00);
+    Device_Sends("\r\n" + reply.substr(0, 256));
+    EXPECT_EQ(link_.read_data(), Link_Result::Failed);
+    EXPECT_EQ(link_.buf_count, 127);
 }
 
-TEST_F(Pty_Link, An_Adapter_That_Disappears_Is_Reported_As_Gone) {
-  ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
-  Device_Receives(Read_Request_Size);
-  close(master_);
-  master_ = -1;
-  EXPECT_EQ(link_.read_data(), Link_Result::Gone);
-  EXPECT_EQ(link_.wait_ok(), Link_Result::Gone);
-  EXPECT_NE(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
-  EXPECT_NE(link_.Last_Error().find("gone"), std::string::npos) << link_.Last_Error();
+TEST_F(Pty_Link, An_Adapter_That_Disappears_Is_Reported_As_Gone)
+{
+    ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
+    Device_Receives(Read_Request_Size);
+    close(master_);
+    master_ = -1;
+    EXPECT_EQ(link_.read_data(), Link_Result::Gone);
+    EXPECT_EQ(link_.wait_ok(), Link_Result::Gone);
+    EXPECT_NE(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
+    EXPECT_NE(link_.Last_Error().find("gone"), std::string::npos) << link_.Last_Error();
 }
 
 // Noise that never pauses would keep a quiet-line rule waiting for ever.
-TEST_F(Pty_Link, An_Acknowledge_That_Never_Goes_Quiet_Fails) {
-  ASSERT_EQ(link_.send_data(0, 0x24000, Block_Size, Command_Write), Link_Result::Ok);
-  Device_Receives(Write_Request_Size);
-  std::atomic<bool> done{false};
-  std::thread noise([&] {
-    while (!done.load()) {
-      (void)!write(master_, "~", 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
-  EXPECT_EQ(link_.wait_ok(), Link_Result::Failed);
-  done = true;
-  noise.join();
+TEST_F(Pty_Link, An_Acknowledge_That_Never_Goes_Quiet_Fails)
+{
+    ASSERT_EQ(link_.send_data(0, 0x24000, Block_Size, Command_Write), Link_Result::Ok);
+    Device_Receives(Write_Request_Size);
+    std::atomic<bool> done{false};
+    std::thread noise([&] {
+        while (!done.load()) {
+            (void)!write(master_, "~", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    EXPECT_EQ(link_.wait_ok(), Link_Result::Failed);
+    done = true;
+    noise.join();
 }

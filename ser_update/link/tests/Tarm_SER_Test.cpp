@@ -24,321 +24,354 @@ constexpr uint32_t Section1 = 0x24000;
 // acknowledge, so fault tests shorten it; the rules stay the same. It stays
 // far above the time the simulated device takes to answer, even on a
 // loaded machine, so that no good reply is ever counted as missing.
-Link_Timing Quick_Timing() {
-  Link_Timing t;
-  t.ack_silence_ms = 1000;
-  t.data_reply_ms = 500;
-  return t;
+Link_Timing Quick_Timing()
+{
+    Link_Timing t;
+    t.ack_silence_ms = 1000;
+    t.data_reply_ms = 500;
+    return t;
 }
 
-QByteArray Random_Bytes(int n, quint32 seed) {
-  QRandomGenerator gen(seed);
-  QByteArray b(n, 0);
-  for (auto& c : b) c = static_cast<char>(gen.bounded(256));
-  return b;
+QByteArray Random_Bytes(int n, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray b(n, 0);
+    for (auto& c : b)
+        c = static_cast<char>(gen.bounded(256));
+    return b;
 }
 
-class Worker_Jobs : public ::testing::Test {
+class Worker_Jobs : public ::testing::Test
+{
 protected:
-  // Starts the device and a worker on its port.
-  void Start(Device_Sim_Options options = {}, Link_Timing timing = {}) {
-    sim_ = std::make_unique<Device_Sim_Runner>(options);
-    ASSERT_TRUE(sim_->Start()) << sim_->Error().toStdString();
-    worker_ = std::make_unique<Tarm_SER>(timing);
-    worker_->Com_Port = sim_->Port_Path();
-    worker_->Start();
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (worker_->res_connessione() != 1 && Clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(worker_->res_connessione(), 1);
-  }
-
-  QString File(const QString& name, const QByteArray& content) {
-    const QString path = dir_.filePath(name);
-    QSaveFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(content) == content.size() && f.commit());
-    return path;
-  }
-
-  QByteArray Read_File(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-
-  // Waits for the job to end; a generous bound only catches a hang.
-  bool Wait_Idle(int seconds = 120) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (worker_->stato.load(std::memory_order_acquire) != 0) {
-      if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Starts the device and a worker on its port.
+    void Start(Device_Sim_Options options = {}, Link_Timing timing = {})
+    {
+        sim_ = std::make_unique<Device_Sim_Runner>(options);
+        ASSERT_TRUE(sim_->Start()) << sim_->Error().toStdString();
+        worker_ = std::make_unique<Tarm_SER>(timing);
+        worker_->Com_Port = sim_->Port_Path();
+        worker_->Start();
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (worker_->res_connessione() != 1 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(worker_->res_connessione(), 1);
     }
-    return true;
-  }
 
-  int Write(uint8_t section, const QByteArray& content, int32_t& dim) {
-    worker_->filename = File("source.bin", content);
-    const int r = worker_->write_mem_prg(section, dim);
-    EXPECT_TRUE(Wait_Idle());
-    return r;
-  }
+    QString File(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir_.filePath(name);
+        QSaveFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(content) == content.size() && f.commit());
+        return path;
+    }
 
-  int Read(uint8_t section, int32_t dim, const QString& name = "readback.b79") {
-    worker_->filename = dir_.filePath(name);
-    const int r = worker_->read_mem_prg(section, dim);
-    EXPECT_TRUE(Wait_Idle());
-    return r;
-  }
+    QByteArray Read_File(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
-  // The addresses of the requests of one kind, in the order received.
-  std::vector<uint32_t> Requests(char kind) {
-    std::vector<uint32_t> list;
-    for (const auto& e : sim_->Exchanges())
-      if (e.kind == kind && !e.outcome.contains("hangup")) list.push_back(e.address);
-    return list;
-  }
+    // Waits for the job to end; a generous bound only catches a hang.
+    bool Wait_Idle(int seconds = 120)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (worker_->stato.load(std::memory_order_acquire) != 0) {
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
 
-  // A job that reports success left the device holding exactly the file.
-  void Expect_Honest_Write(uint8_t section, const QByteArray& content) {
-    if (worker_->job_failed()) return;
-    EXPECT_EQ(sim_->Section(section).left(content.size()), content) << "success reported with a wrong memory";
-  }
+    int Write(uint8_t section, const QByteArray& content, int32_t& dim)
+    {
+        worker_->filename = File("source.bin", content);
+        const int r = worker_->write_mem_prg(section, dim);
+        EXPECT_TRUE(Wait_Idle());
+        return r;
+    }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<Device_Sim_Runner> sim_;
-  std::unique_ptr<Tarm_SER> worker_;
+    int Read(uint8_t section, int32_t dim, const QString& name = "readback.b79")
+    {
+        worker_->filename = dir_.filePath(name);
+        const int r = worker_->read_mem_prg(section, dim);
+        EXPECT_TRUE(Wait_Idle());
+        return r;
+    }
+
+    // The addresses of the requests of one kind, in the order received.
+    std::vector<uint32_t> Requests(char kind)
+    {
+        std::vector<uint32_t> list;
+        for (const auto& e : sim_->Exchanges())
+            if (e.kind == kind && !e.outcome.contains("hangup"))
+                list.push_back(e.address);
+        return list;
+    }
+
+    // A job that reports success left the device holding exactly the file.
+    void Expect_Honest_Write(uint8_t section, const QByteArray& content)
+    {
+        if (worker_->job_failed())
+            return;
+        EXPECT_EQ(sim_->Section(section).left(content.size()), content)
+            << "success reported with a wrong memory";
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Device_Sim_Runner> sim_;
+    std::unique_ptr<Tarm_SER> worker_;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(Worker_Jobs, A_200_Byte_File_Fills_Two_Blocks_The_Second_Padded) {
-  Start();
-  const QByteArray content = Random_Bytes(200, 1);
-  int32_t dim = -1;
-  ASSERT_EQ(Write(1, content, dim), 1);
-  EXPECT_EQ(dim, 200);
-  EXPECT_FALSE(worker_->job_failed());
-  EXPECT_EQ(Requests('W'), (std::vector<uint32_t>{Section1, Section1 + 128}));
-  const QByteArray memory = sim_->Section(1);
-  EXPECT_EQ(memory.left(200), content);
-  EXPECT_EQ(memory.mid(200, 56), QByteArray(56, 0));
-  EXPECT_EQ(memory.mid(256, 1), QByteArray(1, '\xFF')) << "nothing written past the second block";
-  EXPECT_EQ(worker_->indice_memoria_start.load(), Section1);
-  EXPECT_EQ(worker_->indice_memoria_end.load(), Section1 + 199);
+TEST_F(Worker_Jobs, A_200_Byte_File_Fills_Two_Blocks_The_Second_Padded)
+{
+    Start();
+    const QByteArray content = Random_Bytes(200, 1);
+    int32_t dim = -1;
+    ASSERT_EQ(Write(1, content, dim), 1);
+    EXPECT_EQ(dim, 200);
+    EXPECT_FALSE(worker_->job_failed());
+    EXPECT_EQ(Requests('W'), (std::vector<uint32_t>{Section1, Section1 + 128}));
+    const QByteArray memory = sim_->Section(1);
+    EXPECT_EQ(memory.left(200), content);
+    EXPECT_EQ(memory.mid(200, 56), QByteArray(56, 0));
+    EXPECT_EQ(memory.mid(256, 1), QByteArray(1, '\xFF')) << "nothing written past the second block";
+    EXPECT_EQ(worker_->indice_memoria_start.load(), Section1);
+    EXPECT_EQ(worker_->indice_memoria_end.load(), Section1 + 199);
 }
 
-TEST_F(Worker_Jobs, Whole_Blocks_And_Empty_Files_Send_Exactly_Their_Blocks) {
-  Start();
-  int32_t dim = -1;
-  ASSERT_EQ(Write(1, Random_Bytes(256, 2), dim), 1);
-  EXPECT_EQ(Requests('W').size(), 2u);
-  ASSERT_EQ(Write(0, QByteArray(), dim), 1);
-  EXPECT_EQ(dim, 0);
-  EXPECT_FALSE(worker_->job_failed());
-  EXPECT_EQ(Requests('W').size(), 2u) << "an empty file sends no block";
+TEST_F(Worker_Jobs, Whole_Blocks_And_Empty_Files_Send_Exactly_Their_Blocks)
+{
+    Start();
+    int32_t dim = -1;
+    ASSERT_EQ(Write(1, Random_Bytes(256, 2), dim), 1);
+    EXPECT_EQ(Requests('W').size(), 2u);
+    ASSERT_EQ(Write(0, QByteArray(), dim), 1);
+    EXPECT_EQ(dim, 0);
+    EXPECT_FALSE(worker_->job_failed());
+    EXPECT_EQ(Requests('W').size(), 2u) << "an empty file sends no block";
 }
 
-TEST_F(Worker_Jobs, Reads_Cover_The_Whole_Section_Or_The_Blocks_Of_Dim) {
-  Device_Sim_Options options;
-  options.section0 = Random_Bytes(131072, 3);
-  options.section1 = Random_Bytes(16384, 4);
-  Start(options);
-  ASSERT_EQ(Read(0, 0, "firmware.b79"), 1);
-  EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
-  EXPECT_EQ(Read_File(dir_.filePath("firmware.b79")), options.section0);
-  EXPECT_EQ(Requests('R').size(), 1024u);
-
-  ASSERT_EQ(Read(1, 300, "project.b79"), 1);
-  EXPECT_EQ(Read_File(dir_.filePath("project.b79")), options.section1.left(384));
-}
-
-TEST_F(Worker_Jobs, A_Start_While_A_Job_Runs_Is_Refused_And_The_Job_Continues) {
-  Device_Sim_Options options;
-  options.program_ms = 3;
-  Start(options);
-  const QByteArray content = Random_Bytes(16384, 5);
-  worker_->filename = File("source.bin", content);
-  int32_t dim = 0;
-  ASSERT_EQ(worker_->write_mem_prg(1, dim), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_NE(worker_->stato.load(), 0) << "the job should still be running";
-  worker_->filename = dir_.filePath("other.b79");
-  int32_t other = 77;
-  EXPECT_EQ(worker_->read_mem_prg(1, 0), -1);
-  EXPECT_EQ(worker_->write_mem_prg(0, other), -1);
-  EXPECT_EQ(other, 77);
-  EXPECT_EQ(worker_->stato.load(), Tarm_SER::Stato_Write);
-  ASSERT_TRUE(Wait_Idle());
-  EXPECT_FALSE(worker_->job_failed());
-  EXPECT_FALSE(QFile::exists(dir_.filePath("other.b79")));
-  EXPECT_EQ(sim_->Section(1), content);
-  EXPECT_EQ(worker_->indice_memoria_end.load(), Section1 + 16383);
-}
-
-TEST_F(Worker_Jobs, Files_That_Cannot_Be_Used_Are_Refused_Before_Anything_Is_Sent) {
-  Start();
-  int32_t dim = 0;
-  EXPECT_EQ(Write(1, QByteArray(16385, 1), dim), -3) << "a file larger than its section";
-  EXPECT_EQ(Write(0, QByteArray(131073, 1), dim), -3);
-  EXPECT_EQ(Write(0, QByteArray(131072, 1), dim), 1);
-  const size_t whole_section = Requests('W').size();
-  EXPECT_EQ(whole_section, 1024u);
-  worker_->filename = dir_.filePath("missing.bin");
-  EXPECT_EQ(worker_->write_mem_prg(1, dim), -2);
-  worker_->filename = dir_.filePath("no/such/folder/readback.b79");
-  EXPECT_EQ(worker_->read_mem_prg(1, 0), -2);
-  EXPECT_EQ(worker_->stato.load(), 0);
-  EXPECT_EQ(Requests('W').size() + Requests('R').size(), whole_section);
-}
-
-TEST_F(Worker_Jobs, A_Dropped_Acknowledge_Resends_The_Same_Block) {
-  Device_Sim_Options options;
-  options.drop_ack = {2};
-  Start(options, Quick_Timing());
-  const QByteArray content = Random_Bytes(300, 6);
-  int32_t dim = 0;
-  ASSERT_EQ(Write(1, content, dim), 1);
-  EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
-  EXPECT_EQ(Requests('W'), (std::vector<uint32_t>{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
-  Expect_Honest_Write(1, content);
-  EXPECT_EQ(sim_->Section(1).left(300), content);
-}
-
-TEST_F(Worker_Jobs, Broken_Replies_Are_Asked_For_Again) {
-  struct Case {
-    const char* name;
-    std::vector<int> Device_Sim_Options::*fault;
-  };
-  const Case cases[] = {{"bad checksum", &Device_Sim_Options::bad_checksum},
-                        {"cut reply", &Device_Sim_Options::cut_reply},
-                        {"stray bytes", &Device_Sim_Options::stray}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+TEST_F(Worker_Jobs, Reads_Cover_The_Whole_Section_Or_The_Blocks_Of_Dim)
+{
     Device_Sim_Options options;
-    options.section1 = Random_Bytes(16384, 7);
-    options.*c.fault = {2, 5};  // the second read, then the second write
-    Start(options, Quick_Timing());
-    ASSERT_EQ(Read(1, 384), 1);
+    options.section0 = Random_Bytes(131072, 3);
+    options.section1 = Random_Bytes(16384, 4);
+    Start(options);
+    ASSERT_EQ(Read(0, 0, "firmware.b79"), 1);
     EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
-    EXPECT_EQ(Read_File(dir_.filePath("readback.b79")), options.section1.left(384));
-    EXPECT_EQ(Requests('R'), (std::vector<uint32_t>{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
+    EXPECT_EQ(Read_File(dir_.filePath("firmware.b79")), options.section0);
+    EXPECT_EQ(Requests('R').size(), 1024u);
 
-    const QByteArray content = Random_Bytes(256, 8);
+    ASSERT_EQ(Read(1, 300, "project.b79"), 1);
+    EXPECT_EQ(Read_File(dir_.filePath("project.b79")), options.section1.left(384));
+}
+
+TEST_F(Worker_Jobs, A_Start_While_A_Job_Runs_Is_Refused_And_The_Job_Continues)
+{
+    Device_Sim_Options options;
+    options.program_ms = 3;
+    Start(options);
+    const QByteArray content = Random_Bytes(16384, 5);
+    worker_->filename = File("source.bin", content);
+    int32_t dim = 0;
+    ASSERT_EQ(worker_->write_mem_prg(1, dim), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(worker_->stato.load(), 0) << "the job should still be running";
+    worker_->filename = dir_.filePath("other.b79");
+    int32_t other = 77;
+    EXPECT_EQ(worker_->read_mem_prg(1, 0), -1);
+    EXPECT_EQ(worker_->write_mem_prg(0, other), -1);
+    EXPECT_EQ(other, 77);
+    EXPECT_EQ(worker_->stato.load(), Tarm_SER::Stato_Write);
+    ASSERT_TRUE(Wait_Idle());
+    EXPECT_FALSE(worker_->job_failed());
+    EXPECT_FALSE(QFile::exists(dir_.filePath("other.b79")));
+    EXPECT_EQ(sim_->Section(1), content);
+    EXPECT_EQ(worker_->indice_memoria_end.load(), Section1 + 16383);
+}
+
+TEST_F(Worker_Jobs, Files_That_Cannot_Be_Used_Are_Refused_Before_Anything_Is_Sent)
+{
+    Start();
+    int32_t dim = 0;
+    EXPECT_EQ(Write(1, QByteArray(16385, 1), dim), -3) << "a file larger than its section";
+    EXPECT_EQ(Write(0, QByteArray(131073, 1), dim), -3);
+    EXPECT_EQ(Write(0, QByteArray(131072, 1), dim), 1);
+    const size_t whole_section = Requests('W').size();
+    EXPECT_EQ(whole_section, 1024u);
+    worker_->filename = dir_.filePath("missing.bin");
+    EXPECT_EQ(worker_->write_mem_prg(1, dim), -2);
+    worker_->filename = dir_.filePath("no/such/folder/readback.b79");
+    EXPECT_EQ(worker_->read_mem_prg(1, 0), -2);
+    EXPECT_EQ(worker_->stato.load(), 0);
+    EXPECT_EQ(Requests('W').size() + Requests('R').size(), whole_section);
+}
+
+TEST_F(Worker_Jobs, A_Dropped_Acknowledge_Resends_The_Same_Block)
+{
+    Device_Sim_Options options;
+    options.drop_ack = {2};
+    Start(options, Quick_Timing());
+    const QByteArray content = Random_Bytes(300, 6);
     int32_t dim = 0;
     ASSERT_EQ(Write(1, content, dim), 1);
     EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
-    EXPECT_EQ(Requests('W'), (std::vector<uint32_t>{Section1, Section1, Section1 + 128}));
+    EXPECT_EQ(Requests('W'),
+              (std::vector<uint32_t>{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
     Expect_Honest_Write(1, content);
-    worker_.reset();
-    sim_.reset();
-  }
+    EXPECT_EQ(sim_->Section(1).left(300), content);
+}
+
+TEST_F(Worker_Jobs, Broken_Replies_Are_Asked_For_Again)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> Device_Sim_Options::*fault;
+    };
+    const Case cases[] = {{"bad checksum", &Device_Sim_Options::bad_checksum},
+                          {"cut reply", &Device_Sim_Options::cut_reply},
+                          {"stray bytes", &Device_Sim_Options::stray}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device_Sim_Options options;
+        options.section1 = Random_Bytes(16384, 7);
+        options.*c.fault = {2, 5}; // the second read, then the second write
+        Start(options, Quick_Timing());
+        ASSERT_EQ(Read(1, 384), 1);
+        EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
+        EXPECT_EQ(Read_File(dir_.filePath("readback.b79")), options.section1.left(384));
+        EXPECT_EQ(Requests('R'),
+                  (std::vector<uint32_t>{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
+
+        const QByteArray content = Random_Bytes(256, 8);
+        int32_t dim = 0;
+        ASSERT_EQ(Write(1, content, dim), 1);
+        EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
+        EXPECT_EQ(Requests('W'), (std::vector<uint32_t>{Section1, Section1, Section1 + 128}));
+        Expect_Honest_Write(1, content);
+        worker_.reset();
+        sim_.reset();
+    }
 }
 
 // Stray bytes before the reply of an all-zero block leave 254 data digits in
 // the first 258 characters, and their checksum "00" matches: the block must
 // be read again, never taken one byte short.
-TEST_F(Worker_Jobs, Stray_Bytes_Before_A_Zero_Block_Do_Not_Shift_The_Read_Back) {
-  Device_Sim_Options options;
-  options.section1 = QByteArray(16384, 0);
-  options.section1[256] = 0x42;
-  options.stray = {1};
-  Start(options, Quick_Timing());
-  ASSERT_EQ(Read(1, 384), 1);
-  EXPECT_FALSE(worker_->job_failed());
-  const QByteArray back = Read_File(dir_.filePath("readback.b79"));
-  EXPECT_EQ(back.size(), 384);
-  EXPECT_EQ(back, options.section1.left(384));
-  EXPECT_EQ(Requests('R'), (std::vector<uint32_t>{Section1, Section1, Section1 + 128, Section1 + 256}));
+TEST_F(Worker_Jobs, Stray_Bytes_Before_A_Zero_Block_Do_Not_Shift_The_Read_Back)
+{
+    Device_Sim_Options options;
+    options.section1 = QByteArray(16384, 0);
+    options.section1[256] = 0x42;
+    options.stray = {1};
+    Start(options, Quick_Timing());
+    ASSERT_EQ(Read(1, 384), 1);
+    EXPECT_FALSE(worker_->job_failed());
+    const QByteArray back = Read_File(dir_.filePath("readback.b79"));
+    EXPECT_EQ(back.size(), 384);
+    EXPECT_EQ(back, options.section1.left(384));
+    EXPECT_EQ(Requests('R'), (std::vector<uint32_t>{Section1, Section1, Section1 + 128, Section1 + 256}));
 }
 
-TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure) {
-  Device_Sim_Options options;
-  options.silent_after = 1;
-  Link_Timing timing = Quick_Timing();
-  timing.ack_silence_ms = 300;
-  timing.data_reply_ms = 100;
-  timing.max_block_attempts = 4;
-  Start(options, timing);
-  const QByteArray content = Random_Bytes(384, 9);
-  int32_t dim = 0;
-  ASSERT_EQ(Write(1, content, dim), 1);
-  EXPECT_TRUE(worker_->job_failed());
-  EXPECT_TRUE(worker_->job_error().contains("4 attempts")) << worker_->job_error().toStdString();
-  EXPECT_EQ(Requests('W').size(), 5u) << "one good block, then four attempts at the second";
-  Expect_Honest_Write(1, content);
+TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
+{
+    Device_Sim_Options options;
+    options.silent_after = 1;
+    Link_Timing timing = Quick_Timing();
+    timing.ack_silence_ms = 300;
+    timing.data_reply_ms = 100;
+    timing.max_block_attempts = 4;
+    Start(options, timing);
+    const QByteArray content = Random_Bytes(384, 9);
+    int32_t dim = 0;
+    ASSERT_EQ(Write(1, content, dim), 1);
+    EXPECT_TRUE(worker_->job_failed());
+    EXPECT_TRUE(worker_->job_error().contains("4 attempts")) << worker_->job_error().toStdString();
+    EXPECT_EQ(Requests('W').size(), 5u) << "one good block, then four attempts at the second";
+    Expect_Honest_Write(1, content);
 
-  // A read job that gives up leaves no read-back file behind.
-  ASSERT_EQ(Read(1, 0), 1);
-  EXPECT_TRUE(worker_->job_failed());
-  EXPECT_FALSE(QFile::exists(dir_.filePath("readback.b79")));
-  EXPECT_EQ(worker_->stato.load(), 0);
+    // A read job that gives up leaves no read-back file behind.
+    ASSERT_EQ(Read(1, 0), 1);
+    EXPECT_TRUE(worker_->job_failed());
+    EXPECT_FALSE(QFile::exists(dir_.filePath("readback.b79")));
+    EXPECT_EQ(worker_->stato.load(), 0);
 }
 
-TEST_F(Worker_Jobs, A_Job_Without_Progress_Gives_Up_After_Its_Stall_Time) {
-  Device_Sim_Options options;
-  options.silent_after = 1;
-  Link_Timing timing = Quick_Timing();
-  timing.ack_silence_ms = 40;
-  timing.max_block_attempts = 1000000;
-  timing.job_stall_ms = 300;
-  Start(options, timing);
-  int32_t dim = 0;
-  ASSERT_EQ(Write(1, Random_Bytes(256, 10), dim), 1);
-  EXPECT_TRUE(worker_->job_failed());
-  EXPECT_TRUE(worker_->job_error().contains("no block completed")) << worker_->job_error().toStdString();
+TEST_F(Worker_Jobs, A_Job_Without_Progress_Gives_Up_After_Its_Stall_Time)
+{
+    Device_Sim_Options options;
+    options.silent_after = 1;
+    Link_Timing timing = Quick_Timing();
+    timing.ack_silence_ms = 40;
+    timing.max_block_attempts = 1000000;
+    timing.job_stall_ms = 300;
+    Start(options, timing);
+    int32_t dim = 0;
+    ASSERT_EQ(Write(1, Random_Bytes(256, 10), dim), 1);
+    EXPECT_TRUE(worker_->job_failed());
+    EXPECT_TRUE(worker_->job_error().contains("no block completed")) << worker_->job_error().toStdString();
 }
 
-TEST_F(Worker_Jobs, An_Adapter_Closed_Mid_Job_Ends_It_At_Once) {
-  Device_Sim_Options options;
-  options.hangup_after = 2;
-  Start(options);  // the product's time-outs: only the lost adapter can end the job early
-  const QByteArray content = Random_Bytes(1024, 11);
-  int32_t dim = 0;
-  const auto started = Clock::now();
-  ASSERT_EQ(Write(1, content, dim), 1);
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(8)) << "it waited out a time-out";
-  EXPECT_TRUE(worker_->job_failed());
-  EXPECT_TRUE(worker_->job_error().contains("gone")) << worker_->job_error().toStdString();
-  EXPECT_EQ(Requests('W').size(), 2u);
-  Expect_Honest_Write(1, content);
-  // A later job fails as well instead of waiting on a dead line.
-  ASSERT_EQ(Read(1, 128), 1);
-  EXPECT_TRUE(worker_->job_failed());
+TEST_F(Worker_Jobs, An_Adapter_Closed_Mid_Job_Ends_It_At_Once)
+{
+    Device_Sim_Options options;
+    options.hangup_after = 2;
+    Start(options); // the product's time-outs: only the lost adapter can end the job early
+    const QByteArray content = Random_Bytes(1024, 11);
+    int32_t dim = 0;
+    const auto started = Clock::now();
+    ASSERT_EQ(Write(1, content, dim), 1);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(8)) << "it waited out a time-out";
+    EXPECT_TRUE(worker_->job_failed());
+    EXPECT_TRUE(worker_->job_error().contains("gone")) << worker_->job_error().toStdString();
+    EXPECT_EQ(Requests('W').size(), 2u);
+    Expect_Honest_Write(1, content);
+    // A later job fails as well instead of waiting on a dead line.
+    ASSERT_EQ(Read(1, 128), 1);
+    EXPECT_TRUE(worker_->job_failed());
 }
 
-TEST_F(Worker_Jobs, A_Corrupted_Byte_On_The_Device_Shows_In_The_Read_Back) {
-  Device_Sim_Options options;
-  options.corrupt_byte = Section1 + 130;
-  Start(options);
-  const QByteArray content = Random_Bytes(300, 12);
-  int32_t dim = 0;
-  ASSERT_EQ(Write(1, content, dim), 1);
-  ASSERT_EQ(Read(1, dim), 1);
-  const QByteArray back = Read_File(dir_.filePath("readback.b79"));
-  ASSERT_EQ(back.size(), 384);
-  EXPECT_EQ(back[130], static_cast<char>(content[130] ^ 0xFF));
-  EXPECT_EQ(back.left(130), content.left(130));
+TEST_F(Worker_Jobs, A_Corrupted_Byte_On_The_Device_Shows_In_The_Read_Back)
+{
+    Device_Sim_Options options;
+    options.corrupt_byte = Section1 + 130;
+    Start(options);
+    const QByteArray content = Random_Bytes(300, 12);
+    int32_t dim = 0;
+    ASSERT_EQ(Write(1, content, dim), 1);
+    ASSERT_EQ(Read(1, dim), 1);
+    const QByteArray back = Read_File(dir_.filePath("readback.b79"));
+    ASSERT_EQ(back.size(), 384);
+    EXPECT_EQ(back[130], static_cast<char>(content[130] ^ 0xFF));
+    EXPECT_EQ(back.left(130), content.left(130));
 }
 
-TEST_F(Worker_Jobs, A_Port_That_Cannot_Be_Opened_Is_Reported) {
-  Tarm_SER worker;
-  worker.Com_Port = dir_.filePath("no-such-port");
-  worker.Start();
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (worker.open_errno() == 0 && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_EQ(worker.open_errno(), ENOENT);
-  EXPECT_EQ(worker.res_connessione(), 0);
+TEST_F(Worker_Jobs, A_Port_That_Cannot_Be_Opened_Is_Reported)
+{
+    Tarm_SER worker;
+    worker.Com_Port = dir_.filePath("no-such-port");
+    worker.Start();
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (worker.open_errno() == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(worker.open_errno(), ENOENT);
+    EXPECT_EQ(worker.res_connessione(), 0);
 }
 
-TEST_F(Worker_Jobs, Destroying_The_Worker_Ends_A_Waiting_Job) {
-  Device_Sim_Options options;
-  options.silent_after = 1;
-  Start(options);
-  int32_t dim = 0;
-  worker_->filename = File("source.bin", Random_Bytes(512, 13));
-  ASSERT_EQ(worker_->write_mem_prg(1, dim), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto started = Clock::now();
-  worker_.reset();
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+TEST_F(Worker_Jobs, Destroying_The_Worker_Ends_A_Waiting_Job)
+{
+    Device_Sim_Options options;
+    options.silent_after = 1;
+    Start(options);
+    int32_t dim = 0;
+    worker_->filename = File("source.bin", Random_Bytes(512, 13));
+    ASSERT_EQ(worker_->write_mem_prg(1, dim), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto started = Clock::now();
+    worker_.reset();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
 }

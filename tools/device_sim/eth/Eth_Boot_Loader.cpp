@@ -27,7 +27,10 @@ int Bind_Udp(const QString& address, uint16_t port, uint16_t* bound, QString* er
     }
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
-        *error = QStringLiteral("UDP %1:%2: %3").arg(address).arg(port).arg(QString::fromLocal8Bit(strerror(errno)));
+        *error = QStringLiteral("UDP %1:%2: %3")
+                     .arg(address)
+                     .arg(port)
+                     .arg(QString::fromLocal8Bit(strerror(errno)));
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -106,8 +109,8 @@ void Eth_Boot_Loader::Serve()
                 continue;
             sockaddr_in from{};
             socklen_t from_len = sizeof from;
-            const ssize_t n = ::recvfrom(fds[i].fd, buf, sizeof buf, 0,
-                                         reinterpret_cast<sockaddr*>(&from), &from_len);
+            const ssize_t n =
+                ::recvfrom(fds[i].fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
             if (n <= 0)
                 continue;
             const QByteArray datagram(buf, int(n));

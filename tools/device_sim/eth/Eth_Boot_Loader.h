@@ -10,9 +10,9 @@
 
 struct Eth_Faults
 {
-    int drop_every = 0;            // drop every n-th request without a reply (0: none)
-    int delay_ms = 0;              // wait this long before every reply
-    int64_t corrupt_address = -1;  // a byte written here is stored inverted
+    int drop_every = 0;           // drop every n-th request without a reply (0: none)
+    int delay_ms = 0;             // wait this long before every reply
+    int64_t corrupt_address = -1; // a byte written here is stored inverted
 };
 
 class Eth_Boot_Loader
@@ -31,7 +31,7 @@ public:
     uint16_t Boot_Port() const { return boot_port_; }
     uint16_t Application_Port() const { return app_port_; }
 
-    void Start();   // answers on a thread of its own until Stop
+    void Start(); // answers on a thread of its own until Stop
     void Stop();
 
     Eth_Faults faults;

@@ -42,19 +42,19 @@ Par_Gen_Values Known_Values()
     v.Port_1_Baud = 7;
     v.Port_1_Par = 2;
     v.Port_1_StopBits = 1;
-    v.Port_1_Devices = { QStringLiteral("5") };
+    v.Port_1_Devices = {QStringLiteral("5")};
     v.Port_0_Baud = 4;
     v.Port_0_Par = 0;
     v.Port_0_StopBits = 0;
-    v.Port_0_Devices = { QStringLiteral("3"), QStringLiteral("17") };
+    v.Port_0_Devices = {QStringLiteral("3"), QStringLiteral("17")};
     v.Port_Master_Serial = 1;
     v.Port_Master_Baud = No_Choice;
     v.Port_Master_Par = 1;
     v.Port_Master_StopBits = 0;
     v.Port_Master_TO = QStringLiteral("65000");
-    v.Ethernet_IP = { "10", "0", "0", "7" };
-    v.Ethernet_SM = { "255", "255", "0", "0" };
-    v.Ethernet_GAT = { "10", "0", "0", "1" };
+    v.Ethernet_IP = {"10", "0", "0", "7"};
+    v.Ethernet_SM = {"255", "255", "0", "0"};
+    v.Ethernet_GAT = {"10", "0", "0", "1"};
     v.Ethernet_EN_GAT = true;
     return v;
 }
@@ -86,8 +86,8 @@ TEST_F(Par_Gen_File_Test, Saving_Twice_Gives_The_Same_Bytes_And_Reads_Back_Every
 {
     Par_Gen_Values v = Known_Values();
     v.Port_Master_Baud = 3;
-    v.Port_1_Devices = { QStringLiteral("07"), QString(), QStringLiteral("a<b&c>") };
-    v.Ethernet_IP[2] = QStringLiteral("256");  // out of range values are kept as typed
+    v.Port_1_Devices = {QStringLiteral("07"), QString(), QStringLiteral("a<b&c>")};
+    v.Ethernet_IP[2] = QStringLiteral("256"); // out of range values are kept as typed
     ASSERT_TRUE(Write_Par_Gen_File(Path(), v, nullptr));
     const QByteArray first = Get();
     const Par_Gen_Read_Result read = Read_Par_Gen_File(Path());
@@ -112,11 +112,12 @@ TEST_F(Par_Gen_File_Test, Missing_File_And_Empty_Root_Differ_Only_In_Device_Type
 struct Read_Case
 {
     const char* Name;
-    const char* Children;  // placed inside <Par_Gen>
-    std::function<void(Par_Gen_Values&)> Expect;  // applied to the missing-element defaults
+    const char* Children;                        // placed inside <Par_Gen>
+    std::function<void(Par_Gen_Values&)> Expect; // applied to the missing-element defaults
 };
 
-class Par_Gen_Read_Table : public Par_Gen_File_Test, public ::testing::WithParamInterface<Read_Case> {};
+class Par_Gen_Read_Table : public Par_Gen_File_Test, public ::testing::WithParamInterface<Read_Case>
+{};
 
 TEST_P(Par_Gen_Read_Table, Reads_Each_Element_On_Its_Own)
 {
@@ -127,34 +128,46 @@ TEST_P(Par_Gen_Read_Table, Reads_Each_Element_On_Its_Own)
 }
 
 const Read_Case Read_Cases[] = {
-    { "baud_not_a_number_takes_default", "<Port_1_Baud>x</Port_1_Baud>", [](Par_Gen_Values&) {} },
-    { "baud_outside_list_has_no_choice", "<Port_1_Baud>9</Port_1_Baud>",
-      [](Par_Gen_Values& v) { v.Port_1_Baud = No_Choice; } },
-    { "negative_position_has_no_choice", "<Port_0_Par>-5</Port_0_Par>",
-      [](Par_Gen_Values& v) { v.Port_0_Par = No_Choice; } },
-    { "device_type_2", "<Device_Type_Type>2</Device_Type_Type>",
-      [](Par_Gen_Values& v) { v.Device_Type_Type = 2; } },
-    { "blank_inside_number_is_not_a_number", "<Port_Master_Baud>6 5</Port_Master_Baud>", [](Par_Gen_Values&) {} },
-    { "leading_blank_is_not_a_number", "<Port_Master_Par> 1</Port_Master_Par>", [](Par_Gen_Values&) {} },
-    { "time_out_text_kept", "<Port_Master_TO>abc</Port_Master_TO>",
-      [](Par_Gen_Values& v) { v.Port_Master_TO = QStringLiteral("abc"); } },
-    { "empty_text_element", "<Ethernet_IP1/>", [](Par_Gen_Values& v) { v.Ethernet_IP[0] = QString(); } },
-    { "element_holding_elements_takes_default", "<Ethernet_SM4><a>1</a></Ethernet_SM4><Port_1_Baud><b/></Port_1_Baud>",
-      [](Par_Gen_Values&) {} },
-    { "gateway_yes_is_not_in_use", "<Ethernet_EN_GAT>yes</Ethernet_EN_GAT>", [](Par_Gen_Values&) {} },
-    { "gateway_true_is_not_in_use", "<Ethernet_EN_GAT>true</Ethernet_EN_GAT>", [](Par_Gen_Values&) {} },
-    { "gateway_1_is_in_use", "<Ethernet_EN_GAT>1</Ethernet_EN_GAT>", [](Par_Gen_Values& v) { v.Ethernet_EN_GAT = true; } },
-    { "list_children_of_any_name_and_empty_ones",
-      "<Port_0_Devices><Device>3</Device><Other>17</Other><Device/><X><Y>1</Y></X><Device>abc</Device></Port_0_Devices>",
-      [](Par_Gen_Values& v) { v.Port_0_Devices = { "3", "17", "", "abc" }; } },
-    { "whitespace_between_elements_ignored",
-      "\n  <Port_1_Devices>\n    <Device>4</Device>\n  </Port_1_Devices>\n  <Port_1_Par>2</Port_1_Par>\n",
-      [](Par_Gen_Values& v) { v.Port_1_Devices = { "4" }; v.Port_1_Par = 2; } },
-    { "elements_in_any_order_first_one_wins",
-      "<Port_Master_TO>5</Port_Master_TO><Device_Type_Type>1</Device_Type_Type><Port_Master_TO>6</Port_Master_TO>",
-      [](Par_Gen_Values& v) { v.Port_Master_TO = "5"; v.Device_Type_Type = 1; } },
-    { "nested_parameter_is_not_a_child_of_the_root", "<Group><Device_Type_Type>2</Device_Type_Type></Group>",
-      [](Par_Gen_Values&) {} },
+    {"baud_not_a_number_takes_default", "<Port_1_Baud>x</Port_1_Baud>", [](Par_Gen_Values&) {}},
+    {"baud_outside_list_has_no_choice", "<Port_1_Baud>9</Port_1_Baud>",
+     [](Par_Gen_Values& v) { v.Port_1_Baud = No_Choice; }},
+    {"negative_position_has_no_choice", "<Port_0_Par>-5</Port_0_Par>",
+     [](Par_Gen_Values& v) { v.Port_0_Par = No_Choice; }},
+    {"device_type_2", "<Device_Type_Type>2</Device_Type_Type>",
+     [](Par_Gen_Values& v) { v.Device_Type_Type = 2; }},
+    {"blank_inside_number_is_not_a_number", "<Port_Master_Baud>6 5</Port_Master_Baud>",
+     [](Par_Gen_Values&) {}},
+    {"leading_blank_is_not_a_number", "<Port_Master_Par> 1</Port_Master_Par>", [](Par_Gen_Values&) {}},
+    {"time_out_text_kept", "<Port_Master_TO>abc</Port_Master_TO>",
+     [](Par_Gen_Values& v) { v.Port_Master_TO = QStringLiteral("abc"); }},
+    {"empty_text_element", "<Ethernet_IP1/>", [](Par_Gen_Values& v) { v.Ethernet_IP[0] = QString(); }},
+    {"element_holding_elements_takes_default",
+     "<Ethernet_SM4><a>1</a></Ethernet_SM4><Port_1_Baud><b/></Port_1_Baud>", [](Par_Gen_Values&) {}},
+    {"gateway_yes_is_not_in_use", "<Ethernet_EN_GAT>yes</Ethernet_EN_GAT>", [](Par_Gen_Values&) {}},
+    {"gateway_true_is_not_in_use", "<Ethernet_EN_GAT>true</Ethernet_EN_GAT>", [](Par_Gen_Values&) {}},
+    {"gateway_1_is_in_use", "<Ethernet_EN_GAT>1</Ethernet_EN_GAT>",
+     [](Par_Gen_Values& v) { v.Ethernet_EN_GAT = true; }},
+    {"list_children_of_any_name_and_empty_ones",
+     "<Port_0_Devices><Device>3</Device><Other>17</Other><Device/><X><Y>1</Y></X><Device>abc</Device></"
+     "Port_0_Devices>",
+     [](Par_Gen_Values& v) {
+         v.Port_0_Devices = {"3", "17", "", "abc"};
+     }},
+    {"whitespace_between_elements_ignored",
+     "\n  <Port_1_Devices>\n    <Device>4</Device>\n  </Port_1_Devices>\n  <Port_1_Par>2</Port_1_Par>\n",
+     [](Par_Gen_Values& v) {
+         v.Port_1_Devices = {"4"};
+         v.Port_1_Par = 2;
+     }},
+    {"elements_in_any_order_first_one_wins",
+     "<Port_Master_TO>5</Port_Master_TO><Device_Type_Type>1</Device_Type_Type><Port_Master_TO>6</"
+     "Port_Master_TO>",
+     [](Par_Gen_Values& v) {
+         v.Port_Master_TO = "5";
+         v.Device_Type_Type = 1;
+     }},
+    {"nested_parameter_is_not_a_child_of_the_root", "<Group><Device_Type_Type>2</Device_Type_Type></Group>",
+     [](Par_Gen_Values&) {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Par_Gen_Read_Table, ::testing::ValuesIn(Read_Cases),
@@ -169,7 +182,8 @@ TEST_F(Par_Gen_File_Test, Root_Is_The_First_Node_Whatever_Its_Name)
     EXPECT_EQ(Read_Back("<?xml version=\"1.0\"?><Par_Gen><Device_Type_Type>2</Device_Type_Type></Par_Gen>"),
               Par_Gen_Missing_Element_Defaults());
     // Whitespace before the root is no node.
-    EXPECT_EQ(Read_Back("\n  <Par_Gen><Device_Type_Type>2</Device_Type_Type></Par_Gen>\n").Device_Type_Type, 2);
+    EXPECT_EQ(Read_Back("\n  <Par_Gen><Device_Type_Type>2</Device_Type_Type></Par_Gen>\n").Device_Type_Type,
+              2);
 }
 
 TEST_F(Par_Gen_File_Test, Not_Well_Formed_Reports_Line_And_Column)
@@ -219,23 +233,24 @@ TEST_F(Par_Gen_File_Test, Hand_Edited_Extremes_Do_Not_Break_Reading)
     for (int i = 0; i < 300000; ++i)
         nested += "</n>";
     const QByteArray huge(2'000'000, '7');
-    const Par_Gen_Values v = Read_Back("<Par_Gen><Port_0_Devices>" + list + "</Port_0_Devices><Port_1_Devices>"
-                                       + nested + "</Port_1_Devices><Port_Master_TO>" + huge
-                                       + "</Port_Master_TO><Port_0_Baud>" + huge + "</Port_0_Baud><Ethernet_IP1>" + nested
-                                       + "</Ethernet_IP1><Port_1_Par>2</Port_1_Par></Par_Gen>");
+    const Par_Gen_Values v = Read_Back(
+        "<Par_Gen><Port_0_Devices>" + list + "</Port_0_Devices><Port_1_Devices>" + nested
+        + "</Port_1_Devices><Port_Master_TO>" + huge + "</Port_Master_TO><Port_0_Baud>" + huge
+        + "</Port_0_Baud><Ethernet_IP1>" + nested + "</Ethernet_IP1><Port_1_Par>2</Port_1_Par></Par_Gen>");
     EXPECT_EQ(v.Port_0_Devices.size(), 5000);
     EXPECT_EQ(v.Port_0_Devices.last(), QStringLiteral("4999"));
     EXPECT_TRUE(v.Port_1_Devices.isEmpty());
     EXPECT_EQ(v.Ethernet_IP[0], QStringLiteral("192"));
     EXPECT_EQ(v.Port_1_Par, 2);
     EXPECT_EQ(v.Port_Master_TO.size(), huge.size());
-    EXPECT_EQ(v.Port_0_Baud, 7);  // too large to be a number
+    EXPECT_EQ(v.Port_0_Baud, 7); // too large to be a number
 }
 
 TEST_F(Par_Gen_File_Test, Control_Characters_Are_Dropped_So_The_File_Stays_Readable)
 {
     Par_Gen_Values v = Known_Values();
-    v.Port_Master_TO = QStringLiteral("12\x01" "3");
+    v.Port_Master_TO = QStringLiteral("12\x01"
+                                      "3");
     v.Ethernet_IP[0] = QStringLiteral("1\r2");
     ASSERT_TRUE(Write_Par_Gen_File(Path(), v, nullptr));
     const Par_Gen_Read_Result read = Read_Par_Gen_File(Path());
@@ -252,7 +267,7 @@ TEST(Parse_Int_Or, Accepts_Only_Plain_Decimal_Numbers)
     EXPECT_EQ(Parse_Int_Or("+5", 9), 5);
     EXPECT_EQ(Parse_Int_Or("2147483647", 9), 2147483647);
     EXPECT_EQ(Parse_Int_Or("-2147483648", 9), -2147483647 - 1);
-    for (const char* bad : { "", "-", "abc", " 2", "2 ", "6 5", "0x10", "2147483648", "1e3", "٣" })
+    for (const char* bad : {"", "-", "abc", " 2", "2 ", "6 5", "0x10", "2147483648", "1e3", "٣"})
         EXPECT_EQ(Parse_Int_Or(QString::fromUtf8(bad), 9), 9) << bad;
 }
 

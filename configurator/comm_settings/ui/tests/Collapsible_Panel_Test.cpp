@@ -30,7 +30,7 @@ protected:
 
 TEST_F(Collapsible_Panel_Test, Stacks_Shown_Panels_In_The_Given_Order)
 {
-    Group.Set_Order({ C, A, B });
+    Group.Set_Order({C, A, B});
     EXPECT_EQ(C->y(), 0);
     EXPECT_EQ(A->y(), 80);
     EXPECT_EQ(B->y(), 180);

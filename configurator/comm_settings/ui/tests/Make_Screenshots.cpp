@@ -20,13 +20,13 @@ Par_Gen_Values Sample_Values(int device_type)
 {
     Par_Gen_Values v = Par_Gen_Missing_File_Defaults();
     v.Device_Type_Type = device_type;
-    v.Port_1_Devices = { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("17") };
-    v.Port_0_Devices = { QStringLiteral("5"), QStringLiteral("10") };
+    v.Port_1_Devices = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("17")};
+    v.Port_0_Devices = {QStringLiteral("5"), QStringLiteral("10")};
     v.Port_Master_Baud = 4;
     v.Ethernet_EN_GAT = true;
     return v;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -58,19 +58,19 @@ Par_Gen_Values Distinct_Values(int device_type)
     v.Port_1_Baud = 1;
     v.Port_1_Par = 0;
     v.Port_1_StopBits = 1;
-    v.Port_1_Devices = { QStringLiteral("9"), QStringLiteral("07") };
+    v.Port_1_Devices = {QStringLiteral("9"), QStringLiteral("07")};
     v.Port_0_Baud = 2;
     v.Port_0_Par = 2;
     v.Port_0_StopBits = 0;
-    v.Port_0_Devices = { QStringLiteral("3"), QStringLiteral("17"), QStringLiteral("250") };
+    v.Port_0_Devices = {QStringLiteral("3"), QStringLiteral("17"), QStringLiteral("250")};
     v.Port_Master_Serial = 1;
     v.Port_Master_Baud = 5;
     v.Port_Master_Par = 1;
     v.Port_Master_StopBits = 0;
     v.Port_Master_TO = QStringLiteral("2500");
-    v.Ethernet_IP = { "10", "1", "2", "3" };
-    v.Ethernet_SM = { "255", "254", "253", "0" };
-    v.Ethernet_GAT = { "10", "1", "2", "254" };
+    v.Ethernet_IP = {"10", "1", "2", "3"};
+    v.Ethernet_SM = {"255", "254", "253", "0"};
+    v.Ethernet_GAT = {"10", "1", "2", "254"};
     v.Ethernet_EN_GAT = true;
     return v;
 }
@@ -166,7 +166,8 @@ TEST_F(Par_Gen_Dialog_Test, Creation_Sets_Identity_Texts_And_Fixed_Width)
 // Captions and hints that tell the two slave panels and the master apart.
 TEST_F(Par_Gen_Dialog_Test, Set_Lang_Takes_Each_Text_From_Its_Own_Entry)
 {
-    EXPECT_EQ(Dialog->CB_Slave1_Baudrate->toolTip(), QStringLiteral("Select Baudrate to use in RS485 1 - Slave"));
+    EXPECT_EQ(Dialog->CB_Slave1_Baudrate->toolTip(),
+              QStringLiteral("Select Baudrate to use in RS485 1 - Slave"));
     EXPECT_EQ(Dialog->CB_Slave0_StopBits->toolTip(),
               QStringLiteral("Select Stop Bits to use in RS485 0 / RS232 - Slave"));
     EXPECT_EQ(Dialog->CB_Master_Serial->toolTip(),
@@ -177,7 +178,8 @@ TEST_F(Par_Gen_Dialog_Test, Set_Lang_Takes_Each_Text_From_Its_Own_Entry)
     EXPECT_EQ(Dialog->E_Ethernet_SM3->toolTip(), QStringLiteral("Insert Third byte of SubNet Mask"));
     EXPECT_EQ(Dialog->E_Ethernet_GAT4->toolTip(), QStringLiteral("Insert Fourth byte of Default Gateway"));
     EXPECT_EQ(Dialog->CB_Ethernet_En_GAT->text(), QStringLiteral("Gateway"));
-    EXPECT_EQ(Dialog->Btn_Slave0_Remove_Dev->toolTip(), QStringLiteral("Remove the selected Device ID from the List"));
+    EXPECT_EQ(Dialog->Btn_Slave0_Remove_Dev->toolTip(),
+              QStringLiteral("Remove the selected Device ID from the List"));
     EXPECT_EQ(Dialog->Btn_OK->toolTip(), QStringLiteral("Confirm and Save the current configuration"));
     EXPECT_TRUE(Dialog->LB_Slave0_List_Devices->toolTip().isEmpty());
 
@@ -193,7 +195,8 @@ TEST_F(Par_Gen_Dialog_Test, A_Missing_File_Shows_The_Defaults_Without_Writing)
 {
     Show();
     EXPECT_EQ(Dialog->Values_From_Controls(), Par_Gen_Missing_File_Defaults());
-    EXPECT_EQ(Dialog->CB_Device_Type_Type->currentText(), QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"));
+    EXPECT_EQ(Dialog->CB_Device_Type_Type->currentText(),
+              QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"));
     EXPECT_TRUE(Log.Errors.isEmpty());
     EXPECT_FALSE(QFile::exists(ParGen_File));
 }
@@ -205,15 +208,15 @@ TEST_F(Par_Gen_Dialog_Test, Every_Control_Shows_Its_Own_Parameter)
     Show_With(values);
     EXPECT_EQ(Dialog->Values_From_Controls(), values);
     EXPECT_EQ(Dialog->CB_Master_Baudrate->currentIndex(), -1);
-    EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), (QStringList{ "9", "07" }));
+    EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), (QStringList{"9", "07"}));
 }
 
 TEST_F(Par_Gen_Dialog_Test, Switching_The_Device_Type_Restacks_And_Keeps_Values)
 {
     const Par_Gen_Values values = Distinct_Values(0);
     Show_With(values);
-    const QStringList type_0_captions = { "1. Device Type", "2. RS485 1 - Slave", "3. RS485 0 / RS232 - Slave",
-                                          "4. RS485 0 / RS232 - Master" };
+    const QStringList type_0_captions = {"1. Device Type", "2. RS485 1 - Slave", "3. RS485 0 / RS232 - Slave",
+                                         "4. RS485 0 / RS232 - Master"};
     EXPECT_EQ(Shown_Captions(), type_0_captions);
     EXPECT_TRUE(Dialog->CP_Ethernet->isHidden());
     EXPECT_TRUE(Dialog->CB_Master_Serial->isVisible());
@@ -221,10 +224,11 @@ TEST_F(Par_Gen_Dialog_Test, Switching_The_Device_Type_Restacks_And_Keeps_Values)
     const int master_height_with_serial = Dialog->CP_Master->height();
 
     Dialog->CB_Device_Type_Type->setCurrentIndex(2);
-    EXPECT_EQ(Shown_Captions(), (QStringList{ "1. Device Type", "2. RS485 0 - Master", "3. RS485 1 - Slave",
-                                               "4. RS485 2 - Slave", "5. Ethernet" }));
-    EXPECT_EQ(Shown_Stack(), (QList<Collapsible_Panel*>{ Dialog->CP_Device_Type, Dialog->CP_Master, Dialog->CP_Slave0,
-                                                         Dialog->CP_Slave1, Dialog->CP_Ethernet }));
+    EXPECT_EQ(Shown_Captions(), (QStringList{"1. Device Type", "2. RS485 0 - Master", "3. RS485 1 - Slave",
+                                             "4. RS485 2 - Slave", "5. Ethernet"}));
+    EXPECT_EQ(Shown_Stack(),
+              (QList<Collapsible_Panel*>{Dialog->CP_Device_Type, Dialog->CP_Master, Dialog->CP_Slave0,
+                                         Dialog->CP_Slave1, Dialog->CP_Ethernet}));
     EXPECT_FALSE(Dialog->CB_Master_Serial->isVisible());
     EXPECT_FALSE(Dialog->L_Master_Serial->isVisible());
     EXPECT_EQ(Dialog->L_Master_Baudrate->y(), 12);
@@ -246,8 +250,9 @@ TEST_F(Par_Gen_Dialog_Test, Switching_The_Device_Type_Restacks_And_Keeps_Values)
 TEST_F(Par_Gen_Dialog_Test, Device_Type_One_Shows_Ethernet_Last_And_Tab_Follows_The_Stack)
 {
     Show_With(Distinct_Values(1));
-    EXPECT_EQ(Shown_Stack(), (QList<Collapsible_Panel*>{ Dialog->CP_Device_Type, Dialog->CP_Slave1, Dialog->CP_Slave0,
-                                                         Dialog->CP_Master, Dialog->CP_Ethernet }));
+    EXPECT_EQ(Shown_Stack(),
+              (QList<Collapsible_Panel*>{Dialog->CP_Device_Type, Dialog->CP_Slave1, Dialog->CP_Slave0,
+                                         Dialog->CP_Master, Dialog->CP_Ethernet}));
     EXPECT_EQ(Tab_From(Dialog->CB_Device_Type_Type), Dialog->CB_Slave1_Baudrate);
     EXPECT_EQ(Tab_From(Dialog->E_Master_TimeOut), Dialog->E_Ethernet_IP1);
     EXPECT_EQ(Tab_From(Dialog->E_Ethernet_SM4), Dialog->CB_Ethernet_En_GAT);
@@ -265,12 +270,11 @@ struct Add_Case
     QStringList Before;
     QString Typed;
     QStringList After;
-    int Error_Index;  // -1: no error
+    int Error_Index; // -1: no error
 };
 
 class Par_Gen_Add_Test : public Par_Gen_Dialog_Test, public ::testing::WithParamInterface<Add_Case>
-{
-};
+{};
 
 TEST_P(Par_Gen_Add_Test, Add_Checks_The_Typed_ID)
 {
@@ -284,22 +288,22 @@ TEST_P(Par_Gen_Add_Test, Add_Checks_The_Typed_ID)
     QTest::mouseClick(c.Slave1 ? Dialog->Btn_Slave1_Add_Dev : Dialog->Btn_Slave0_Add_Dev, Qt::LeftButton);
 
     EXPECT_EQ(Entries(list), c.After);
-    EXPECT_EQ(Log.Errors, c.Error_Index < 0 ? QStringList() : QStringList{ Texts[c.Error_Index] });
+    EXPECT_EQ(Log.Errors, c.Error_Index < 0 ? QStringList() : QStringList{Texts[c.Error_Index]});
     EXPECT_EQ(entry->text(), c.Typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Par_Gen_Add_Test,
-    ::testing::Values(Add_Case{ "Same_Number_As_07", true, { "07" }, "7", { "07" }, 517 },
-                      Add_Case{ "Above_250", true, {}, "300", {}, 516 },
-                      Add_Case{ "Not_A_Number", true, { "4" }, "abc", { "4" }, 516 },
-                      Add_Case{ "Negative", true, {}, "-1", {}, 516 },
-                      Add_Case{ "Zero", true, {}, "0", { "0" }, -1 },
-                      Add_Case{ "Upper_Bound", true, { "3" }, "250", { "3", "250" }, -1 },
-                      Add_Case{ "Appended_Unsorted", true, { "9" }, "5", { "9", "5" }, -1 },
-                      Add_Case{ "Kept_As_Typed", false, { "1" }, "+08", { "1", "+08" }, -1 },
-                      Add_Case{ "Slave0_Already_Used", false, { "3", "17" }, "17", { "3", "17" }, 520 },
-                      Add_Case{ "Slave0_Out_Of_Range", false, {}, "251", {}, 519 }),
+    ::testing::Values(Add_Case{"Same_Number_As_07", true, {"07"}, "7", {"07"}, 517},
+                      Add_Case{"Above_250", true, {}, "300", {}, 516},
+                      Add_Case{"Not_A_Number", true, {"4"}, "abc", {"4"}, 516},
+                      Add_Case{"Negative", true, {}, "-1", {}, 516},
+                      Add_Case{"Zero", true, {}, "0", {"0"}, -1},
+                      Add_Case{"Upper_Bound", true, {"3"}, "250", {"3", "250"}, -1},
+                      Add_Case{"Appended_Unsorted", true, {"9"}, "5", {"9", "5"}, -1},
+                      Add_Case{"Kept_As_Typed", false, {"1"}, "+08", {"1", "+08"}, -1},
+                      Add_Case{"Slave0_Already_Used", false, {"3", "17"}, "17", {"3", "17"}, 520},
+                      Add_Case{"Slave0_Out_Of_Range", false, {}, "251", {}, 519}),
     [](const ::testing::TestParamInfo<Add_Case>& info) { return std::string(info.param.Name); });
 
 TEST_F(Par_Gen_Dialog_Test, Remove_Asks_First_And_No_Keeps_The_Entry)
@@ -309,18 +313,18 @@ TEST_F(Par_Gen_Dialog_Test, Remove_Asks_First_And_No_Keeps_The_Entry)
 
     QTest::mouseClick(Dialog->Btn_Slave0_Remove_Dev, Qt::LeftButton);
     EXPECT_TRUE(Log.Questions.isEmpty());
-    EXPECT_EQ(Entries(list), (QStringList{ "3", "17", "250" }));
+    EXPECT_EQ(Entries(list), (QStringList{"3", "17", "250"}));
 
     list->setCurrentRow(1);
     Log.Answer_Yes = false;
     QTest::mouseClick(Dialog->Btn_Slave0_Remove_Dev, Qt::LeftButton);
-    EXPECT_EQ(Log.Questions, QStringList{ QStringLiteral("Are you sure to cancel the ID Device 17?") });
-    EXPECT_EQ(Entries(list), (QStringList{ "3", "17", "250" }));
+    EXPECT_EQ(Log.Questions, QStringList{QStringLiteral("Are you sure to cancel the ID Device 17?")});
+    EXPECT_EQ(Entries(list), (QStringList{"3", "17", "250"}));
 
     Log.Answer_Yes = true;
     QTest::mouseClick(Dialog->Btn_Slave0_Remove_Dev, Qt::LeftButton);
-    EXPECT_EQ(Entries(list), (QStringList{ "3", "250" }));
-    EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), (QStringList{ "9", "07" }));
+    EXPECT_EQ(Entries(list), (QStringList{"3", "250"}));
+    EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), (QStringList{"9", "07"}));
 }
 
 TEST_F(Par_Gen_Dialog_Test, Dot_Moves_To_The_Next_Byte_Field_And_Is_Never_Entered)
@@ -342,7 +346,7 @@ TEST_F(Par_Gen_Dialog_Test, Dot_Moves_To_The_Next_Byte_Field_And_Is_Never_Entere
     EXPECT_EQ(QApplication::focusWidget(), Dialog->E_Ethernet_SM1);
 
     // The last gateway byte and the ID entry fields only swallow it.
-    for (QLineEdit* field : { Dialog->E_Ethernet_GAT4, Dialog->E_Slave0_Add_Dev, Dialog->E_Slave1_Add_Dev }) {
+    for (QLineEdit* field : {Dialog->E_Ethernet_GAT4, Dialog->E_Slave0_Add_Dev, Dialog->E_Slave1_Add_Dev}) {
         field->setFocus();
         field->setText(QStringLiteral("12"));
         field->end(false);
@@ -361,8 +365,8 @@ TEST_F(Par_Gen_Dialog_Test, Wheel_Scrolls_The_Panel_Group_Only_Over_It)
 
     auto turn = [](QWidget* target, int delta) {
         const QPoint at = target->rect().center();
-        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
     };
     turn(Dialog->CB_Device_Type_Type, -120);
@@ -386,7 +390,7 @@ TEST_F(Par_Gen_Dialog_Test, Ok_With_A_Failing_Rule_Shows_Its_Message_And_Writes_
     Dialog->E_Master_TimeOut->setText(QStringLiteral("6 5"));
 
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-    EXPECT_EQ(Log.Errors, QStringList{ Texts[492] });
+    EXPECT_EQ(Log.Errors, QStringList{Texts[492]});
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(File_Bytes(), before);
 
@@ -418,7 +422,7 @@ TEST_F(Par_Gen_Dialog_Test, Ok_Saves_What_The_Controls_Show_And_Closes)
     Dialog->CB_Slave0_Baudrate->setCurrentIndex(0);
     Show();
     EXPECT_EQ(Dialog->Values_From_Controls(), shown);
-    EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), QStringList{ "42" });
+    EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), QStringList{"42"});
 }
 
 // The hidden Ethernet panel of device type 0 is neither checked nor
@@ -428,7 +432,7 @@ TEST_F(Par_Gen_Dialog_Test, Device_Type_0_Saves_Hidden_Ethernet_Values_Unchanged
     Par_Gen_Values values = Distinct_Values(0);
     values.Ethernet_IP[2] = QStringLiteral("256");
     values.Ethernet_GAT[0] = QStringLiteral("x");
-    values.Ethernet_SM[1] = QString(40000, u'9');  // longer than a line edit takes by default
+    values.Ethernet_SM[1] = QString(40000, u'9'); // longer than a line edit takes by default
     Show_With(values);
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
     EXPECT_TRUE(Log.Errors.isEmpty()) << Log.Errors.join(QStringLiteral("; ")).toStdString();
@@ -440,7 +444,7 @@ TEST_F(Par_Gen_Dialog_Test, Device_Type_0_Saves_Hidden_Ethernet_Values_Unchanged
     Show();
     Dialog->CB_Device_Type_Type->setCurrentIndex(1);
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-    EXPECT_EQ(Log.Errors, QStringList{ Texts[500] });
+    EXPECT_EQ(Log.Errors, QStringList{Texts[500]});
     EXPECT_TRUE(Dialog->isVisible());
 }
 
