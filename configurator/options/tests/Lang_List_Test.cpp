@@ -15,8 +15,9 @@ void Touch(const QString& path, QFileDevice::Permissions permissions = {})
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    if (permissions)
+    if (permissions) {
         ASSERT_TRUE(file.setPermissions(permissions));
+    }
 }
 
 TEST(Create_Lang_List, Offers_Writable_Lng_Files_Sorted_Without_Regard_To_Case)
@@ -40,9 +41,8 @@ TEST(Create_Lang_List, Offers_Writable_Lng_Files_Sorted_Without_Regard_To_Case)
     ASSERT_TRUE(QFile::link(d + "/Gone.txt", d + "/Dangling.lng"));
     ASSERT_TRUE(QFile::link(d + "/Deutsch.lng", d + "/Linked.lng"));
 
-    EXPECT_EQ(Create_Lang_List(d),
-              QStringList({".Hidden.lng", "Deutsch.lng", "English.lng", "Français.lng",
-                           "italiano.lng", "Linked.lng", "Only_Group_Writable.lng"}));
+    EXPECT_EQ(Create_Lang_List(d), QStringList({".Hidden.lng", "Deutsch.lng", "English.lng", "Français.lng",
+                                                "italiano.lng", "Linked.lng", "Only_Group_Writable.lng"}));
 }
 
 TEST(Create_Lang_List, Missing_Folder_Gives_No_Languages)
@@ -56,7 +56,7 @@ TEST(Lang_Pages, Six_Languages_Per_Page)
     {
         int Languages, Pages, Page, Slots;
     };
-    const Case cases[] = {{0, 0, 1, 0}, {1, 1, 1, 1}, {6, 1, 1, 6},  {7, 2, 1, 6},
+    const Case cases[] = {{0, 0, 1, 0}, {1, 1, 1, 1},  {6, 1, 1, 6},  {7, 2, 1, 6},
                           {7, 2, 2, 1}, {12, 2, 2, 6}, {13, 3, 3, 1}, {13, 3, 4, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Languages << " languages, page " << c.Page);
@@ -76,4 +76,4 @@ TEST(Lang_Texts, Joined_From_The_Text_Table)
               QStringList({"/L/Deutsch.bmp", "/L/DefaultFlag.bmp"}));
 }
 
-}  // namespace
+} // namespace

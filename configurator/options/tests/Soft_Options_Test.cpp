@@ -38,8 +38,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        if (permissions)
+        if (permissions) {
             ASSERT_TRUE(file.setPermissions(permissions));
+        }
     }
     // A 48 x 48 flag: a coloured field on the see-through background.
     void Write_Flag(const QString& name, const QColor& colour)
@@ -95,8 +96,7 @@ TEST_F(Soft_Options_Test, Seven_Languages_Give_Two_Pages)
     EXPECT_EQ(dialog->L_Sel_Lang->text(), "Selected Language : English");
     EXPECT_TRUE(dialog->Btn_Prev->isHidden());
     EXPECT_FALSE(dialog->Btn_Next->isHidden());
-    EXPECT_EQ(Shown_Names(*dialog),
-              QStringList({"Alfa", "bravo", "Charlie", "Delta", "echo", "Foxtrot"}));
+    EXPECT_EQ(Shown_Names(*dialog), QStringList({"Alfa", "bravo", "Charlie", "Delta", "echo", "Foxtrot"}));
 
     QTest::mouseClick(dialog->Btn_Next, Qt::LeftButton);
     EXPECT_EQ(dialog->L_Page_Lang->text(), "Page 2 / 2");
@@ -184,8 +184,7 @@ TEST_F(Soft_Options_Test, Choosing_A_Language_Asks_And_Reloads_Every_Window_Canc
 
     QTest::mouseClick(dialog->L_L[1], Qt::LeftButton);
 
-    EXPECT_EQ(Questions,
-              QStringList({"Do you want to change the Language from English to Italiano?"}));
+    EXPECT_EQ(Questions, QStringList({"Do you want to change the Language from English to Italiano?"}));
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(other_window_title, "Opzioni Software");
     EXPECT_EQ(dialog->windowTitle(), "Opzioni Software");
@@ -204,7 +203,7 @@ TEST_F(Soft_Options_Test, Chosen_Language_Becomes_Language_On_Ok)
 {
     Write_Lng("Italiano", Italiano_Lng);
     auto dialog = Show_Dialog();
-    QTest::mouseClick(dialog->I_L[0], Qt::LeftButton);  // the picture works as the name
+    QTest::mouseClick(dialog->I_L[0], Qt::LeftButton); // the picture works as the name
     EXPECT_EQ(Questions.size(), 1);
     EXPECT_EQ(dialog->windowTitle(), "Opzioni Software");
     QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
@@ -234,8 +233,7 @@ TEST_F(Soft_Options_Test, Language_On_Page_Two_Keeps_The_Page_After_The_Change)
     auto dialog = Show_Dialog();
     QTest::mouseClick(dialog->Btn_Next, Qt::LeftButton);
     QTest::mouseClick(dialog->L_L[0], Qt::LeftButton);
-    EXPECT_EQ(Questions,
-              QStringList({"Do you want to change the Language from English to Italiano?"}));
+    EXPECT_EQ(Questions, QStringList({"Do you want to change the Language from English to Italiano?"}));
     EXPECT_EQ(dialog->L_Page_Lang->text(), "Pagina 2 / 2");
     EXPECT_TRUE(dialog->Btn_Next->isHidden());
     EXPECT_FALSE(dialog->Btn_Prev->isHidden());
@@ -334,8 +332,7 @@ TEST_F(Soft_Options_Test, Check_Button_Shows_The_Outcome)
     EXPECT_EQ(dialog->LL_Check_Update->text(),
               "<a href=\"http://host.example/Home/download/download.asp#HD48270\">"
               "New Version Available. Click Here for more Details</a>");
-    emit dialog->LL_Check_Update->linkActivated(
-        "http://host.example/Home/download/download.asp#HD48270");
+    emit dialog->LL_Check_Update->linkActivated("http://host.example/Home/download/download.asp#HD48270");
     EXPECT_EQ(Opened, "http://host.example/Home/download/download.asp#HD48270");
 
     // Shown again, the outcome is gone.
@@ -355,4 +352,4 @@ TEST_F(Soft_Options_Test, Created_With_The_Software_Code_And_Its_Texts)
     EXPECT_EQ(dialog.Btn_Cancel->geometry(), QRect(134, 6, 110, 28));
 }
 
-}  // namespace
+} // namespace

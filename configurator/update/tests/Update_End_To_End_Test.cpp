@@ -4,8 +4,8 @@
 // and over Ethernet with the real ping and the real LanFlash.
 #include "Device_Sim_Runner.h"
 #include "Icmp_Echo.h"
-#include "Send_Ping.h"
 #include "Par_Gen_File.h"
+#include "Send_Ping.h"
 #include "Test_Paths.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -131,7 +131,8 @@ struct Configurator
         Par_Gen_Values values = Par_Gen_Missing_File_Defaults();
         values.Device_Type_Type = device_type;
         QString error;
-        return QDir().mkpath(Project_Dir + QStringLiteral("/bin")) && Write_Par_Gen_File(ParGen_File, values, &error);
+        return QDir().mkpath(Project_Dir + QStringLiteral("/bin"))
+               && Write_Par_Gen_File(ParGen_File, values, &error);
     }
 
     // Step 3; in the dialog the user does what `in_dialog` says, then closes it.
@@ -182,9 +183,10 @@ TEST(Update_End_To_End, Ethernet_Update_Of_The_Simulated_Device)
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/plexor portable $(x) 'y'-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
     // LanFlash reads the job file beside itself, so it lies in this folder.
-    ASSERT_TRUE(QFile::copy(Portable_Dir() + QStringLiteral("/LanFlash"), folder.filePath(QStringLiteral("LanFlash"))));
-    QFile(folder.filePath(QStringLiteral("LanFlash"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                      | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QFile::copy(Portable_Dir() + QStringLiteral("/LanFlash"),
+                            folder.filePath(QStringLiteral("LanFlash"))));
+    QFile(folder.filePath(QStringLiteral("LanFlash")))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     Configurator configurator(folder.path());
     QByteArray firmware = Firmware_Bytes();

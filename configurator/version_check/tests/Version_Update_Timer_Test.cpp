@@ -89,8 +89,7 @@ TEST_F(Update_Timer_Test, A_Click_On_The_Link_Opens_Its_Target)
     QString opened;
     update.Open = [&opened](const QString& target) { opened = target; };
     update.Timer_UpdateTimer();
-    emit LL_Update.linkActivated(
-        QStringLiteral("http://host.example/Home/download/download.asp#HD48270"));
+    emit LL_Update.linkActivated(QStringLiteral("http://host.example/Home/download/download.asp#HD48270"));
     EXPECT_EQ(opened, QStringLiteral("http://host.example/Home/download/download.asp#HD48270"));
 }
 
@@ -119,15 +118,14 @@ TEST_P(Switch_Test, Runs_Only_When_Both_Flags_Allow)
     const int remaining = timer.remainingTime();
     Switch_Update_Timer(&timer);
     EXPECT_EQ(timer.isActive(), GetParam().Active);
-    if (GetParam().Active)
+    if (GetParam().Active) {
         EXPECT_LE(timer.remainingTime(), remaining);
+    }
     Reset_Application_State();
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, Switch_Test,
-                         testing::Values(Switch_Case{false, false, false},
-                                         Switch_Case{true, false, false},
-                                         Switch_Case{false, true, false},
-                                         Switch_Case{true, true, true}));
+                         testing::Values(Switch_Case{false, false, false}, Switch_Case{true, false, false},
+                                         Switch_Case{false, true, false}, Switch_Case{true, true, true}));
 
-}  // namespace
+} // namespace

@@ -17,7 +17,12 @@ constexpr uint32_t Section0_First = 0x04000;
 constexpr uint32_t Section1_First = 0x24000;
 
 // What a section must hold after the run.
-enum class Expect_Memory { Untouched, Holds_File, Differs_From_File };
+enum class Expect_Memory
+{
+    Untouched,
+    Holds_File,
+    Differs_From_File
+};
 
 struct E2E_Case
 {
@@ -32,8 +37,8 @@ struct E2E_Case
     Expect_Memory section0, section1;
 };
 
-const QByteArray Firmware = Test_Pattern(1000, 3);  // 8 blocks, the last one short
-const QByteArray Project = Test_Pattern(300, 4);    // 3 blocks
+const QByteArray Firmware = Test_Pattern(1000, 3); // 8 blocks, the last one short
+const QByteArray Project = Test_Pattern(300, 4);   // 3 blocks
 
 void Check_Section(Device_Sim_Runner& sim, int section, const QByteArray& file, Expect_Memory want)
 {
@@ -60,9 +65,13 @@ QStringList Read_Back_Files(const QString& folder)
 
 using M = Expect_Memory;
 
-void PrintTo(const E2E_Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const E2E_Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class End_To_End : public testing::TestWithParam<E2E_Case> {};
+class End_To_End : public testing::TestWithParam<E2E_Case>
+{};
 
 TEST_P(End_To_End, Outcome_And_Device_Memory)
 {
@@ -97,41 +106,57 @@ TEST_P(End_To_End, Outcome_And_Device_Memory)
     Check_Section(sim, 0, Firmware, c.section0);
     Check_Section(sim, 1, Project, c.section1);
     EXPECT_EQ(Read_Back_Files(files.path()), QStringList());
-    if (c.section0 == M::Untouched && c.section1 == M::Untouched)
+    if (c.section0 == M::Untouched && c.section1 == M::Untouched) {
         EXPECT_TRUE(sim.Exchanges().empty()) << "nothing may be sent";
+    }
 }
 
 const QStringList All{"FW", "FR", "PW", "PR"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, End_To_End,
-    testing::Values(
-        E2E_Case{"Port_Does_Not_Open", All, true, true, false, -1, 0,
-                 "INIT: Device Not Found | FIRMWARE: Waiting... | PROJECT: Waiting...",
-                 M::Untouched, M::Untouched},
-        E2E_Case{"Firmware_File_Missing", All, false, true, true, -1, 0,
-                 "INIT: OK | FIRMWARE: File Firmware not found | PROJECT: Waiting...",
-                 M::Untouched, M::Untouched},
-        E2E_Case{"Firmware_Read_Back_Differs", All, true, true, true, Section0_First + 517, 0,
-                 "INIT: OK | FIRMWARE: Error After Read | PROJECT: Waiting...",
-                 M::Differs_From_File, M::Untouched},
-        E2E_Case{"Project_File_Missing", All, true, false, true, -1, 0,
-                 "INIT: OK | FIRMWARE: OK | PROJECT: File Project not found",
-                 M::Holds_File, M::Untouched},
-        E2E_Case{"Project_Read_Back_Differs", All, true, true, true, Section1_First + 7, 0,
-                 "INIT: OK | FIRMWARE: OK | PROJECT: Error After Read",
-                 M::Holds_File, M::Differs_From_File},
-        E2E_Case{"All_Done_With_Read_Back", All, true, true, true, -1, 0,
-                 "INIT: OK | FIRMWARE: OK | PROJECT: OK", M::Holds_File, M::Holds_File},
-        E2E_Case{"All_Done_Without_Read_Back", {"FW", "NO", "PW", "NO"}, true, true, true, -1, 0,
-                 "INIT: OK | FIRMWARE: OK | PROJECT: OK", M::Holds_File, M::Holds_File},
-        E2E_Case{"Project_Only_FR_Dropped", {"NO", "FR", "PW", "NO"}, true, true, true, -1, 0,
-                 "INIT: OK | FIRMWARE: Not Used | PROJECT: OK", M::Untouched, M::Holds_File},
-        // 8 firmware writes and 8 reads answered, 3 project writes, then one
-        // read of the project's read-back, and the device falls silent: the
-        // worker gives up on the next block.
-        E2E_Case{"Device_Silent_Mid_Job", All, true, true, true, -1, 8 + 8 + 3 + 1,
-                 "INIT: OK | FIRMWARE: OK | PROJECT: Error", M::Holds_File, M::Holds_File}),
+    testing::Values(E2E_Case{"Port_Does_Not_Open", All, true, true, false, -1, 0,
+                             "INIT: Device Not Found | FIRMWARE: Waiting... | PROJECT: Waiting...",
+                             M::Untouched, M::Untouched},
+                    E2E_Case{"Firmware_File_Missing", All, false, true, true, -1, 0,
+                             "INIT: OK | FIRMWARE: File Firmware not found | PROJECT: Waiting...",
+                             M::Untouched, M::Untouched},
+                    E2E_Case{"Firmware_Read_Back_Differs", All, true, true, true, Section0_First + 517, 0,
+                             "INIT: OK | FIRMWARE: Error After Read | PROJECT: Waiting...",
+                             M::Differs_From_File, M::Untouched},
+                    E2E_Case{"Project_File_Missing", All, true, false, true, -1, 0,
+                             "INIT: OK | FIRMWARE: OK | PROJECT: File Project not found", M::Holds_File,
+                             M::Untouched},
+                    E2E_Case{"Project_Read_Back_Differs", All, true, true, true, Section1_First + 7, 0,
+                             "INIT: OK | FIRMWARE: OK | PROJECT: Error After Read", M::Holds_File,
+                             M::Differs_From_File},
+                    E2E_Case{"All_Done_With_Read_Back", All, true, true, true, -1, 0,
+                             "INIT: OK | FIRMWARE: OK | PROJECT: OK", M::Holds_File, M::Holds_File},
+                    E2E_Case{"All_Done_Without_Read_Back",
+                             {"FW", "NO", "PW", "NO"},
+                             true,
+                             true,
+                             true,
+                             -1,
+                             0,
+                             "INIT: OK | FIRMWARE: OK | PROJECT: OK",
+                             M::Holds_File,
+                             M::Holds_File},
+                    E2E_Case{"Project_Only_FR_Dropped",
+                             {"NO", "FR", "PW", "NO"},
+                             true,
+                             true,
+                             true,
+                             -1,
+                             0,
+                             "INIT: OK | FIRMWARE: Not Used | PROJECT: OK",
+                             M::Untouched,
+                             M::Holds_File},
+                    // 8 firmware writes and 8 reads answered, 3 project writes, then one
+                    // read of the project's read-back, and the device falls silent: the
+                    // worker gives up on the next block.
+                    E2E_Case{"Device_Silent_Mid_Job", All, true, true, true, -1, 8 + 8 + 3 + 1,
+                             "INIT: OK | FIRMWARE: OK | PROJECT: Error", M::Holds_File, M::Holds_File}),
     [](const testing::TestParamInfo<E2E_Case>& info) { return std::string(info.param.name); });
 
 // A 300-byte project with read-back: three blocks each way at the

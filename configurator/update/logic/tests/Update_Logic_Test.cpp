@@ -22,7 +22,11 @@ void Write_File(const QString& path, const QByteArray& bytes)
 TEST(Get_DevideType, Only_Exactly_1_Or_2_Means_Ethernet)
 {
     QTemporaryDir dir;
-    struct Case { const char* content; int expected; };
+    struct Case
+    {
+        const char* content;
+        int expected;
+    };
     const Case cases[] = {
         {"<Par_Gen><Device_Type_Type>1</Device_Type_Type></Par_Gen>", 1},
         {"<Par_Gen><Device_Type_Type>2</Device_Type_Type></Par_Gen>", 1},
@@ -44,11 +48,19 @@ TEST(Get_DevideType, Only_Exactly_1_Or_2_Means_Ethernet)
 
 TEST(Update_Options, Codes_By_Index_And_Read_Back)
 {
-    struct Case { int index; bool read_back; const char* codes; };
+    struct Case
+    {
+        int index;
+        bool read_back;
+        const char* codes;
+    };
     const Case cases[] = {
-        {0, true, "FW FR PW PR "}, {0, false, "FW NO PW NO "},
-        {1, true, "FW FR NO NO "}, {1, false, "FW NO NO NO "},
-        {2, true, "NO NO PW PR "}, {2, false, "NO NO PW NO "},
+        {0, true, "FW FR PW PR "},
+        {0, false, "FW NO PW NO "},
+        {1, true, "FW FR NO NO "},
+        {1, false, "FW NO NO NO "},
+        {2, true, "NO NO PW PR "},
+        {2, false, "NO NO PW NO "},
         {-1, true, ""},
     };
     for (const Case& c : cases)
@@ -59,7 +71,12 @@ TEST(Update_Options, Codes_By_Index_And_Read_Back)
 
 TEST(Serial_Launch, Seven_Arguments_Survive_Any_Folder_Name)
 {
-    struct Case { const char* port; const char* project; const char* expected_port; };
+    struct Case
+    {
+        const char* port;
+        const char* project;
+        const char* expected_port;
+    };
     const Case cases[] = {
         {"ttyUSB0", "/opt/p/PROJECTS/plain", "/dev/ttyUSB0"},
         {"/dev/serial/by-id/usb-x", "/opt/p/PROJECTS/with blanks  two", "/dev/serial/by-id/usb-x"},
@@ -71,10 +88,10 @@ TEST(Serial_Launch, Seven_Arguments_Survive_Any_Folder_Name)
     };
     for (const Case& c : cases) {
         const QString image = QString::fromUtf8(c.project) + QStringLiteral("/bin/bank.bin");
-        const QStringList args = Serial_Update_Arguments(
-            QString::fromUtf8(c.port), 0, true, QStringLiteral("/opt/p/MASTER/sim48270.sim"), image);
+        const QStringList args = Serial_Update_Arguments(QString::fromUtf8(c.port), 0, true,
+                                                         QStringLiteral("/opt/p/MASTER/sim48270.sim"), image);
         const QStringList expected{QString::fromUtf8(c.expected_port), "FW", "FR", "PW", "PR",
-                                   "/opt/p/MASTER/sim48270.sim", image};
+                                   "/opt/p/MASTER/sim48270.sim",       image};
         EXPECT_EQ(args, expected) << c.project;
         EXPECT_EQ(Split_Command_Line(Serial_Update_Command_Line(args)), expected) << c.project;
     }
@@ -82,9 +99,9 @@ TEST(Serial_Launch, Seven_Arguments_Survive_Any_Folder_Name)
 
 TEST(Serial_Launch, Command_Line_Text_Quotes_Only_The_Paths)
 {
-    const QStringList args = Serial_Update_Arguments(
-        QStringLiteral("ttyUSB0"), 2, false, QStringLiteral("/p/MASTER/sim48270.sim"),
-        QStringLiteral("/p/PROJECTS/a b/bin/bank.bin"));
+    const QStringList args =
+        Serial_Update_Arguments(QStringLiteral("ttyUSB0"), 2, false, QStringLiteral("/p/MASTER/sim48270.sim"),
+                                QStringLiteral("/p/PROJECTS/a b/bin/bank.bin"));
     EXPECT_EQ(Serial_Update_Command_Line(args),
               QStringLiteral("/dev/ttyUSB0 NO NO PW NO \"/p/MASTER/sim48270.sim\" "
                              "\"/p/PROJECTS/a b/bin/bank.bin\""));
@@ -105,11 +122,15 @@ TEST(Split_Command_Line, Splits_At_Blanks_Outside_Quotes)
          {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FW"), QStringLiteral("FR"), QStringLiteral("PW"),
           QStringLiteral("PR"), QStringLiteral("/opt/my tools/MASTER/sim48270.sim"),
           QStringLiteral("/opt/my tools/PROJECTS/Plant A/bin/bank.bin")}},
-        {"a folder as the port", QStringLiteral("/dev/ NO NO PW NO \"/m/s.sim\" \"/p/b.bin\""),
+        {"a folder as the port",
+         QStringLiteral("/dev/ NO NO PW NO \"/m/s.sim\" \"/p/b.bin\""),
          {QStringLiteral("/dev/"), QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("PW"),
           QStringLiteral("NO"), QStringLiteral("/m/s.sim"), QStringLiteral("/p/b.bin")}},
-        {"repeated and trailing blanks", QStringLiteral("  a   b  "), {QStringLiteral("a"), QStringLiteral("b")}},
-        {"empty quotes are an empty argument", QStringLiteral("a \"\" b"),
+        {"repeated and trailing blanks",
+         QStringLiteral("  a   b  "),
+         {QStringLiteral("a"), QStringLiteral("b")}},
+        {"empty quotes are an empty argument",
+         QStringLiteral("a \"\" b"),
          {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {"quotes inside a word join it", QStringLiteral("x\"y z\"w"), {QStringLiteral("xy zw")}},
         {"nothing", QString(), {}},
@@ -126,8 +147,7 @@ TEST(LanFlash_Job, Golden_Document_For_Firmware_And_Configuration_With_Read_Back
     in.read_back = true;
     in.master_dir = QStringLiteral("/opt/plexor/MASTER");
     in.project_dir = QStringLiteral("/opt/plexor/PROJECTS/Line 1");
-    auto op = [](const char* file, const char* addr, const char* bank, const char* css,
-                 const char* go) {
+    auto op = [](const char* file, const char* addr, const char* bank, const char* css, const char* go) {
         return QStringLiteral(
                    "<Operation><Ope_GoToBoot_Before>0</Ope_GoToBoot_Before>"
                    "<Ope_GoToApp_Before>0</Ope_GoToApp_Before><Ope_IP_Address/>"
@@ -231,9 +251,15 @@ private:
 
 TEST(Send_Ping, Attempts_And_Result_Follow_The_Answers)
 {
-    struct Case {
-        const char* name; std::vector<bool> answers; const char* host;
-        bool result; int ping_res; int min_attempts; int max_attempts;
+    struct Case
+    {
+        const char* name;
+        std::vector<bool> answers;
+        const char* host;
+        bool result;
+        int ping_res;
+        int min_attempts;
+        int max_attempts;
     };
     const Case cases[] = {
         {"answers every time", {true}, "127.0.0.1", true, 1, 2, 2},
@@ -243,7 +269,11 @@ TEST(Send_Ping, Attempts_And_Result_Follow_The_Answers)
         // takes 100 ms end past 5000 ms: the reply on the last attempt decides.
         {"answer only on the last attempt",
          {false, false, false, false, false, false, false, false, false, false, false, false, true},
-         "127.0.0.1", true, 1, 13, 13},
+         "127.0.0.1",
+         true,
+         1,
+         13,
+         13},
         {"one answer then silence", {true, false}, "127.0.0.1", false, 2, 12, 14},
     };
     for (const Case& c : cases) {
@@ -259,8 +289,9 @@ TEST(Send_Ping, Attempts_And_Result_Follow_The_Answers)
         EXPECT_EQ(ping_res, c.ping_res) << c.name;
         EXPECT_GE(echo.attempts, c.min_attempts) << c.name;
         EXPECT_LE(echo.attempts, c.max_attempts) << c.name;
-        if (echo.attempts > 0)
+        if (echo.attempts > 0) {
             EXPECT_EQ(echo.last_data, QByteArray("abcdefghijklmnopqrstuvwa")) << c.name;
+        }
     }
 }
 
