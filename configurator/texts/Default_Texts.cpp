@@ -281,6 +281,23 @@ const Default_Entry Default_Entries[] = {
     {1103, "File already exists! Do you want to overwrite the file?"},
     {1104, "Error! Please set the Set Communication Parameter before to create the GSD file"},
     {1105, "File already exists. Do you want to overwrite?"},
+    {1120, "Updating through %1..."},
+    {1121, "Updating the device at %1 through Ethernet..."},
+    {1122, "Checking that the device at %1 answers..."},
+    {1123, "%1 failed: %2."},
+    {1124, "bad command line"},
+    {1125, "the serial port could not be opened"},
+    {1126, "no permission to open the serial port"},
+    {1127, "a stage ended in error"},
+    {1128, "the read-back differed from what was written"},
+    {1129, "the update failed"},
+    {1130, "exit status %1"},
+    {1131, "%1 stopped unexpectedly (%2)."},
+    {1132, "%1 is still running after %2 s; the configurator no longer waits for it."},
+    {1133, "Pings are not permitted for this user, so the device cannot be checked. To allow them, run as "
+           "root: sysctl -w net.ipv4.ping_group_range=\"0 2147483647\""},
+    {1134, "Create or open a configuration first (step 1)."},
+    {1135, "It reported: %1"},
 };
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "Collapsible_Panel_Group.h"
-#include "Par_Gen_Ask_User.h"
 #include "Par_Gen_File.h"
 #include "Par_Gen_Rules.h"
 #include "UComon.h"
@@ -37,8 +36,10 @@ void Set_List_Entries(QListWidget* list, const QStringList& entries)
 }
 } // namespace
 
-TFParGen::TFParGen(QWidget* parent) : QDialog(parent), Ask_User(std::make_unique<Par_Gen_Message_Boxes>())
+TFParGen::TFParGen(QWidget* parent)
+    : QDialog(parent), Own_Messages(std::make_unique<Message_Box_Messages>(this))
 {
+    Messages = Own_Messages.get();
     FormCreate();
 }
 
@@ -86,11 +87,6 @@ void TFParGen::FormCreate()
     Set_Lang();
 }
 
-void TFParGen::Set_Ask_User(std::unique_ptr<Par_Gen_Ask_User> ask_user)
-{
-    Ask_User = std::move(ask_user);
-}
-
 void TFParGen::showEvent(QShowEvent* event)
 {
     // A spontaneous show (the window coming back from elsewhere) is not
@@ -121,7 +117,7 @@ void TFParGen::FormShow()
     case Par_Gen_Read_Status::Unreadable:
         // The controls keep what they showed; nothing is written unless
         // the user confirms with OK.
-        Ask_User->Show_Error(this, result.Error_Message);
+        Messages->Error(result.Error_Message);
         break;
     }
     Order_TAB_Panels();
@@ -184,7 +180,7 @@ bool TFParGen::Controllo_Dati()
     const std::optional<Par_Gen_Rule_Failure> failure = First_Failing_Rule(Values_From_Controls());
     if (!failure)
         return true;
-    Ask_User->Show_Error(this, Texts.value(failure->Message_Index));
+    Messages->Error(Texts.value(failure->Message_Index));
     return false;
 }
 
@@ -194,7 +190,7 @@ void TFParGen::Btn_OKClick()
         return;
     QString error;
     if (!Write_Par_Gen_File(ParGen_File, Values_From_Controls(), &error)) {
-        Ask_User->Show_Error(this, error);
+        Messages->Error(error);
         return;
     }
     accept();

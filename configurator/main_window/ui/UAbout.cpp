@@ -4,6 +4,7 @@
 #include "Home_Page.h"
 #include "UComon.h"
 #include "Window_Look.h"
+#include "Window_Texts.h"
 
 #include <QDesktopServices>
 #include <QPainter>
@@ -20,16 +21,9 @@ constexpr int Value_Left = 232;
 QLabel* Make_Label(QWidget* parent, const QString& text, int left, int top, bool bold)
 {
     QLabel* label = Make_Grey_Label(parent, bold);
-    label->setText(text);
-    label->adjustSize();
+    Set_Label_Text(label, text);
     label->move(left, top);
     return label;
-}
-
-void Set_Label_Text(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    label->adjustSize();
 }
 
 } // namespace

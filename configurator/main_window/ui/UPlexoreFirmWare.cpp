@@ -4,6 +4,7 @@
 #include "Device_Image.h"
 #include "Get_Devide_Type.h"
 #include "Home_Page.h"
+#include "Run_Keeping_Events.h"
 #include "Start_Up.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -15,9 +16,12 @@
 #include "USettings.h"
 #include "USoftOptions.h"
 #include "Update_Link.h"
+#include "User_Messages.h"
 #include "Version_Check.h"
 #include "Window_Look.h"
+#include "Window_Texts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
@@ -33,11 +37,6 @@ constexpr int Client_Height = Btn_CreateBin_Top + 152;
 constexpr int First_Update_Interval_Ms = 60000;
 constexpr int L_Corvane_Left = 565;
 const QColor Shape_Silver(192, 192, 192);
-
-QString Text(int index)
-{
-    return Texts.value(index);
-}
 
 // One of the three 50 x 50 picture buttons at the top right.
 TLbButton* Make_Picture_Button(QWidget* parent, int left, const QString& theme_icon,
@@ -74,21 +73,12 @@ QFrame* Make_Shape(QWidget* parent, const QRect& geometry)
     return shape;
 }
 
-void Set_Label_Text(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    label->adjustSize();
-}
-
 } // namespace
 
 TFPlexoreFirmWare::TFPlexoreFirmWare(const QString& exe_dir, QWidget* parent) : QWidget(parent)
 {
-    Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
-        QMessageBox box(icon, icon == QMessageBox::Critical ? tr("Error") : Main_Title, text, QMessageBox::Ok,
-                        this);
-        box.exec();
-    };
+    Own_Messages = std::make_unique<Message_Box_Messages>(this, tr("Error"));
+    Messages = Own_Messages.get();
     Show_Modal = [](QDialog* dialog) { return dialog->exec(); };
     Open_Url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
@@ -202,7 +192,7 @@ void TFPlexoreFirmWare::Set_Dialogs(TFNew_Project* new_project, TFOpenConf* open
     }
     if (FBoot)
         FBoot->Start_Program = [this](const QString& NomeSW, const QStringList& arguments, int tipo) {
-            Start_Program(NomeSW, arguments, tipo);
+            return Start_Program(NomeSW, arguments, tipo);
         };
 }
 
@@ -227,7 +217,8 @@ void TFPlexoreFirmWare::Btn_Click(QPushButton* button)
             Enable_Update_Timer();
         }
     } else if (!Configuration_Open()) {
-        Show_Message(QMessageBox::Critical, Text(18));
+        // Text 18 with the way out of it.
+        Messages->Error(Text(18) + QLatin1Char('\n') + Text(1134));
     } else if (button == Btn_Prm_Gen) {
         Run_Modal(FParGen);
     } else if (button == Btn_CreateBin) {
@@ -259,7 +250,7 @@ void TFPlexoreFirmWare::Update_Device()
     const Device_Image image = Build_Device_Image(ParGen_File);
     QString error;
     if (!image.Ok() || !Write_Device_Image(Project_Dir, image, &error)) {
-        Show_Message(QMessageBox::Critical, image.Ok() ? error : image.Error_Message);
+        Messages->Error(image.Ok() ? error : image.Error_Message);
         return;
     }
     if (!FBoot)
@@ -268,12 +259,16 @@ void TFPlexoreFirmWare::Update_Device()
     Run_Modal(FBoot);
 }
 
-void TFPlexoreFirmWare::Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo)
+Result<Program_End> TFPlexoreFirmWare::Start_Program(const QString& NomeSW, const QStringList& arguments,
+                                                     int tipo)
 {
-    ::Start_Program(
-        NomeSW, arguments, tipo,
-        [this](const QString& message) { Show_Message(QMessageBox::Critical, message); },
-        Start_Program_Wait_Ms);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Result<Program_End> end =
+        ::Start_Program(NomeSW, arguments, tipo, Start_Program_Wait_Ms, Run_Keeping_Events);
+    QApplication::restoreOverrideCursor();
+    if (!end)
+        Messages->Error(end.Error_Message());
+    return end;
 }
 
 void TFPlexoreFirmWare::Set_Configuration_Labels()
@@ -323,7 +318,7 @@ void TFPlexoreFirmWare::Save_Setting()
 {
     QString error;
     if (!Write_Settings_File(Exe_Dir + QStringLiteral("/Plexor.xml"), &error))
-        Show_Message(QMessageBox::Critical, error);
+        Messages->Error(error);
 }
 
 void TFPlexoreFirmWare::Enable_Update_Timer()

@@ -2,6 +2,7 @@
 // choices, typing an address, and what an update starts, with the port
 // scan, the echo client and the program starter replaced by fakes.
 #include "LanFlash_Job.h"
+#include "Recording_Messages.h"
 #include "UBoot.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -33,12 +34,6 @@ struct Started
     QString program;
     QStringList arguments;
     int tipo;
-};
-
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
 };
 
 // A device behind the echo interface that always answers, or never does,
@@ -87,12 +82,12 @@ protected:
         Set_Files();
 
         boot = std::make_unique<TFBoot>();
-        boot->Start_Program = [this](const QString& program, const QStringList& arguments, int tipo) {
+        boot->Start_Program = [this](const QString& program, const QStringList& arguments,
+                                     int tipo) -> Result<Program_End> {
             started.append({program, arguments, tipo});
+            return program_end;
         };
-        boot->Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
-            messages.append({icon, text});
-        };
+        boot->Messages = &recorder;
         boot->Com_Ports = [this] { return ports; };
         echo.update_button = boot->Btn_Update;
         boot->Ping_Env.echo = &echo;
@@ -167,7 +162,9 @@ protected:
     Fake_Echo echo;
     int messages_processed = 0;
     QList<Started> started;
-    QList<Message> messages;
+    Program_End program_end; // how each started updater ends
+    Recording_Messages recorder;
+    std::vector<Recording_Messages::Entry>& messages = recorder.Seen;
 };
 
 TEST_F(Update_Dialog, Each_Channel_Shows_Its_Panels_Texts_And_Focus)
@@ -249,7 +246,7 @@ TEST_F(Update_Dialog, Port_List_Is_Filled_At_Showing_And_By_The_Button)
     QTest::mouseClick(boot->Btn_COM_List, Qt::LeftButton);
     EXPECT_EQ(boot->CB_COM_Port->count(), 0);
     EXPECT_EQ(boot->CB_COM_Port->currentText(), QString());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(Update_Dialog, Choices_Are_Remembered_By_An_Update_Not_By_Cancel)
@@ -377,7 +374,7 @@ TEST_F(Update_Dialog, Ethernet_Update_When_The_Device_Answers)
     EXPECT_GT(messages_processed, 0) << "the window keeps handling its messages during the check";
     EXPECT_TRUE(boot->Btn_Update->isEnabled());
     EXPECT_EQ(boot->ping_res, 1);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(Last_IP_Address, QStringLiteral("192.168.2.205"));
     EXPECT_EQ(Update_Option, 1);
     EXPECT_FALSE(Read_Back);
@@ -408,7 +405,7 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
         const char* name;
         bool answers;
         QStringList address;
-        QMessageBox::Icon icon;
+        Recording_Messages::Entry::Kind icon;
         QString text;
         int ping_res;
         bool pinged;
@@ -417,28 +414,28 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
         {"silent device",
          false,
          {"192", "168", "2", "205"},
-         QMessageBox::Warning,
+         Recording_Messages::Entry::Warning,
          "Device Not Found!",
          2,
          true},
         {"byte above 255",
          true,
          {"192", "168", "2", "256"},
-         QMessageBox::Critical,
+         Recording_Messages::Entry::Error,
          "Error!!! Check the Ip Address",
          0,
          false},
         {"letters",
          true,
          {"192", "abc", "2", "1"},
-         QMessageBox::Critical,
+         Recording_Messages::Entry::Error,
          "Error!!! Check the Ip Address",
          0,
          false},
         {"empty byte",
          true,
          {"192", "", "2", "1"},
-         QMessageBox::Critical,
+         Recording_Messages::Entry::Error,
          "Error!!! Check the Ip Address",
          0,
          false},
@@ -455,9 +452,9 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
         QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
         EXPECT_EQ(echo.hosts.isEmpty(), !c.pinged);
         EXPECT_EQ(boot->ping_res, c.ping_res);
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages[0].icon, c.icon);
-        EXPECT_EQ(messages[0].text, c.text);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].What, c.icon);
+        EXPECT_EQ(messages[0].Text, c.text);
         EXPECT_EQ(Last_IP_Address, QStringLiteral("10.0.0.1"));
         EXPECT_EQ(Update_Option, 0);
         EXPECT_FALSE(QFile::exists(Job_File()));
@@ -479,7 +476,7 @@ TEST_F(Update_Dialog, Cancel_During_The_Check_Starts_Nothing)
     QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
     EXPECT_FALSE(boot->isVisible());
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(Last_IP_Address, QStringLiteral("10.0.0.1"));
     EXPECT_FALSE(QFile::exists(Job_File()));
 }
@@ -490,9 +487,9 @@ TEST_F(Update_Dialog, Job_File_That_Cannot_Be_Written_Starts_Nothing)
     Show(1);
     Set_Address("127", "0", "0", "1");
     QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(messages[0].text.startsWith(Job_File())) << messages[0].text.toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].What, Recording_Messages::Entry::Error);
+    EXPECT_TRUE(messages[0].Text.startsWith(Job_File())) << messages[0].Text.toStdString();
     EXPECT_TRUE(started.isEmpty());
     // The device answered, so the address and the choices are remembered.
     EXPECT_EQ(Last_IP_Address, QStringLiteral("127.0.0.1"));
