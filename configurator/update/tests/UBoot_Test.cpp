@@ -19,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 // Readable failures for texts.
@@ -48,6 +49,11 @@ public:
         update_enabled_while_asked = update_button->isEnabled();
         if (during_ping)
             during_ping();
+        if (!permitted) {
+            Echo_Outcome refused;
+            refused.error = QStringLiteral("no ICMP socket: Permission denied (datagram)");
+            return refused;
+        }
         if (pump)
             pump();
         clock += answers ? 5 : timeout_ms;
@@ -57,7 +63,10 @@ public:
         return out;
     }
 
+    bool Pings_Permitted() override { return permitted; }
+
     bool answers = true;
+    bool permitted = true; // false: this user may not send pings at all
     qint64 clock = 0;
     QStringList hosts;
     QWidget* update_button = nullptr;
@@ -85,6 +94,8 @@ protected:
         boot->Start_Program = [this](const QString& program, const QStringList& arguments,
                                      int tipo) -> Result<Program_End> {
             started.append({program, arguments, tipo});
+            status_while_started =
+                boot->L_Update_Status->isVisible() ? boot->L_Update_Status->text() : QString();
             return program_end;
         };
         boot->Messages = &recorder;
@@ -162,7 +173,8 @@ protected:
     Fake_Echo echo;
     int messages_processed = 0;
     QList<Started> started;
-    Program_End program_end; // how each started updater ends
+    Program_End program_end;      // how each started updater ends
+    QString status_while_started; // the line under the buttons while it ran
     Recording_Messages recorder;
     std::vector<Recording_Messages::Entry>& messages = recorder.Seen;
 };
@@ -409,6 +421,7 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
         QString text;
         int ping_res;
         bool pinged;
+        bool permitted = true;
     };
     const Case cases[] = {
         {"silent device",
@@ -439,12 +452,24 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
          "Error!!! Check the Ip Address",
          0,
          false},
+        // Not the address's fault: says so, and how to allow pings.
+        {"pings not permitted",
+         true,
+         {"127", "0", "0", "1"},
+         Recording_Messages::Entry::Error,
+         "Pings are not permitted for this user, so the device cannot be checked. To allow them, run as "
+         "root: "
+         "sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"",
+         0,
+         true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
         echo.hosts.clear();
         echo.answers = c.answers;
+        echo.permitted = c.permitted;
         Last_IP_Address = QStringLiteral("10.0.0.1");
         Reopen(1);
         Set_Address(c.address[0], c.address[1], c.address[2], c.address[3]);
@@ -493,6 +518,97 @@ TEST_F(Update_Dialog, Job_File_That_Cannot_Be_Written_Starts_Nothing)
     EXPECT_TRUE(started.isEmpty());
     // The device answered, so the address and the choices are remembered.
     EXPECT_EQ(Last_IP_Address, QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(Update_Dialog, The_Check_Shows_A_Busy_Cursor_And_Names_The_Address)
+{
+    Show(1);
+    Set_Address("192", "168", "2", "205");
+    QString status;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    echo.during_ping = [&] {
+        status = boot->L_Update_Status->isVisible() ? boot->L_Update_Status->text() : QString();
+        if (const QCursor* busy = QApplication::overrideCursor())
+            cursor = busy->shape();
+    };
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    EXPECT_EQ(status, QStringLiteral("Checking that the device at 192.168.2.205 answers..."));
+    EXPECT_EQ(cursor, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor stays after the check";
+    EXPECT_EQ(status_while_started,
+              QStringLiteral("Updating the device at 192.168.2.205 through Ethernet..."));
+    EXPECT_TRUE(boot->L_Update_Status->isHidden());
+    EXPECT_EQ(boot->size(), QSize(449, 230));
+}
+
+// Under the buttons: nothing after an updater that ended well, else which
+// program failed and what it reported; the next showing starts clean.
+TEST_F(Update_Dialog, An_Updater_That_Did_Not_End_Well_Is_Named_Under_The_Buttons)
+{
+    auto end = [](Program_End_Kind how, int status, int signal, const char* line) {
+        Program_End e;
+        e.How = how;
+        e.Exit_Status = status;
+        e.Signal = signal;
+        e.Waited_Ms = 150000;
+        e.Last_Line = QString::fromUtf8(line);
+        return e;
+    };
+    struct Case
+    {
+        const char* name;
+        int form_type;
+        Program_End program_end;
+        QString shown;
+    };
+    const Program_End_Kind exited = Program_End_Kind::Exited;
+    const Case cases[] = {
+        {"serial success", 0, end(exited, 0, 0, "sequence ended"), ""},
+        {"serial bad command line", 0, end(exited, 2, 0, "unknown operation XX"),
+         "Ser_48270_Update failed: bad command line.\nIt reported: unknown operation XX"},
+        {"serial port not opened", 0, end(exited, 3, 0, ""),
+         "Ser_48270_Update failed: the serial port could not be opened."},
+        {"serial permission", 0, end(exited, 4, 0, "Permission denied: /dev/ttyS0"),
+         "Ser_48270_Update failed: no permission to open the serial port.\nIt reported: Permission denied: "
+         "/dev/ttyS0"},
+        {"serial stage error", 0, end(exited, 5, 0, "INIT: Device Not Found"),
+         "Ser_48270_Update failed: a stage ended in error.\nIt reported: INIT: Device Not Found"},
+        {"serial read-back", 0, end(exited, 6, 0, ""),
+         "Ser_48270_Update failed: the read-back differed from what was written."},
+        {"serial unknown status", 0, end(exited, 42, 0, ""), "Ser_48270_Update failed: exit status 42."},
+        {"serial crash", 0, end(Program_End_Kind::Crashed, 0, SIGSEGV, "writing block 12"),
+         "Ser_48270_Update stopped unexpectedly (Segmentation fault).\nIt reported: writing block 12"},
+        {"serial outlived the wait", 0, end(Program_End_Kind::Still_Running, 0, 0, "writing"),
+         "Ser_48270_Update is still running after 150 s; the configurator no longer waits for it."},
+        {"ethernet success", 1, end(exited, 0, 0, ""), ""},
+        {"ethernet job failed", 1, end(exited, 1, 0, "operation 2 (bankK1.bin): no reply from 127.0.0.1"),
+         "LanFlash failed: the update failed.\nIt reported: operation 2 (bankK1.bin): no reply from "
+         "127.0.0.1"},
+        {"ethernet bad command line", 1, end(exited, 2, 0, ""), "LanFlash failed: bad command line."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program_end = c.program_end;
+        Reopen(c.form_type);
+        const QSize size_before = boot->size();
+        Set_Address("127", "0", "0", "1");
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        ASSERT_FALSE(started.isEmpty());
+        EXPECT_FALSE(status_while_started.isEmpty()) << "a busy line while the updater runs";
+        EXPECT_EQ(boot->L_Update_Status->isHidden(), c.shown.isEmpty());
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(boot->L_Update_Status->text(), c.shown);
+            // The line lies under the buttons, wholly inside the grown dialog.
+            EXPECT_GE(boot->L_Update_Status->y(), boot->P_Button->geometry().bottom());
+            EXPECT_TRUE(boot->rect().contains(boot->L_Update_Status->geometry()));
+        } else {
+            EXPECT_EQ(boot->size(), size_before);
+        }
+        EXPECT_TRUE(messages.empty());
+    }
+    Reopen(0);
+    EXPECT_TRUE(boot->L_Update_Status->isHidden());
+    EXPECT_EQ(boot->size(), QSize(449, 232));
 }
 
 } // namespace
