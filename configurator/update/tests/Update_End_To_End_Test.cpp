@@ -215,6 +215,8 @@ TEST(Update_End_To_End, Ethernet_Update_Of_The_Simulated_Device)
         for (const QChar c : QStringLiteral("127.0.0.1"))
             QTest::keyClick(boot->focusWidget(), c.toLatin1());
         QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        // LanFlash ended well: no line under the buttons.
+        EXPECT_TRUE(boot->L_Update_Status->isHidden()) << boot->L_Update_Status->text().toStdString();
     });
 
     EXPECT_TRUE(configurator.Messages().isEmpty()) << configurator.Messages().join('\n').toStdString();

@@ -1,5 +1,7 @@
 // Renders the update dialog for both channels into
-// <folder>/update_serial.png and <folder>/update_ethernet.png.
+// <folder>/update_serial.png and <folder>/update_ethernet.png, and a serial
+// update as it runs (update_serial_running.png) and after the updater
+// failed (update_serial_failed.png).
 #include "UBoot.h"
 
 #include "UComon.h"
@@ -31,5 +33,21 @@ int main(int argc, char** argv)
         ok = boot.grab().save(out + QLatin1String(files[form_type])) && ok;
         boot.hide();
     }
+
+    // The updater's run: the dialog while it waits, then what it says
+    // when the updater could not open the port.
+    boot.Form_Type = 0;
+    boot.show();
+    boot.Start_Program = [&](const QString&, const QStringList&, int) -> Result<Program_End> {
+        app.processEvents();
+        ok = boot.grab().save(out + QStringLiteral("/update_serial_running.png")) && ok;
+        Program_End end;
+        end.Exit_Status = 4;
+        end.Last_Line = QStringLiteral("INIT: Device Not Found: /dev/ttyS0: Permission denied");
+        return end;
+    };
+    boot.Btn_UpdateClick();
+    app.processEvents();
+    ok = boot.grab().save(out + QStringLiteral("/update_serial_failed.png")) && ok;
     return ok ? 0 : 1;
 }
