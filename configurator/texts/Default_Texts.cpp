@@ -298,6 +298,7 @@ const Default_Entry Default_Entries[] = {
            "root: sysctl -w net.ipv4.ping_group_range=\"0 2147483647\""},
     {1134, "Create or open a configuration first (step 1)."},
     {1135, "It reported: %1"},
+    {1136, "it was stopped before the update had ended"},
 };
 
 } // namespace

@@ -7,9 +7,11 @@
 
 namespace {
 
-// LanFlash ends with 1 when the job failed and 2 for a bad command line.
+// LanFlash ends with 1 when the job failed, 2 for a bad command line and 3
+// when it was closed or stopped before the job had ended.
 constexpr int LanFlash_Job_Failed = 1;
 constexpr int LanFlash_Bad_Command_Line = 2;
+constexpr int LanFlash_Stopped = 3;
 
 QString Serial_Reason(int status)
 {
@@ -36,6 +38,8 @@ QString Ethernet_Reason(int status)
         return Texts.value(1129);
     case LanFlash_Bad_Command_Line:
         return Texts.value(1124);
+    case LanFlash_Stopped:
+        return Texts.value(1136);
     default:
         return Texts.value(1130).arg(status);
     }

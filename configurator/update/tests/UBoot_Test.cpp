@@ -585,6 +585,8 @@ TEST_F(Update_Dialog, An_Updater_That_Did_Not_End_Well_Is_Named_Under_The_Button
          "LanFlash failed: the update failed.\nIt reported: operation 2 (bankK1.bin): no reply from "
          "127.0.0.1"},
         {"ethernet bad command line", 1, end(exited, 2, 0, ""), "LanFlash failed: bad command line."},
+        {"ethernet closed early", 1, end(exited, 3, 0, ""),
+         "LanFlash failed: it was stopped before the update had ended."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
