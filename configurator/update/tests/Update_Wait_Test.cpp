@@ -111,8 +111,10 @@ protected:
 
 TEST_F(Update_Wait, Keeps_Painting_Shows_What_Is_Going_On_And_Takes_No_Input)
 {
-    // Ends once the test has seen what it needs, whatever the time that takes.
-    Write_Updater("while [ ! -e \"" + Go_File().toUtf8() + "\" ]; do sleep 0.02; done\n");
+    // Ends once the test has seen what it needs, whatever the time that
+    // takes, and on its own after a minute should the test never let it.
+    Write_Updater("i=0\nwhile [ ! -e \"" + Go_File().toUtf8()
+                  + "\" ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done\n");
     window->Start_Program_Wait_Ms = 60000;
     Show_Serial();
     Paint_Counter counter;
