@@ -321,9 +321,9 @@ void TFPlexoreFirmWare::Change_Language()
 
 void TFPlexoreFirmWare::Save_Setting()
 {
-    QString error;
-    if (!Write_Settings_File(Exe_Dir + QStringLiteral("/Plexor.xml"), &error))
-        Show_Message(QMessageBox::Critical, error);
+    const Result<> written = Write_Settings_File(Exe_Dir + QStringLiteral("/Plexor.xml"));
+    if (!written.Is_Ok())
+        Show_Message(QMessageBox::Critical, written.Error_Message());
 }
 
 void TFPlexoreFirmWare::Enable_Update_Timer()
