@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+// Device address of the configuration record (bankK1.bin).
+inline constexpr uint32_t Record_Image_Address = 0x07000;
 // Device addresses of the two ID tables; the Ethernet job writes
 // bankK2.bin at the first one.
 inline constexpr uint32_t ID_Table_1_Address = 0x80000;

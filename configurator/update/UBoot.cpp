@@ -376,8 +376,9 @@ bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error)
     job.master_dir = Master_Dir;
     job.project_dir = Project_Dir;
     const QString path = Exe_Dir + QStringLiteral("/LanFlash.xml");
-    if (Write_LanFlash_Job(path, job, error))
+    const Result<> written = Write_LanFlash_Job(path, job);
+    if (written.Is_Ok())
         return true;
-    *error = QStringLiteral("%1:\n%2").arg(path, *error);
+    *error = written.Error_Message(); // "<path>: <reason>"
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -210,9 +211,11 @@ TEST(LanFlash_Job, Failed_Write_Reports_And_Keeps_Old_File)
     const QString blocked = dir.filePath(QStringLiteral("LanFlash.xml"));
     QDir().mkpath(blocked); // a folder where the file should go
     LanFlash_Job_Input in;
-    QString error;
-    EXPECT_FALSE(Write_LanFlash_Job(blocked, in, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<> written = Write_LanFlash_Job(blocked, in);
+    EXPECT_FALSE(written.Is_Ok());
+    EXPECT_TRUE(written.Error_Message().startsWith(blocked + QStringLiteral(": ")))
+        << written.Error_Message().toStdString();
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
 
 namespace {
