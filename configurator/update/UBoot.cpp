@@ -334,11 +334,10 @@ void TFBoot::Set_Input_Enabled(bool enabled)
 
 bool TFBoot::Send_Ping()
 {
-    QString error;
-    const bool answered = ::Send_Ping(IP_Address_Text(), Ping_Env, ping_res, &error);
-    if (!error.isEmpty())
-        QTextStream(stderr) << "Ping " << IP_Address_Text() << ": " << error << Qt::endl;
-    return answered;
+    const Result<bool> answered = ::Send_Ping(IP_Address_Text(), Ping_Env, ping_res);
+    if (!answered.Is_Ok())
+        QTextStream(stderr) << "Ping " << IP_Address_Text() << ": " << answered.Error_Message() << Qt::endl;
+    return answered.Value_Or(false);
 }
 
 void TFBoot::Start_Ethernet_Update()
@@ -351,7 +350,7 @@ void TFBoot::Start_Ethernet_Update()
     if (!isVisible())
         return; // closed while the device was asked: the user gave the update up
     if (!answered) {
-        if (ping_res == 2)
+        if (ping_res == Ping_Res_Timed_Out)
             Show_Message(QMessageBox::Warning, Text(1036));
         else
             Show_Message(QMessageBox::Critical, Text(1037));
