@@ -358,15 +358,15 @@ void TFBoot::Start_Ethernet_Update()
     }
     Last_IP_Address = IP_Address_Text();
     Choices_To_Remembered();
-    QString error;
-    if (!Compile_XML_Parameter_New_Boot(&error)) {
-        Show_Message(QMessageBox::Critical, error);
+    const Result<> job_written = Compile_XML_Parameter_New_Boot();
+    if (!job_written.Is_Ok()) {
+        Show_Message(QMessageBox::Critical, job_written.Error_Message());
         return;
     }
     Start_Program(Exe_Dir + QStringLiteral("/LanFlash"), QStringList(), 0);
 }
 
-bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error)
+Result<> TFBoot::Compile_XML_Parameter_New_Boot()
 {
     LanFlash_Job_Input job;
     job.ip_address = IP_Address_Text();
@@ -375,9 +375,5 @@ bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error)
     job.master_dir = Master_Dir;
     job.project_dir = Project_Dir;
     const QString path = Exe_Dir + QStringLiteral("/LanFlash.xml");
-    const Result<> written = Write_LanFlash_Job(path, job);
-    if (written.Is_Ok())
-        return true;
-    *error = written.Error_Message(); // "<path>: <reason>"
-    return false;
+    return Write_LanFlash_Job(path, job);
 }

@@ -6,6 +6,11 @@
 
 namespace {
 
+// UDP ports of the device, written once for the job and once per operation.
+const QString Boot_Port = QStringLiteral("2008");
+const QString Boot_Port_Sec = QStringLiteral("2007");
+const QString Application_Port = QStringLiteral("10000");
+
 // One operation of the job, the texts that differ between them.
 struct Operation_Texts
 {
@@ -37,8 +42,8 @@ void Add_Operation(Xml_Writer& xml, const Operation_Texts& op, bool read_back, b
     xml.Text_Element("Ope_GoToBoot_Before", QStringLiteral("0"));
     xml.Text_Element("Ope_GoToApp_Before", QStringLiteral("0"));
     xml.Text_Element("Ope_IP_Address", QString());
-    xml.Text_Element("Ope_Port", QStringLiteral("2008"));
-    xml.Text_Element("Ope_Port_Sec", QStringLiteral("2007"));
+    xml.Text_Element("Ope_Port", Boot_Port);
+    xml.Text_Element("Ope_Port_Sec", Boot_Port_Sec);
     xml.Text_Element("Ope_Erase_Memory", QStringLiteral("0"));
     xml.Text_Element("Ope_FileName", op.file_name);
     xml.Text_Element("Ope_Start_Address", op.start_address);
@@ -85,9 +90,9 @@ QByteArray LanFlash_Job_Bytes(const LanFlash_Job_Input& input)
     xml.Text_Element("Version", QStringLiteral("1000"));
     xml.Text_Element("Title", QStringLiteral("Corvane - ZE48270 Ethernet Update"));
     xml.Text_Element("IP_Address_Dev", input.ip_address);
-    xml.Text_Element("Application_Port", QStringLiteral("10000"));
-    xml.Text_Element("Boot_Port", QStringLiteral("2008"));
-    xml.Text_Element("Boot_Port_Sec", QStringLiteral("2007"));
+    xml.Text_Element("Application_Port", Application_Port);
+    xml.Text_Element("Boot_Port", Boot_Port);
+    xml.Text_Element("Boot_Port_Sec", Boot_Port_Sec);
     xml.Start_Element("Operations");
     const QList<Operation_Texts> ops = Operations_Of(input);
     for (int i = 0; i < ops.size(); ++i)
