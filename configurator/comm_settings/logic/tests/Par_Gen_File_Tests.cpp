@@ -155,6 +155,11 @@ const Read_Case Read_Cases[] = {
      [](Par_Gen_Values& v) {
          v.Port_0_Devices = {"3", "17", "", "abc"};
      }},
+    {"list_comments_instructions_and_text_are_entries_too",
+     "<Port_1_Devices><!--5--> <?pi 6?>7<Device>8</Device></Port_1_Devices>",
+     [](Par_Gen_Values& v) {
+         v.Port_1_Devices = {"5", "6", "7", "8"};
+     }},
     {"whitespace_between_elements_ignored",
      "\n  <Port_1_Devices>\n    <Device>4</Device>\n  </Port_1_Devices>\n  <Port_1_Par>2</Port_1_Par>\n",
      [](Par_Gen_Values& v) {
