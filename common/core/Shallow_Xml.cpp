@@ -24,7 +24,8 @@ public:
         while (!Reader.atEnd())
             Take(Reader.readNext());
         if (Reader.hasError())
-            return Fail(error_format.arg(Reader.lineNumber()).arg(Reader.columnNumber()).arg(Reader.errorString()));
+            return Fail(
+                error_format.arg(Reader.lineNumber()).arg(Reader.columnNumber()).arg(Reader.errorString()));
         return Root_Rejected ? Xml_Node{} : std::move(Root);
     }
 

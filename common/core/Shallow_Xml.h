@@ -4,10 +4,10 @@
 // a writer that produces their exact layout.
 #include "Result.h"
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-#include <QAnyStringView>
 
 #include <vector>
 
@@ -24,8 +24,8 @@ struct Xml_Node
     };
 
     Kind Type = Kind::Element;
-    QString Name;              // elements: the name as written, prefix included
-    QString Text;              // text, comment or instruction data
+    QString Name;               // elements: the name as written, prefix included
+    QString Text;               // text, comment or instruction data
     bool Is_Whitespace = false; // text that is nothing but blanks and line ends
     std::vector<Xml_Node> Children;
 

@@ -54,9 +54,11 @@ TEST(Shallow_Xml, Damaged_Documents_Fail_With_Line_And_Column)
 
 TEST(Shallow_Xml, Error_Message_Takes_The_Callers_Shape)
 {
-    const Result<Xml_Node> read = Read_Shallow_Xml("<a>\n</b>", Xml_Root::First_Node, QStringLiteral("%3 (%1:%2)"));
+    const Result<Xml_Node> read =
+        Read_Shallow_Xml("<a>\n</b>", Xml_Root::First_Node, QStringLiteral("%3 (%1:%2)"));
     ASSERT_FALSE(read.Is_Ok());
-    EXPECT_TRUE(read.Error_Message().endsWith(QStringLiteral(" (2:4)"))) << read.Error_Message().toStdString();
+    EXPECT_TRUE(read.Error_Message().endsWith(QStringLiteral(" (2:4)")))
+        << read.Error_Message().toStdString();
 }
 
 TEST(Shallow_Xml, Root_Is_The_First_Node_Or_The_First_Element)
@@ -142,16 +144,20 @@ TEST(Shallow_Xml, Writer_Layout_And_Escaping)
     writer.End_Element();
     writer.End_Element();
     writer.Comment(QStringLiteral("SW--VERSION -"));
-    EXPECT_EQ(writer.Bytes().toStdString(), QByteArray("<R><a>x&amp;y&lt;z&gt;\"q\" 'r'</a><empty/><only_control/><list/>"
-                                                       "<g><cr>1&#13;\n2\t3</cr><odd>P\xC3\xBC"
-                                                       "f\xF0\x9F\x98\x80</odd></g></R><!--SW- -VERSION - -->")
-                                                .toStdString());
+    EXPECT_EQ(writer.Bytes().toStdString(),
+              QByteArray("<R><a>x&amp;y&lt;z&gt;\"q\" 'r'</a><empty/><only_control/><list/>"
+                         "<g><cr>1&#13;\n2\t3</cr><odd>P\xC3\xBC"
+                         "f\xF0\x9F\x98\x80</odd></g></R><!--SW- -VERSION - -->")
+                  .toStdString());
 }
 
 TEST(Shallow_Xml, Written_Text_Reads_Back_Unchanged)
 {
     const QString texts[] = {
-        QString(), QStringLiteral("  blanks  "), QStringLiteral("a&b<c>d]]>e"), QStringLiteral("CR\rLF\nCRLF\r\nTab\t"),
+        QString(),
+        QStringLiteral("  blanks  "),
+        QStringLiteral("a&b<c>d]]>e"),
+        QStringLiteral("CR\rLF\nCRLF\r\nTab\t"),
         QString::fromUtf16(u"Pr\u00fcfung \U0001F600"),
     };
     for (const QString& text : texts) {
