@@ -276,4 +276,6 @@ void TFParGen::Set_Lang()
 
     L_Device_Type_Type->setText(Texts.value(471));
     CB_Device_Type_Type->setToolTip(Texts.value(472));
+    Set_Choice_Texts();
+    Fit_Texts();
 }
