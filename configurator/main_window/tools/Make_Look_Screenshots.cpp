@@ -2,11 +2,13 @@
 // fit the screen and that no text is cut:
 //   look_screenshots <folder> <language>
 //     writes main_window_<language>.png, comm_settings_<language>.png,
-//     question_<language>.png and about_<language>.png into <folder>;
+//     question_<language>.png and about_<language>.png (the language's
+//     name in small letters) into <folder>;
 //   look_screenshots <folder> <language> --screen <file.png>
 //     shows the main window with the communication settings dialog over it
 //     and saves the whole screen (run it under a real X server such as
 //     xvfb-run, with QT_SCALE_FACTOR to try a scaled desktop).
+#include "Collapsible_Panel_Group.h"
 #include "Par_Gen_File.h"
 #include "Qt_Translations.h"
 #include "UAbout.h"
@@ -81,30 +83,34 @@ bool Save(const QPixmap& picture, const QString& file)
     return false;
 }
 
-bool Save_Windows(const QDir& out, const QString& language, TFPlexoreFirmWare& main_window, TFParGen& par_gen,
+bool Save_Windows(const QDir& out, const QString& suffix, TFPlexoreFirmWare& main_window, TFParGen& par_gen,
                   TFAbout& about)
 {
     main_window.show();
     Settle();
-    bool ok = Save(main_window.grab(), out.filePath("main_window_" + language + ".png"));
+    bool ok = Save(main_window.grab(), out.filePath("main_window_" + suffix + ".png"));
 
     par_gen.show();
     par_gen.LB_Slave1_List_Devices->setCurrentRow(2);
+    // Tall enough for every panel, so that the picture shows them all.
+    const int panels = par_gen.CPG->widget()->minimumHeight();
+    const int frame = par_gen.CPG->height() - par_gen.CPG->viewport()->height();
+    par_gen.resize(par_gen.width(), par_gen.height() - par_gen.CPG->height() + panels + frame);
     Settle();
-    ok = Save(par_gen.grab(), out.filePath("comm_settings_" + language + ".png")) && ok;
+    ok = Save(par_gen.grab(), out.filePath("comm_settings_" + suffix + ".png")) && ok;
 
     QMessageBox question(QMessageBox::Question, par_gen.windowTitle(),
                          Texts.value(518).replace(QStringLiteral("%s"), QStringLiteral("17")),
                          QMessageBox::Yes | QMessageBox::No, &par_gen);
     question.show();
     Settle();
-    ok = Save(question.grab(), out.filePath("question_" + language + ".png")) && ok;
+    ok = Save(question.grab(), out.filePath("question_" + suffix + ".png")) && ok;
     question.hide();
     par_gen.hide();
 
     about.show();
     Settle();
-    ok = Save(about.grab(), out.filePath("about_" + language + ".png")) && ok;
+    ok = Save(about.grab(), out.filePath("about_" + suffix + ".png")) && ok;
     about.hide();
     return ok;
 }
@@ -135,6 +141,7 @@ int main(int argc, char** argv)
     }
     const QDir out(args[1]);
     const QString language = args[2];
+    const QString suffix = language.toLower();
     QTemporaryDir exe_dir;
     if (!exe_dir.isValid() || !Copy_Languages(exe_dir.path() + QStringLiteral("/LANGUAGE"))) {
         std::fprintf(stderr, "cannot prepare a program folder\n");
@@ -160,6 +167,6 @@ int main(int argc, char** argv)
     main_window.Change_Language();
 
     const bool ok = args.size() == 5 ? Save_Screen(args[4], main_window, *par_gen)
-                                     : Save_Windows(out, language, main_window, *par_gen, *about);
+                                     : Save_Windows(out, suffix, main_window, *par_gen, *about);
     return ok ? 0 : 1;
 }
