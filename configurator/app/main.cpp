@@ -3,8 +3,10 @@
 // while they are created; all live until the program ends. --help and
 // --version are answered before any of it.
 #include "Configurator_Command_Line.h"
+#include "Qt_Translations.h"
 #include "UAbout.h"
 #include "UBoot.h"
+#include "UComon.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UParGen.h"
@@ -28,6 +30,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     TFPlexoreFirmWare FPlexoreFirmWare(QCoreApplication::applicationDirPath());
+    // Qt's own texts (Yes, No, OK, Cancel) in the language of the text table.
+    if (const Result<QString> qt_texts = Install_Qt_Translations(Language); !qt_texts.Is_Ok())
+        qWarning("%s", qPrintable(qt_texts.Error_Message()));
     auto* FNew_Project = new TFNew_Project(&FPlexoreFirmWare);
     auto* FOpenConf = new TFOpenConf(&FPlexoreFirmWare);
     auto* FAbout = new TFAbout(&FPlexoreFirmWare);
