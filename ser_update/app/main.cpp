@@ -19,18 +19,19 @@ int Answer_Without_Window(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const Program_Options options = Parse_Program_Options(args);
-    switch (options.Request) {
+    const Result<Program_Request> request = Parse_Program_Options(args);
+    if (!request) {
+        std::fprintf(stderr, "Ser_48270_Update: %s\nTry 'Ser_48270_Update --help'.\n",
+                     request.Error_Message().toLocal8Bit().constData());
+        return Exit_Bad_Command_Line;
+    }
+    switch (request.Value()) {
     case Program_Request::Help:
         std::fputs(Usage_Text().toLocal8Bit().constData(), stdout);
         return Exit_OK;
     case Program_Request::Version:
         std::fputs(Version_Text().toLocal8Bit().constData(), stdout);
         return Exit_OK;
-    case Program_Request::Refuse:
-        std::fprintf(stderr, "Ser_48270_Update: %s\nTry 'Ser_48270_Update --help'.\n",
-                     options.Error.toLocal8Bit().constData());
-        return Exit_Bad_Command_Line;
     case Program_Request::Run:
         break;
     }

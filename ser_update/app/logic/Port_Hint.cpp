@@ -49,10 +49,10 @@ QString Add_To_Group(const QString& group)
 
 QString Udev_Rule_Advice(const QString& path)
 {
-    return QStringLiteral("add a udev rule that gives the device to the group '%1', e.g. the line "
-                          "SUBSYSTEM==\"tty\", %2, GROUP=\"%1\", MODE=\"0660\" in "
-                          "/etc/udev/rules.d/70-serial-ports.rules, then run sudo udevadm control --reload "
-                          "&& sudo udevadm trigger, and %3")
+    return QStringLiteral(
+               "add a udev rule such as SUBSYSTEM==\"tty\", %2, GROUP=\"%1\", MODE=\"0660\" "
+               "in /etc/udev/rules.d/70-serial-ports.rules, reload the rules (sudo udevadm control "
+               "--reload && sudo udevadm trigger), then %3")
         .arg(Usual_Group, Udev_Kernel_Match(path), Add_To_Group(Usual_Group));
 }
 
@@ -86,22 +86,25 @@ Device_Access Examine_Device_Access(const QString& port)
     return access;
 }
 
-QString Port_Permission_Hint(const Device_Access& access)
+QString Port_Permission_Advice(const Device_Access& access)
 {
-    const QString head = QStringLiteral("hint: permission denied on %1; ").arg(access.Path);
     if (access.Group.isEmpty())
-        return head + Add_To_Group(Usual_Group);
+        return Add_To_Group(Usual_Group);
     if (!access.Group_Grants)
-        return head
-               + QStringLiteral("no group grants access to it (it belongs to the group '%1'): ")
-                     .arg(access.Group)
+        return QStringLiteral("no group grants access to it (it belongs to the group '%1'): ")
+                   .arg(access.Group)
                + Udev_Rule_Advice(access.Path);
     if (access.User_Listed)
-        return head
-               + QStringLiteral("your user is in the group '%1' but this session started before: "
-                                "log out and in again")
-                     .arg(access.Group);
-    return head + Add_To_Group(access.Group);
+        return QStringLiteral("your user is in the group '%1' but this session started before: "
+                              "log out and in again")
+            .arg(access.Group);
+    return Add_To_Group(access.Group);
+}
+
+QString Port_Permission_Hint(const Device_Access& access)
+{
+    return QStringLiteral("hint: permission denied on %1; ").arg(access.Path)
+           + Port_Permission_Advice(access);
 }
 
 QString Port_Permission_Hint(const QString& port)

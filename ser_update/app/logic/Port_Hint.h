@@ -18,9 +18,12 @@ struct Device_Access
 // Examines the device behind `port` and the running user.
 Device_Access Examine_Device_Access(const QString& port);
 
-// "hint: permission denied on <path>; ..." naming the group and the command
-// that fixes it; where no group grants access (the group is root, or it has
-// no read and write permission) it says so and proposes a udev rule instead.
+// What fixes it: the group to join and the command that does it; where no
+// group grants access (the group is root, or it has no read and write
+// permission) it says so and proposes a udev rule instead.
+QString Port_Permission_Advice(const Device_Access& access);
+
+// The printed line: "hint: permission denied on <path>; " and the advice.
 QString Port_Permission_Hint(const Device_Access& access);
 QString Port_Permission_Hint(const QString& port);
 

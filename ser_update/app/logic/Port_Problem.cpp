@@ -59,8 +59,12 @@ Port_Problem Port_Open_Problem(const QString& port, int err)
     Port_Problem problem;
     problem.Kind = Kind_Of(err);
     problem.Reason = Reason_For(problem.Kind, Port_Device_Path(port), err);
-    if (problem.Kind == Port_Problem_Kind::Permission_Denied)
-        problem.Hint = Port_Permission_Hint(port);
+    if (problem.Kind == Port_Problem_Kind::Permission_Denied) {
+        const Device_Access access = Examine_Device_Access(port);
+        problem.Hint = Port_Permission_Hint(access);
+        const QString advice = Port_Permission_Advice(access);
+        problem.Advice = advice.left(1).toUpper() + advice.mid(1) + QLatin1Char('.');
+    }
     return problem;
 }
 
@@ -70,5 +74,6 @@ Port_Problem Silent_Device_Problem(const QString& port)
             QStringLiteral("No answer from the device on %1: check the cable, the power and that the "
                            "device waits in its boot loader.")
                 .arg(Port_Device_Path(port)),
+            {},
             {}};
 }

@@ -19,7 +19,8 @@ struct Port_Problem
 {
     Port_Problem_Kind Kind = Port_Problem_Kind::None;
     QString Reason; // one line: what is wrong with which port
-    QString Hint;   // what to do about it, when there is more to say than the reason
+    QString Hint;   // the printed "hint: ..." line, when there is more to say than the reason
+    QString Advice; // the hint's advice alone, as the window shows it
 };
 
 // The problem behind a failed open: `err` is the errno of the open (0 when

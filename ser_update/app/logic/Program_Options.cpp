@@ -6,21 +6,20 @@ constexpr int Max_Arguments = 7;
 
 } // namespace
 
-Program_Options Parse_Program_Options(const QStringList& args)
+Result<Program_Request> Parse_Program_Options(const QStringList& args)
 {
     const QString first = args.value(0);
     if (first == QLatin1String("--help") || first == QLatin1String("-h"))
-        return {Program_Request::Help, {}};
+        return Program_Request::Help;
     if (first == QLatin1String("--version") || first == QLatin1String("-V"))
-        return {Program_Request::Version, {}};
+        return Program_Request::Version;
     if (first.startsWith(QLatin1Char('-')))
-        return {Program_Request::Refuse, QStringLiteral("unknown option '%1'").arg(first)};
+        return Fail(QStringLiteral("unknown option '%1'").arg(first));
     if (args.size() > Max_Arguments)
-        return {Program_Request::Refuse,
-                QStringLiteral("%1 arguments, at most %2 are taken (quote a path that holds blanks)")
-                    .arg(args.size())
-                    .arg(Max_Arguments)};
-    return {};
+        return Fail(QStringLiteral("%1 arguments, at most %2 are taken (quote a path that holds blanks)")
+                        .arg(args.size())
+                        .arg(Max_Arguments));
+    return Program_Request::Run;
 }
 
 QString Version_Text()

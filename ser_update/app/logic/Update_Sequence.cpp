@@ -164,12 +164,13 @@ void Update_Sequence::Report_Problem(const Port_Problem& problem)
     Services.Print_Line(QStringLiteral("error: ") + problem.Reason);
     if (!problem.Hint.isEmpty())
         Services.Print_Line(problem.Hint);
-    emit Problem_Found(problem.Reason, problem.Hint);
+    emit Problem_Found(problem.Reason, problem.Advice);
 }
 
 void Update_Sequence::Firmware_Stage()
 {
     if (!QFileInfo(Cmd.Firm_File).isFile()) {
+        Services.Print_Detail(QStringLiteral("firmware: file not found: %1").arg(Cmd.Firm_File));
         F = Stage_File_Not_Found;
         Show_Status();
         return;
@@ -181,6 +182,7 @@ void Update_Sequence::Project_Stage()
 {
     Set_Progress(0);
     if (!QFileInfo(Cmd.Proj_File).isFile()) {
+        Services.Print_Detail(QStringLiteral("project: file not found: %1").arg(Cmd.Proj_File));
         P = Stage_File_Not_Found;
         Show_Status();
         return;

@@ -118,26 +118,29 @@ TEST(Program_Options, Requests)
     struct Case
     {
         QStringList args;
-        Program_Request request;
-        QString error;
+        Program_Request request; // when accepted
+        QString error;           // empty: accepted
     };
     const Case cases[] = {
         {{"--help"}, Program_Request::Help, {}},
         {{"-h", "whatever"}, Program_Request::Help, {}},
         {{"--version"}, Program_Request::Version, {}},
         {{"-V"}, Program_Request::Version, {}},
-        {{"--verbose"}, Program_Request::Refuse, "unknown option '--verbose'"},
-        {{"-"}, Program_Request::Refuse, "unknown option '-'"},
+        {{"--verbose"}, {}, "unknown option '--verbose'"},
+        {{"-"}, {}, "unknown option '-'"},
         {{}, Program_Request::Run, {}},
         {{Port, "FW", "FR", "PW", "PR", "/a/--help", "-b.bin"}, Program_Request::Run, {}},
         {{Port, "FW", "FR", "PW", "PR", "/a/my", "firmware.sim", "/b/bank.bin"},
-         Program_Request::Refuse,
+         {},
          "8 arguments, at most 7 are taken (quote a path that holds blanks)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const Program_Options options = Parse_Program_Options(c.args);
-        EXPECT_EQ(options.Request, c.request);
-        EXPECT_EQ(options.Error, c.error);
+        const Result<Program_Request> request = Parse_Program_Options(c.args);
+        EXPECT_EQ(request.Is_Ok(), c.error.isEmpty());
+        EXPECT_EQ(request.Error_Message(), c.error);
+        if (request.Is_Ok()) {
+            EXPECT_EQ(request.Value(), c.request);
+        }
     }
 }

@@ -309,11 +309,17 @@ TEST_P(Sequence_Port_Problem, Reason_Stages_And_Exit_Code)
     EXPECT_EQ(run.Lines.size(), c.hint ? 5 : 4) << run.Lines.join('\n').toStdString();
     if (c.hint) {
         EXPECT_EQ(run.Lines[3], Port_Permission_Hint(QStringLiteral("ttyFAKE0")));
+        EXPECT_EQ(run.Lines[3],
+                  "hint: permission denied on /dev/ttyFAKE0; add your user to the group 'dialout' "
+                  "(sudo usermod -aG dialout $USER) and log in again");
     }
     EXPECT_EQ(run.Lines.last(), "sequence ended");
     ASSERT_EQ(signalled.size(), 2);
     EXPECT_EQ("error: " + signalled[0], run.Lines[2]);
-    EXPECT_EQ(signalled[1].isEmpty(), !c.hint);
+    EXPECT_EQ(signalled[1], c.hint
+                                ? "Add your user to the group 'dialout' (sudo usermod -aG dialout $USER) and "
+                                  "log in again."
+                                : QString());
     EXPECT_EQ(seq.Exit_Code(), c.exit_code);
     EXPECT_TRUE(run.Device.Jobs.isEmpty());
 }

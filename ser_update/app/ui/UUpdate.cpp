@@ -162,10 +162,10 @@ void TFUpdate::Place_Below_Status(QLabel* label, int& y)
     y += label->height() + Note_Gap;
 }
 
-void TFUpdate::Show_Problem(const QString& reason, const QString& hint)
+void TFUpdate::Show_Problem(const QString& reason, const QString& advice)
 {
     L_Reason->setText(reason);
-    L_Hint->setText(hint);
+    L_Hint->setText(advice);
     int y = Note_Top;
     Place_Below_Status(L_Reason, y);
     Place_Below_Status(L_Hint, y);

@@ -36,7 +36,7 @@ public:
     void Show_Status(int init, int firm, int proj);
     // Shows why the port could not be used on the lines below the status
     // lines, the window growing to hold them.
-    void Show_Problem(const QString& reason, const QString& hint);
+    void Show_Problem(const QString& reason, const QString& advice);
 
     // The program's exit status as things stand: the run's once it has
     // ended, 2 for a command line without a write, 0 for the service layout.
@@ -64,7 +64,7 @@ public:
     QLabel* LProj;
     QLabel* L_Version;
     QLabel* L_Reason; // why the port could not be used; hidden until then
-    QLabel* L_Hint;   // what to do about it; hidden unless there is a hint
+    QLabel* L_Hint;   // what to do about it; hidden unless there is advice
     QProgressBar* GPB;
     QTimer T_Avvio_Auto;
 
