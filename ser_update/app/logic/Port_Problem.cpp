@@ -1,6 +1,7 @@
 #include "Port_Problem.h"
 
 #include "Port_Hint.h"
+#include "Port_Holders.h"
 
 #include <cerrno>
 #include <cstring>
@@ -42,8 +43,13 @@ QString Reason_For(Port_Problem_Kind kind, const QString& path, int err)
             .arg(path);
     case Port_Problem_Kind::Not_Serial:
         return QStringLiteral("%1 is not a serial port.").arg(path);
-    case Port_Problem_Kind::Busy:
-        return QStringLiteral("%1 is in use by another program: close it and try again.").arg(path);
+    case Port_Problem_Kind::Busy: {
+        const QStringList holders = Port_Holders(path);
+        if (holders.isEmpty())
+            return QStringLiteral("%1 is in use by another program: close it and try again.").arg(path);
+        return QStringLiteral("%1 is in use by another program: %2; close it and try again.")
+            .arg(path, holders.join(QStringLiteral(", ")));
+    }
     case Port_Problem_Kind::No_Open_In_Time:
         return QStringLiteral("%1 did not open in time.").arg(path);
     default:

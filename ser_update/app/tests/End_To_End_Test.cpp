@@ -195,7 +195,9 @@ TEST_P(End_To_End, Outcome_And_Device_Memory)
     if (c.reason.isEmpty()) {
         EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
     } else {
-        EXPECT_TRUE(reason.startsWith("error: " + c.reason.arg(port))) << reason.toStdString();
+        const QString expected =
+            c.reason.contains("%2") ? c.reason.arg(port).arg(::getpid()) : c.reason.arg(port);
+        EXPECT_TRUE(reason.startsWith("error: " + expected)) << reason.toStdString();
     }
     EXPECT_EQ(updater.Terminate(), c.exit_code) << "the run's status once the program is ended";
 

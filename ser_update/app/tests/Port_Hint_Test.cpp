@@ -1,9 +1,13 @@
 // The permission hint: the group to join and the command, or a udev rule
-// where no group grants access; and what is found out about a real device.
+// where no group grants access; what is found out about a real device; and
+// the programs that hold a port.
 #include "Port_Hint.h"
+#include "Port_Holders.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +78,69 @@ TEST(Port_Hint, Examines_The_Device_Behind_The_Name)
     const Device_Access missing = Examine_Device_Access(dir.filePath("ttyNONE0"));
     EXPECT_TRUE(missing.Group.isEmpty());
     EXPECT_EQ(missing.Path, dir.filePath("ttyNONE0"));
+}
+
+// The programs that hold a device: a child process with the file as its
+// standard input is found by its name and pid; a file nobody holds has none.
+TEST(Port_Holders, Finds_The_Program_That_Holds_The_Device)
+{
+    QTemporaryDir dir;
+    const QString held = dir.filePath("ttyHELD0");
+    const QString free = dir.filePath("ttyFREE0");
+    for (const QString& path : {held, free}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QProcess holder;
+    holder.setStandardInputFile(held);
+    holder.start("sleep", {"60"});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    const QString expected = QStringLiteral("sleep (pid %1)").arg(holder.processId());
+    QStringList found;
+    // The child opens its standard input between fork and exec: wait for it.
+    for (int i = 0; i < 500 && !found.contains(expected); ++i) {
+        found = Port_Holders(held);
+        if (!found.contains(expected))
+            QThread::msleep(10);
+    }
+    EXPECT_TRUE(found.contains(expected)) << found.join(", ").toStdString();
+    const QString link = dir.filePath("by-id-held");
+    ASSERT_TRUE(QFile::link(held, link));
+    EXPECT_TRUE(Port_Holders(link).contains(expected)) << "a symbolic link is followed";
+    EXPECT_EQ(Port_Holders(free), QStringList());
+    holder.kill();
+    holder.waitForFinished(5000);
+}
+
+// A lock names the program that holds it, not every program with the
+// device open: "flock" holds the lock while a second child only has it open.
+TEST(Port_Holders, A_Lock_Names_Its_Holder_Only)
+{
+    QTemporaryDir dir;
+    const QString device = dir.filePath("ttyLOCK0");
+    {
+        QFile f(device);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QProcess reader;
+    reader.setStandardInputFile(device);
+    reader.start("sleep", {"60"});
+    QProcess locker;
+    locker.start("flock", {"--exclusive", device, "sleep", "60"});
+    ASSERT_TRUE(reader.waitForStarted(10000));
+    ASSERT_TRUE(locker.waitForStarted(10000));
+    const QString expected = QStringLiteral("flock (pid %1)").arg(locker.processId());
+    QStringList found;
+    for (int i = 0; i < 500 && found != QStringList{expected}; ++i) {
+        found = Port_Holders(device);
+        if (found != QStringList{expected})
+            QThread::msleep(10);
+    }
+    EXPECT_EQ(found, QStringList{expected});
+    for (QProcess* p : {&reader, &locker}) {
+        p->kill();
+        p->waitForFinished(5000);
+    }
 }
 
 } // namespace
