@@ -477,7 +477,7 @@ TEST(End_To_End_Parallel, Runs_From_One_Folder_Do_Not_Share_Files)
 TEST(End_To_End_Start, Terminated_During_Read_Back_Leaves_No_File)
 {
     Device_Sim_Options options;
-    options.pace = true; // 128 blocks each way take a few seconds
+    options.pace = true; // 256 blocks each way take about six seconds
     Device_Sim_Runner sim(options);
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     QTemporaryDir files;
@@ -485,7 +485,7 @@ TEST(End_To_End_Start, Terminated_During_Read_Back_Leaves_No_File)
     {
         QFile f(firm);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Test_Pattern(16384, 5));
+        f.write(Test_Pattern(32768, 5));
     }
     Updater_Process updater({sim.Port_Path(), "FW", "FR", "NO", "NO", firm, files.filePath("bank.bin")});
     ASSERT_TRUE(updater.Wait_For_Line("INIT: OK | FIRMWARE: Read in Progress... | PROJECT: Not Used",
