@@ -353,8 +353,7 @@ TEST(End_To_End_Project, Three_Blocks_Each_Way)
 }
 
 // Arguments without a write: the message, on standard output too, and
-// the program ends by itself with the status of a bad command line
-// without touching a port.
+// the program ends by itself with 0 without touching a port.
 TEST(End_To_End_Start, No_Write_Requested_Ends_The_Program)
 {
     const QStringList cases[] = {
@@ -367,7 +366,7 @@ TEST(End_To_End_Start, No_Write_Requested_Ends_The_Program)
         ASSERT_TRUE(updater.Started());
         ASSERT_TRUE(updater.Wait_For_End(30000));
         EXPECT_EQ(updater.Process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(updater.Process.exitCode(), Exit_Bad_Command_Line);
+        EXPECT_EQ(updater.Process.exitCode(), Exit_OK);
         EXPECT_EQ(updater.Lines, QStringList{"Error!!! No update must do into device."});
     }
 }

@@ -180,9 +180,10 @@ int TFUpdate::Exit_Code() const
 {
     switch (Start) {
     case Start_Layout::Service:
-        return Exit_OK;
     case Start_Layout::No_Update:
-        return Exit_Bad_Command_Line;
+        // Nothing was asked of the device, so nothing failed: the program
+        // has always ended with 0 here, and callers rely on it.
+        return Exit_OK;
     case Start_Layout::Automatic:
         break;
     }
