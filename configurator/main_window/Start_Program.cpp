@@ -63,14 +63,31 @@ struct Output_File
     }
 };
 
-QString Last_Non_Empty_Line(const QByteArray& text)
+const QLatin1String Error_Prefix("error:");
+
+// The last non-empty line of text; with only_errors, the last one that
+// begins with "error:", given without it.
+QString Last_Line_Of(const QByteArray& text, bool only_errors)
 {
     const QList<QByteArray> lines = text.split('\n');
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         const QString line = QString::fromLocal8Bit(*it).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (!only_errors)
+            return line;
+        if (line.startsWith(Error_Prefix, Qt::CaseInsensitive))
+            return line.mid(Error_Prefix.size()).trimmed();
+    }
+    return {};
+}
+
+QString Reported_Line(const QByteArray& out_text, const QByteArray& err_text)
+{
+    for (const QString& line : {Last_Line_Of(err_text, true), Last_Line_Of(out_text, true),
+                                Last_Line_Of(out_text, false), Last_Line_Of(err_text, false)})
         if (!line.isEmpty())
             return line;
-    }
     return {};
 }
 
@@ -176,8 +193,6 @@ Result<Program_End> Start_Program(const QString& NomeSW, const QStringList& argu
     const QByteArray err_text = err.Tail();
     Pass_On(out_text, stdout);
     Pass_On(err_text, stderr);
-    end.Last_Line = Last_Non_Empty_Line(err_text);
-    if (end.Last_Line.isEmpty())
-        end.Last_Line = Last_Non_Empty_Line(out_text);
+    end.Last_Line = Reported_Line(out_text, err_text);
     return end;
 }

@@ -28,8 +28,10 @@ struct Program_End
     int Signal = 0;
     // How long the program was waited for.
     int Waited_Ms = 0;
-    // The last non-empty line the program wrote on its standard error, or
-    // on its standard output when it wrote nothing there.
+    // What the program reported last: its last "error: ..." line (standard
+    // error first, without the prefix); else its last non-empty line on
+    // standard output, which our updaters keep for their own words; else
+    // its last one on standard error, where the toolkit's diagnostics go too.
     QString Last_Line;
 
     bool Succeeded() const { return How == Program_End_Kind::Exited && Exit_Status == 0; }

@@ -96,8 +96,9 @@ TEST(Start_Program, Leaves_A_Program_Running_That_Outlives_The_Wait)
 }
 
 // What the caller learns of a program that ended: its status or the signal
-// that stopped it, and the last line it printed (standard error first,
-// blank lines and surrounding blanks left out).
+// that stopped it, and what it reported last: an "error:" line before any
+// other, then standard output before standard error (where the toolkit's
+// own diagnostics go); blank lines and surrounding blanks left out.
 TEST(Start_Program, Tells_How_The_Program_Ended_And_Its_Last_Line)
 {
     struct Case
@@ -111,10 +112,17 @@ TEST(Start_Program, Tells_How_The_Program_Ended_And_Its_Last_Line)
     };
     const Case cases[] = {
         {"success, silent", "exit 0", Program_End_Kind::Exited, 0, 0, ""},
-        {"status 3 with a line on stderr", "echo 'started'; echo ' port busy ' >&2; exit 3",
+        {"error line on stderr", "echo 'started'; echo 'Error:  port busy ' >&2; echo 'done' >&2; exit 3",
          Program_End_Kind::Exited, 3, 0, "port busy"},
-        {"stderr wins over a later stdout line", "echo 'why' >&2; echo 'done'; exit 5",
-         Program_End_Kind::Exited, 5, 0, "why"},
+        {"error line on stdout before the toolkit's noise",
+         "echo 'error: /dev/x does not exist'; echo 'sequence ended'; echo 'This plugin does not support "
+         "propagateSizeHints()' >&2; exit 3",
+         Program_End_Kind::Exited, 3, 0, "/dev/x does not exist"},
+        {"stderr error line wins over stdout", "echo 'error: no reply' >&2; echo 'error: other'; exit 1",
+         Program_End_Kind::Exited, 1, 0, "no reply"},
+        {"stdout before stderr without an error line",
+         "echo 'noise' >&2; echo 'INIT: Device Not Found'; exit 5", Program_End_Kind::Exited, 5, 0,
+         "INIT: Device Not Found"},
         {"stdout when stderr is empty, trailing blank lines skipped",
          "printf 'first\\nINIT: Device Not Found\\n\\n  \\n'; exit 6", Program_End_Kind::Exited, 6, 0,
          "INIT: Device Not Found"},

@@ -168,8 +168,10 @@ TEST_F(Update_Wait, Keeps_Painting_Shows_What_Is_Going_On_And_Takes_No_Input)
 
 TEST_F(Update_Wait, A_Failed_Updater_Is_Named_With_What_It_Printed_Last)
 {
-    Write_Updater("echo 'INIT: Device Not Found'\n"
-                  "echo 'cannot open /dev/ttyS0: Permission denied (the group dialout may open it)' >&2\n"
+    Write_Updater("echo 'INIT: Device Not Found | FIRMWARE: Not Used | PROJECT: Not Used'\n"
+                  "echo 'error: cannot open /dev/ttyS0: Permission denied (the group dialout may open it)'\n"
+                  "echo 'sequence ended'\n"
+                  "echo 'This plugin does not support propagateSizeHints()' >&2\n"
                   "exit 4\n");
     Show_Serial();
     QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);

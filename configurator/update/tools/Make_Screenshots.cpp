@@ -43,7 +43,9 @@ int main(int argc, char** argv)
         ok = boot.grab().save(out + QStringLiteral("/update_serial_running.png")) && ok;
         Program_End end;
         end.Exit_Status = 4;
-        end.Last_Line = QStringLiteral("INIT: Device Not Found: /dev/ttyS0: Permission denied");
+        end.Last_Line =
+            QStringLiteral("Permission denied on /dev/ttyS0. add your user to the group 'dialout' "
+                           "(sudo usermod -aG dialout $USER) and log in again");
         return end;
     };
     boot.Btn_UpdateClick();
