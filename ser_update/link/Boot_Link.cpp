@@ -88,7 +88,7 @@ Result<> Boot_Link::send_data(int tipo_memoria, uint32_t address, int length, in
 // the one of polling every 10 ms, but an acknowledge is taken the moment it
 // shows "O.K." at offsets 3 to 6 (after any line ends in front). Any other
 // reply is judged once the line has been quiet for 10 ms, so that its tail
-// is not left to spoil the next one.
+// is not left to spoil the next one; line ends alone do not begin a reply.
 Result<Reply_Verdict> Boot_Link::wait_ok()
 {
     uint8_t reply[Ack_Buffer_Size];
@@ -107,19 +107,21 @@ Result<Reply_Verdict> Boot_Link::wait_ok()
             if (into == reply + have)
                 have += got;
             last_arrival = Clock::now();
-            if (first_arrival == Clock::time_point{})
+            // Line ends alone are the tail of the previous reply, not this one.
+            if (first_arrival == Clock::time_point{} && Leading_Line_Ends(reply, have) < have)
                 first_arrival = last_arrival;
             if (Ack_Is_OK(reply, have))
                 return Reply_Verdict::Good;
             continue;
         }
+        const bool begun = first_arrival != Clock::time_point{};
         // A line that never goes quiet is noise, not an acknowledge: it gets as
         // long as a silent one would, then the write counts as unanswered.
         const Clock::time_point noise_end = After_Ms(first_arrival, timing_.ack_silence_ms);
         const Clock::time_point quiet_end = std::min(After_Ms(last_arrival, Reply_Quiet_Ms), noise_end);
-        const int left = have == 0 ? Ms_Until(silence_end) : Ms_Until(quiet_end);
+        const int left = begun ? Ms_Until(quiet_end) : Ms_Until(silence_end);
         if (left == 0)
-            return have == 0 || quiet_end == noise_end ? Reply_Verdict::Missing : Reply_Verdict::Bad;
+            return !begun || quiet_end == noise_end ? Reply_Verdict::Missing : Reply_Verdict::Bad;
         r = From_Port(port_.Wait_Readable(left, wake_fd_), "wait");
         if (!r)
             return Fail(r.Error_Message());

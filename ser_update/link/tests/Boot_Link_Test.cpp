@@ -37,7 +37,7 @@ std::string Outcome(const Result<Reply_Verdict>& r)
 Link_Timing Short_Timing()
 {
     Link_Timing t;
-    t.ack_silence_ms = 200;
+    t.ack_silence_ms = 1000;
     t.data_reply_ms = 200;
     return t;
 }
@@ -169,6 +169,22 @@ TEST_F(Pty_Link, Acknowledges_Are_Judged_At_Offsets_3_To_6)
             Device_Sends(c.reply);
         EXPECT_EQ(Outcome(link_.wait_ok()), c.verdict) << '"' << c.reply << '"';
     }
+}
+
+// The late line end of the previous acknowledge may come well before this
+// one (while the request is still on its way): alone it is no reply, and
+// must not be judged as a bad one after 10 ms of quiet.
+TEST_F(Pty_Link, A_Line_End_Long_Before_The_Acknowledge_Is_Not_A_Reply)
+{
+    ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
+    Device_Receives(Write_Request_Size);
+    std::thread device([this] {
+        (void)!write(master_, "\r\n", 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        (void)!write(master_, "00 O.K.", 7);
+    });
+    EXPECT_EQ(Outcome(link_.wait_ok()), "good");
+    device.join();
 }
 
 TEST_F(Pty_Link, A_Reply_Of_257_Characters_Fails_And_Is_Discarded)

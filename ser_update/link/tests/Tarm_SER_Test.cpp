@@ -291,13 +291,20 @@ TEST_F(Worker_Jobs, Broken_Replies_Are_Asked_For_Again)
 
 // A bootloader that ends its acknowledge with CR LF, the CR LF reaching the
 // updater a few milliseconds later: it then stands in front of the next
-// acknowledge. Each block must still be written once.
+// acknowledge, or, on a paced line, arrives alone while the next request is
+// still on its way. Each block must still be written once.
 TEST_F(Worker_Jobs, A_Line_End_Trailing_The_Acknowledge_Writes_Each_Block_Once)
 {
-    for (int tail_ms : {0, 3, 8}) {
-        SCOPED_TRACE(tail_ms);
+    const struct
+    {
+        int tail_ms;
+        bool pace;
+    } cases[] = {{0, false}, {3, false}, {8, false}, {3, true}, {8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tail_ms << " ms" << (c.pace ? ", paced" : ""));
         Device_Sim_Options options;
-        options.ack_tail_ms = tail_ms;
+        options.ack_tail_ms = c.tail_ms;
+        options.pace = c.pace;
         Start(options, Quick_Timing());
         const QByteArray content = Random_Bytes(16384, 14);
         int32_t dim = 0;
