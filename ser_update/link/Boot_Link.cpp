@@ -173,7 +173,9 @@ Result<Reply_Verdict> Boot_Link::read_data()
 
 Result<> Boot_Link::Settle()
 {
-    const Clock::time_point give_up = After_Ms(Clock::now(), timing_.ack_silence_ms);
+    // A line that never goes quiet gets the acknowledge wait and one quiet time.
+    const Clock::time_point give_up =
+        After_Ms(Clock::now(), timing_.ack_silence_ms + timing_.settle_quiet_ms);
     Clock::time_point quiet_end = After_Ms(Clock::now(), timing_.settle_quiet_ms);
     for (;;) {
         uint8_t sink[256];

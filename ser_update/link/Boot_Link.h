@@ -39,7 +39,8 @@ public:
     // Collects a data reply into buf_rd and buf_count.
     Result<Reply_Verdict> read_data();
     // Lets a late reply go by: waits until the line has been quiet for the
-    // settle time (at most the acknowledge wait) and discards what came.
+    // settle time and discards what came (a line that never goes quiet: at
+    // most the acknowledge wait plus one settle time).
     Result<> Settle();
 
     // A readable wake_fd ends any wait with a failure.
