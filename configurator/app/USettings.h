@@ -1,11 +1,12 @@
 #pragma once
-// The settings file "Plexor.xml" beside the program: the last open
+// The settings file "Plexor.xml" in the data folder (beside the program
+// in a portable folder): the last open
 // configuration, the device address of the last Ethernet update, the
 // language and the four option flags, kept from one run to the next.
 #include <QByteArray>
 #include <QString>
 
-// Exe_Dir + "/Plexor.xml".
+// Data_Dir + "/Plexor.xml".
 QString Settings_File_Path();
 
 // Fills Project_Name, Last_IP_Address, Language and the four Enable_* /

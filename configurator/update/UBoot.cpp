@@ -375,7 +375,8 @@ bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error)
     job.read_back = CB_Update_Option_Read_Back->isChecked();
     job.master_dir = Master_Dir;
     job.project_dir = Project_Dir;
-    const QString path = Exe_Dir + QStringLiteral("/LanFlash.xml");
+    const QString path =
+        Data_Dir + QStringLiteral("/LanFlash.xml"); // where LanFlash looks (Choose_Data_Folder)
     if (Write_LanFlash_Job(path, job, error))
         return true;
     *error = QStringLiteral("%1:\n%2").arg(path, *error);

@@ -3,6 +3,7 @@
 #include "Clickable_Label.h"
 #include "Home_Page.h"
 #include "UComon.h"
+#include "ULanguage.h"
 #include "Window_Look.h"
 
 #include <QDesktopServices>
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int Client_Width = 425;
 constexpr int Client_Height = 148;
+constexpr int Data_Dir_Top = 130;   // under the web address, left of the OK button
+constexpr int Data_Dir_Width = 320; // up to the OK button
 constexpr int Picture_Size = 96;
 constexpr int Text_Left = 120;
 constexpr int Value_Left = 232;
@@ -116,6 +119,9 @@ TFAbout::TFAbout(QWidget* parent)
     LL_Web->move(Text_Left, 112);
     connect(LL_Web, &Clickable_Label::Clicked, this, &TFAbout::Open_Home_Page);
 
+    L_Data_Dir = Make_Label(this, QString(), 10, Data_Dir_Top, false);
+    L_Data_Dir->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     Btn_OK = new TLbButton(this);
     Btn_OK->setText(QStringLiteral("OK"));
     Btn_OK->setGeometry(Client_Width - 10 - 75, Client_Height - 10 - 25, 75, 25);
@@ -129,6 +135,7 @@ void TFAbout::showEvent(QShowEvent* event)
     Set_Label_Text(Label9, QStringLiteral("ZE48270"));
     Set_Label_Text(Label10, SW_Version);
     Set_Label_Text(Label12, QStringLiteral("MN48270"));
+    Show_Data_Dir();
     setFixedSize(Client_Width, Client_Height);
     QDialog::showEvent(event);
 }
@@ -136,4 +143,14 @@ void TFAbout::showEvent(QShowEvent* event)
 void TFAbout::Open_Home_Page()
 {
     Open_Url(Home_Page_Url());
+}
+
+void TFAbout::Show_Data_Dir()
+{
+    // A long path loses its middle, never its ends; the hint holds it whole.
+    const QString caption = Texts.value(1141);
+    const int room = Data_Dir_Width - L_Data_Dir->fontMetrics().horizontalAdvance(caption);
+    L_Data_Dir->setText(caption + L_Data_Dir->fontMetrics().elidedText(Data_Dir, Qt::ElideMiddle, room));
+    L_Data_Dir->setToolTip(Data_Dir);
+    L_Data_Dir->adjustSize();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The About box: product picture, software code, version and document
-// code, and the maker's web address. Its texts are fixed, not translated.
+// code, the maker's web address, and the folder where the data live.
 #include <QDialog>
 #include <QPixmap>
 #include <QUrl>
@@ -29,6 +29,7 @@ public:
     QLabel* Label5; // "Document Code :"
     QLabel* Label12;
     Clickable_Label* LL_Web;
+    QLabel* L_Data_Dir; // text 1141 and the data folder (Data_Dir), whole in its hint
     QPushButton* Btn_OK;
 
 protected:
@@ -36,6 +37,7 @@ protected:
 
 private:
     void Open_Home_Page();
+    void Show_Data_Dir();
 };
 
 // The picture of the gateway shown in the About box.

@@ -24,7 +24,7 @@ TEST(Default_Texts, Unlisted_Indices_Hold_One_Blank)
     int listed = 0;
     for (const QString& text : Texts)
         listed += text != QStringLiteral(" ");
-    EXPECT_EQ(listed, 270); // 0-59, 100-110, 200-207, 300-321, 400-524, 1000-1037, 1100-1105
+    EXPECT_EQ(listed, 272); // 0-59, 100-110, 200-207, 300-321, 400-524, 1000-1037, 1100-1105, 1140-1141
 }
 
 TEST(Default_Texts, Exact_Texts_With_Their_Blanks)
