@@ -10,6 +10,7 @@
 #include "ULanguage.h"
 #include "Window_Look.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -125,6 +126,9 @@ void TFBoot::Lay_Out_Serial()
     CB_COM_Port->setEditable(true);
     CB_COM_Port->setInsertPolicy(QComboBox::NoInsert);
     CB_COM_Port->setGeometry(16, 22, 250, 22);
+    // A long entry shows its beginning, the port's name, not its end.
+    connect(CB_COM_Port, &QComboBox::currentIndexChanged, this,
+            [this] { CB_COM_Port->lineEdit()->setCursorPosition(0); });
     Btn_COM_List = new TLbButton(P_Serial);
     Btn_COM_List->setGeometry(272, 20, 26, 26);
     Btn_COM_List->Set_Picture(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload);
@@ -265,6 +269,8 @@ void TFBoot::update_ComPort()
     }
     if (!ports.isEmpty())
         CB_COM_Port->setCurrentIndex(0);
+    // The open list is as wide as its longest entry, so no description is cut.
+    CB_COM_Port->view()->setMinimumWidth(CB_COM_Port->view()->sizeHintForColumn(0) + 8);
 }
 
 // The device path of a listed entry; what the user typed otherwise.
