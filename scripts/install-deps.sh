@@ -10,6 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   fonts-dejavu-core
   xvfb xauth
+  dpkg-dev # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
 )
 
 missing=()
