@@ -68,6 +68,10 @@ for entry in MASTER PROJECTS Plexor.xml; do
   [ ! -e "/usr/lib/plexor/$entry" ] || { echo "written beside the installed programs: $entry"; exit 1; }
 done
 
+echo "== Installed LanFlash looks for its job in the same data folder"
+output=$(run timeout 10 LanFlash 2>&1 || true)
+grep -q "$home/share/plexor/LanFlash.xml" <<<"$output" || { echo "$output"; echo "LanFlash looked elsewhere"; exit 1; }
+
 echo "== Installed command-line programs"
 run plexor-image --help
 if command -v plexor >/dev/null; then
