@@ -401,8 +401,8 @@ bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error)
     job.read_back = CB_Update_Option_Read_Back->isChecked();
     job.master_dir = Master_Dir;
     job.project_dir = Project_Dir;
-    const QString path =
-        Data_Dir + QStringLiteral("/LanFlash.xml"); // where LanFlash looks (Choose_Data_Folder)
+    // LanFlash looks in the same data folder, by the same rule (Choose_Data_Folder).
+    const QString path = Data_Dir + QStringLiteral("/LanFlash.xml");
     if (Write_LanFlash_Job(path, job, error))
         return true;
     *error = QStringLiteral("%1:\n%2").arg(path, *error);
