@@ -1,6 +1,7 @@
 #pragma once
 // The About box: product picture, software code, version and document
-// code, the maker's web address, and the folder where the data live.
+// code, the maker's web address, and the folder where the data live. Its
+// captions come from the text table; the values it shows are the product's own.
 #include <QDialog>
 #include <QPixmap>
 #include <QUrl>
@@ -32,12 +33,16 @@ public:
     QLabel* L_Data_Dir; // text 1141 and the data folder (Data_Dir), whole in its hint
     QPushButton* Btn_OK;
 
+    // Captions from the text table; the box widens for longer ones.
+    void Set_Lang();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void Open_Home_Page();
     void Show_Data_Dir();
+    void Fit_To_Texts();
 };
 
 // The picture of the gateway shown in the About box.
