@@ -298,10 +298,11 @@ void TFPlexoreFirmWare::Open_Project()
 // user then cancels: they are what the updaters read.
 void TFPlexoreFirmWare::Update_Device()
 {
-    const Device_Image image = Build_Device_Image(ParGen_File);
-    QString error;
-    if (!image.Ok() || !Write_Device_Image(Project_Dir, image, &error)) {
-        Show_Message(QMessageBox::Critical, image.Ok() ? error : image.Error_Message);
+    const Result<Device_Image> image = Build_Device_Image(ParGen_File);
+    const Result<> written =
+        image.Is_Ok() ? Write_Device_Image(Project_Dir, image.Value()) : Fail(image.Error_Message());
+    if (!written.Is_Ok()) {
+        Show_Message(QMessageBox::Critical, written.Error_Message());
         return;
     }
     if (!FBoot)
@@ -376,9 +377,9 @@ void TFPlexoreFirmWare::Save_Setting()
 {
     if (!Data_Dir_Writable)
         return; // the user was told at start-up that nothing is saved
-    QString error;
-    if (!Write_Settings_File(Settings_File_Path(), &error))
-        Show_Message(QMessageBox::Critical, error);
+    const Result<> written = Write_Settings_File(Settings_File_Path());
+    if (!written.Is_Ok())
+        Show_Message(QMessageBox::Critical, written.Error_Message());
 }
 
 void TFPlexoreFirmWare::Enable_Update_Timer()
