@@ -299,6 +299,8 @@ const Default_Entry Default_Entries[] = {
     {1134, "Create or open a configuration first (step 1)."},
     {1135, "It reported: %1"},
     {1136, "it was stopped before the update had ended"},
+    {1140, "The folders %s and %s cannot be written: settings and configurations are not saved."},
+    {1141, "Data folder : "},
     // Choice lists of the communication settings and the About box (Choice_Texts.h).
     {1150, "Without Ethernet Port"},
     {1151, "With Ethernet Port (1xRS232, 2xRS485)"},

@@ -58,6 +58,9 @@ public:
         Start_Program;
     User_Messages* Messages;
     std::function<QStringList()> Com_Ports;
+    // Where the port box looks for devices and their adapters (tests use a fake tree).
+    QString Dev_Root = QStringLiteral("/dev");
+    QString Sys_Root = QStringLiteral("/sys");
     Ping_Environment Ping_Env;
 
     Title_Band* P_Title;
@@ -105,6 +108,7 @@ private:
     void Remembered_Choices_To_Controls();
     void Choices_To_Remembered();
     void Start_Serial_Update();
+    QString Chosen_Port() const;
     void Start_Ethernet_Update();
     void Set_Input_Enabled(bool enabled);
 

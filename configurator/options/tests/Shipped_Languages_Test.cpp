@@ -32,6 +32,7 @@ QList<int> Shown_Indices()
     add(1000, 1003), add(1006, 1006), add(1014, 1024), add(1032, 1037);
     add(1120, 1136);
     add(1150, 1157), add(1160, 1165);
+    add(1140, 1141);
     return shown;
 }
 
@@ -66,7 +67,7 @@ TEST_P(Shipped_Translation, Sets_Every_Shown_Entry)
     Load_Default_Texts();
     const QStringList english = Texts;
     Load_Language_File(Shipped_Dir() + "/" + language + ".lng");
-    for (int index : {9, 11, 304, 305, 306, 317, 1161, 1162})
+    for (int index : {9, 11, 304, 305, 306, 317, 1141, 1161, 1162})
         EXPECT_EQ(Texts[index].endsWith(' '), english[index].endsWith(' ')) << index;
     for (int index : {518, 521})
         EXPECT_TRUE(Texts[index].contains("%s")) << index;
@@ -74,6 +75,7 @@ TEST_P(Shipped_Translation, Sets_Every_Shown_Entry)
     for (int index : {1120, 1121, 1122, 1123, 1130, 1131, 1132, 1135})
         for (const char* mark : {"%1", "%2"})
             EXPECT_EQ(Texts[index].contains(mark), english[index].contains(mark)) << index << mark;
+    EXPECT_EQ(Texts[1140].count("%s"), 2);
     EXPECT_NE(Texts[300], english[300]);
 
     EXPECT_FALSE(Load_Flag_Picture({Shipped_Dir() + "/" + language + ".bmp"}).isNull());
