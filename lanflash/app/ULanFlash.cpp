@@ -57,6 +57,7 @@ TFLanFlash::TFLanFlash(QWidget* parent) : QWidget(parent)
     L_Status->setWordWrap(true); // a long failure wraps instead of widening the window
     L_Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(L_Status);
+    layout->addStretch(1); // a taller window keeps its lines together at the top
 }
 
 void TFLanFlash::Follow(const Job_Sequence& sequence)
@@ -186,7 +187,8 @@ int TFLanFlash::Widest_Allowed() const
 }
 
 // The size is taken once the layouts have taken in the new text, and once
-// for any number of changes in between.
+// for any number of changes in between. The height follows the lines: a
+// wrapped status line may need more, a job of few operations less.
 void TFLanFlash::Fit_Window()
 {
     if (Fit_Pending)
@@ -194,8 +196,9 @@ void TFLanFlash::Fit_Window()
     Fit_Pending = true;
     QTimer::singleShot(0, this, [this] {
         Fit_Pending = false;
-        QSize wanted = sizeHint().expandedTo(size());
-        wanted.setWidth(qMax(width(), qMin(wanted.width(), Widest_Window())));
+        QSize wanted;
+        wanted.setWidth(qMax(width(), qMin(sizeHint().width(), Widest_Window())));
+        wanted.setHeight(hasHeightForWidth() ? heightForWidth(wanted.width()) : sizeHint().height());
         if (wanted != size())
             resize(wanted);
     });

@@ -44,11 +44,11 @@ auto Ask(Lan_Client& client, const Packet& request, Decoder decode) -> decltype(
 
 struct Job_Sequence::Step_Context
 {
-    int Index = 0;
+    int Index;
+    const Job_Operation& Op;
     Operation_Plan Plan;
-    QByteArray Data;
-    bool Read_Back = false;
-    qint64 Total = 0; // bytes the progress counts: written, and read back
+    QByteArray Data; // the operation's file
+    qint64 Total;    // bytes the progress counts: written, and read back
 };
 
 Job_Services Default_Job_Services()
@@ -143,28 +143,42 @@ void Job_Sequence::Finish(End end, const QString& failure)
     emit Finished(end, failure);
 }
 
-// One operation, step by step; the message tells what was done.
+// One operation: its texts and file checked before anything is sent, then
+// the steps on the device; the message tells what was done.
 Result<QString> Job_Sequence::Run_Operation(const LanFlash_Job& job, int index)
 {
-    const Job_Operation& op = job.operations[index];
     if (Stop)
         return Fail(Lan_Client::Stopped_Message);
-    Step_Context step;
-    step.Index = index;
-    step.Read_Back = op.read_back;
-    Result<Operation_Plan> plan = Plan_Operation(job, op);
+    const Result<Step_Context> step = Prepare_Operation(job, index);
+    if (!step)
+        return Fail(step.Error_Message());
+    if (Result<> done = Carry_Out(step.Value()); !done)
+        return Fail(done.Error_Message());
+    return QStringLiteral("%1 bytes written at %2%3")
+        .arg(step.Value().Data.size())
+        .arg(Hex(step.Value().Plan.Start_Address))
+        .arg(step.Value().Op.read_back ? QStringLiteral(" and verified") : QString());
+}
+
+Result<Job_Sequence::Step_Context> Job_Sequence::Prepare_Operation(const LanFlash_Job& job, int index) const
+{
+    const Job_Operation& op = job.operations[index];
+    const Result<Operation_Plan> plan = Plan_Operation(job, op);
     if (!plan)
         return Fail(plan.Error_Message());
-    step.Plan = plan.Value();
-    Result<QByteArray> data = Read_Operation_File(op.file_name);
+    const Result<QByteArray> data = Read_Operation_File(op.file_name);
     if (!data)
         return Fail(data.Error_Message());
-    step.Data = data.Value();
-    step.Total = op.read_back ? 2 * qint64(step.Data.size()) : step.Data.size();
+    const qint64 total = op.read_back ? 2 * qint64(data.Value().size()) : data.Value().size();
+    return Step_Context{index, op, plan.Value(), data.Value(), total};
+}
 
+Result<> Job_Sequence::Carry_Out(const Step_Context& step)
+{
+    const Job_Operation& op = step.Op;
     Result<> done = Enter_Boot_Loader(step.Plan);
     if (done)
-        done = Connect_Boot_Loader(step.Plan);
+        done = Client.Open(step.Plan.Ip_Address, step.Plan.Boot_Port);
     if (done && op.go_to_app_before)
         done = Start_Application();
     if (done)
@@ -181,15 +195,10 @@ Result<QString> Job_Sequence::Run_Operation(const LanFlash_Job& job, int index)
         done = Write_Internal_Data(step);
     if (done && op.go_to_app_after) {
         if (Result<> started = Start_Application(); !started)
-            done = Fail(QStringLiteral("written, but the application did not start: %1")
+            return Fail(QStringLiteral("written, but the application did not start: %1")
                             .arg(started.Error_Message()));
     }
-    if (!done)
-        return Fail(done.Error_Message());
-    return QStringLiteral("%1 bytes written at %2%3")
-        .arg(step.Data.size())
-        .arg(Hex(step.Plan.Start_Address))
-        .arg(op.read_back ? QStringLiteral(" and verified") : QString());
+    return done;
 }
 
 Result<QByteArray> Job_Sequence::Read_Operation_File(const QString& file_name) const
@@ -222,11 +231,6 @@ Result<> Job_Sequence::Enter_Boot_Loader(const Operation_Plan& plan)
     if (Stop)
         return Fail(Lan_Client::Stopped_Message);
     return {};
-}
-
-Result<> Job_Sequence::Connect_Boot_Loader(const Operation_Plan& plan)
-{
-    return Client.Open(plan.Ip_Address, plan.Boot_Port);
 }
 
 Result<> Job_Sequence::Start_Application()
@@ -300,7 +304,7 @@ Result<> Job_Sequence::Write_Code_Checksum(const Step_Context& step)
         return {};
     const QByteArray css = Le32(Byte_Sum(step.Data));
     Result<> done = Write_Range(step, *step.Plan.Css_Address, css, -1);
-    if (done && step.Read_Back)
+    if (done && step.Op.read_back)
         done = Verify_Range(step, *step.Plan.Css_Address, css, -1);
     if (!done)
         return Fail(QStringLiteral("code checksum: %1").arg(done.Error_Message()));

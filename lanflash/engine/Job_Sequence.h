@@ -71,9 +71,10 @@ private:
     struct Step_Context; // the running operation: its index, plan, file and progress
 
     Result<QString> Run_Operation(const LanFlash_Job& job, int index);
+    Result<Step_Context> Prepare_Operation(const LanFlash_Job& job, int index) const;
+    Result<> Carry_Out(const Step_Context& step);
     Result<QByteArray> Read_Operation_File(const QString& file_name) const;
     Result<> Enter_Boot_Loader(const Operation_Plan& plan);
-    Result<> Connect_Boot_Loader(const Operation_Plan& plan);
     Result<> Start_Application();
     Result<> Check_Fits_Memory(const Step_Context& step);
     Result<> Erase_Range(const Step_Context& step);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -317,8 +318,12 @@ TEST(Job_Sequence, A_Stop_Ends_A_Waiting_Job_At_Once)
         if (op == 0)
             QTimer::singleShot(0, &sequence, &Job_Sequence::Request_Stop);
     });
+    QElapsedTimer clock;
+    clock.start();
     sequence.Run(job);
 
+    // Far below the minute the first request alone would wait.
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(r.end, Job_Sequence::End::Stopped);
     ASSERT_EQ(r.outcomes.size(), 3);
     EXPECT_EQ(r.outcomes[0].message, QStringLiteral("stopped before the job ended"));
