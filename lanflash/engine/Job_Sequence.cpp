@@ -79,12 +79,12 @@ void Job_Sequence::Request_Stop()
 
 void Job_Sequence::Run_File(const QString& job_path)
 {
-    const Job_Read_Result read = Read_LanFlash_Job(job_path);
-    if (!read.ok) {
-        Services.Print_Line(QStringLiteral("LanFlash: FAILED: ") + read.error);
-        return Finish(End::Failed, read.error);
+    const Result<LanFlash_Job> read = Read_LanFlash_Job(job_path);
+    if (!read) {
+        Services.Print_Line(QStringLiteral("LanFlash: FAILED: ") + read.Error_Message());
+        return Finish(End::Failed, read.Error_Message());
     }
-    Run(read.job);
+    Run(read.Value());
 }
 
 void Job_Sequence::Run(const LanFlash_Job& job)

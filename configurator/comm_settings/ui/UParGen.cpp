@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Collapsible_Panel_Group.h"
+#include "Fit_To_Screen.h"
 #include "Par_Gen_Ask_User.h"
 #include "Par_Gen_File.h"
 #include "Par_Gen_Rules.h"
@@ -96,14 +96,15 @@ void TFParGen::showEvent(QShowEvent* event)
     // A spontaneous show (the window coming back from elsewhere) is not
     // a new showing of the dialog and must not reload.
     if (!event->spontaneous()) {
-        if (!Placed_On_Screen) {
-            // Centred on the screen the first time; later showings keep
-            // wherever the user left it.
-            QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-            if (screen)
-                move(screen->availableGeometry().center() - rect().center());
-            Placed_On_Screen = true;
-        }
+        // Centred on the screen the first time; later showings keep
+        // wherever the user left it. A screen too small for the dialog
+        // gets a shorter one whose panel group scrolls, so OK and Cancel
+        // stay within reach.
+        if (!Placed_On_Screen)
+            Centre_And_Fit_To_Screen(this);
+        else
+            Fit_To_Screen(this);
+        Placed_On_Screen = true;
         FormShow();
     }
     QDialog::showEvent(event);
@@ -111,18 +112,13 @@ void TFParGen::showEvent(QShowEvent* event)
 
 void TFParGen::FormShow()
 {
-    const Par_Gen_Read_Result result = Read_Par_Gen_File(ParGen_File);
-    switch (result.Status) {
-    case Par_Gen_Read_Status::Read:
-    case Par_Gen_Read_Status::Missing_File:
-        Controls_From_Values(result.Values);
-        break;
-    case Par_Gen_Read_Status::Not_Well_Formed:
-    case Par_Gen_Read_Status::Unreadable:
+    const Result<Par_Gen_Values> read = Read_Par_Gen_File(ParGen_File);
+    if (read.Is_Ok()) {
+        Controls_From_Values(read.Value());
+    } else {
         // The controls keep what they showed; nothing is written unless
         // the user confirms with OK.
-        Ask_User->Show_Error(this, result.Error_Message);
-        break;
+        Ask_User->Show_Error(this, read.Error_Message());
     }
     Order_TAB_Panels();
     Move_GroupBoxs();
@@ -192,9 +188,9 @@ void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati())
         return;
-    QString error;
-    if (!Write_Par_Gen_File(ParGen_File, Values_From_Controls(), &error)) {
-        Ask_User->Show_Error(this, error);
+    const Result<> written = Write_Par_Gen_File(ParGen_File, Values_From_Controls());
+    if (!written.Is_Ok()) {
+        Ask_User->Show_Error(this, written.Error_Message());
         return;
     }
     accept();
@@ -275,4 +271,6 @@ void TFParGen::Set_Lang()
 
     L_Device_Type_Type->setText(Texts.value(471));
     CB_Device_Type_Type->setToolTip(Texts.value(472));
+    Set_Choice_Texts();
+    Fit_Texts();
 }
