@@ -1,5 +1,7 @@
 #include "Job_Sequence.h"
 
+#include "Little_Endian.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -302,7 +304,8 @@ Result<> Job_Sequence::Write_Code_Checksum(const Step_Context& step)
 {
     if (!step.Plan.Css_Address)
         return {};
-    const QByteArray css = Le32(Byte_Sum(step.Data));
+    QByteArray css;
+    Append_LE32(css, Byte_Sum(step.Data));
     Result<> done = Write_Range(step, *step.Plan.Css_Address, css, -1);
     if (done && step.Op.read_back)
         done = Verify_Range(step, *step.Plan.Css_Address, css, -1);

@@ -1,5 +1,7 @@
 #include "Lan_Protocol.h"
 
+#include "Little_Endian.h"
+
 #include <array>
 
 namespace Lan_Protocol {
@@ -18,17 +20,6 @@ const std::array<uint32_t, 256>& Crc_Table()
         return t;
     }();
     return table;
-}
-
-void Put_U16(QByteArray& out, uint16_t v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char(v >> 8));
-}
-
-uint16_t Get_U16(const QByteArray& in, int at)
-{
-    return uint16_t(uint8_t(in[at]) | (uint8_t(in[at + 1]) << 8));
 }
 
 // Requests other than WRITE, and replies other than READ's, carry no data
@@ -56,13 +47,13 @@ QByteArray Encode(const Packet& packet)
     out.append('F');
     out.append(char(Version));
     out.append(char(packet.opcode));
-    Put_U16(out, packet.sequence);
+    Append_LE16(out, packet.sequence);
     out.append(char(packet.status));
     out.append(char(packet.bank));
-    out.append(Le32(packet.address));
-    Put_U16(out, packet.length);
+    Append_LE32(out, packet.address);
+    Append_LE16(out, packet.length);
     out.append(packet.data);
-    out.append(Le32(Crc32(out.constData(), out.size())));
+    Append_LE32(out, Crc32(out.constData(), int(out.size())));
     return out;
 }
 
@@ -73,16 +64,16 @@ std::optional<Packet> Decode(const QByteArray& datagram)
     if (datagram[0] != 'L' || datagram[1] != 'F' || uint8_t(datagram[2]) != Version)
         return std::nullopt;
     const int body = datagram.size() - Crc_Size;
-    if (Crc32(datagram.constData(), body) != Le32_At(datagram, body))
+    if (Crc32(datagram.constData(), body) != Get_LE32(datagram.constData() + body))
         return std::nullopt;
 
     Packet p;
     p.opcode = uint8_t(datagram[3]);
-    p.sequence = Get_U16(datagram, 4);
+    p.sequence = Get_LE16(datagram.constData() + 4);
     p.status = uint8_t(datagram[6]);
     p.bank = uint8_t(datagram[7]);
-    p.address = Le32_At(datagram, 8);
-    p.length = Get_U16(datagram, 12);
+    p.address = Get_LE32(datagram.constData() + 8);
+    p.length = Get_LE16(datagram.constData() + 12);
     p.data = datagram.mid(Header_Size, body - Header_Size);
     if (p.opcode == (Op_Info | Reply_Flag)) {
         if (p.data.size() != 4)
@@ -163,7 +154,7 @@ Result<uint32_t> Decode_Info_Reply(const Packet& reply)
     if (reply.data.size() != 4)
         return Fail(
             QStringLiteral("the device's INFO reply carries %1 bytes instead of 4").arg(reply.data.size()));
-    return Le32_At(reply.data, 0);
+    return Get_LE32(reply.data.constData());
 }
 
 Result<QByteArray> Decode_Read_Reply(const Packet& reply)
@@ -192,22 +183,6 @@ QString Status_Text(uint8_t status)
     default:
         return QStringLiteral("status %1").arg(status);
     }
-}
-
-QByteArray Le32(uint32_t value)
-{
-    QByteArray out;
-    for (int i = 0; i < 4; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-    return out;
-}
-
-uint32_t Le32_At(const QByteArray& bytes, int at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | uint8_t(bytes[at + i]);
-    return v;
 }
 
 } // namespace Lan_Protocol

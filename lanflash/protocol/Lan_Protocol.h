@@ -76,8 +76,4 @@ Result<> Decode_Acknowledge(const Packet& reply);          // WRITE, ERASE, GO_T
 
 QString Status_Text(uint8_t status);
 
-// 32-bit little-endian numbers, as every field and the code checksum travel.
-QByteArray Le32(uint32_t value);
-uint32_t Le32_At(const QByteArray& bytes, int at);
-
 } // namespace Lan_Protocol
