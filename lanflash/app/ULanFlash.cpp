@@ -16,6 +16,30 @@ void Set_Colour(QLabel* label, const QColor& colour)
     label->setPalette(p);
 }
 
+// A list box of one column whose rows all have one height, without
+// header, selection or editing.
+QTreeView* Make_Operation_List(QWidget* parent, QAbstractItemModel* model)
+{
+    auto* list = new QTreeView(parent);
+    list->setObjectName(QStringLiteral("LB_Operations"));
+    list->setModel(model);
+    // Every line is one text line high: the view never measures them one by one.
+    list->setUniformRowHeights(true);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setHeaderHidden(true);
+    list->header()->setStretchLastSection(false);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->setFrameShape(QFrame::NoFrame);
+    list->viewport()->setAutoFillBackground(false);
+    list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    list->hide();
+    return list;
+}
+
 } // namespace
 
 TFLanFlash::TFLanFlash(QWidget* parent) : QWidget(parent)
@@ -28,23 +52,7 @@ TFLanFlash::TFLanFlash(QWidget* parent) : QWidget(parent)
     f.setBold(true);
     L_Title->setFont(f);
     layout->addWidget(L_Title);
-    LB_Operations = new QTreeView(this);
-    LB_Operations->setObjectName(QStringLiteral("LB_Operations"));
-    LB_Operations->setModel(&Model);
-    // Every line is one text line high: the view never measures them one by one.
-    LB_Operations->setUniformRowHeights(true);
-    LB_Operations->setRootIsDecorated(false);
-    LB_Operations->setItemsExpandable(false);
-    LB_Operations->setHeaderHidden(true);
-    LB_Operations->header()->setStretchLastSection(false);
-    LB_Operations->setTextElideMode(Qt::ElideNone);
-    LB_Operations->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LB_Operations->setSelectionMode(QAbstractItemView::NoSelection);
-    LB_Operations->setFocusPolicy(Qt::NoFocus);
-    LB_Operations->setFrameShape(QFrame::NoFrame);
-    LB_Operations->viewport()->setAutoFillBackground(false);
-    LB_Operations->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    LB_Operations->hide();
+    LB_Operations = Make_Operation_List(this, &Model);
     layout->addWidget(LB_Operations);
     GPB = new QProgressBar(this);
     GPB->setRange(0, 1000);
