@@ -45,9 +45,9 @@ void Reap_Left_Running()
 // go on printing without being stopped by a broken pipe.
 struct Output_File
 {
-    QTemporaryFile file;
-    bool Open() { return file.open(); }
-    int Fd() { return file.handle(); }
+    QTemporaryFile File;
+    bool Open() { return File.open(); }
+    int Fd() { return File.handle(); }
     // Read without moving the offset that the program shares with us.
     QByteArray Tail()
     {
@@ -175,7 +175,7 @@ Result<Program_End> Start_Program(const QString& NomeSW, const QStringList& argu
     Output_File out, err;
     if (!out.Open() || !err.Open())
         return Fail(QStringLiteral("The program \"%1\" could not be started:\n%2")
-                        .arg(NomeSW, out.file.errorString() + err.file.errorString()));
+                        .arg(NomeSW, out.File.errorString() + err.File.errorString()));
     const Result<pid_t> started = Spawn(NomeSW, arguments, out.Fd(), err.Fd());
     if (!started)
         return Fail(started.Error_Message());

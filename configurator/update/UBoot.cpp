@@ -452,11 +452,11 @@ void TFBoot::Report_Ping_Failure()
 Result<> TFBoot::Compile_XML_Parameter_New_Boot()
 {
     LanFlash_Job_Input job;
-    job.ip_address = IP_Address_Text();
-    job.operation = CB_Update_Options->currentIndex();
-    job.read_back = CB_Update_Option_Read_Back->isChecked();
-    job.master_dir = Master_Dir;
-    job.project_dir = Project_Dir;
+    job.IP_Address = IP_Address_Text();
+    job.Operation = CB_Update_Options->currentIndex();
+    job.Read_Back = CB_Update_Option_Read_Back->isChecked();
+    job.Master_Dir = Master_Dir;
+    job.Project_Dir = Project_Dir;
     // LanFlash looks in the same data folder, by the same rule (Choose_Data_Folder).
     const QString path = Data_Dir + QStringLiteral("/LanFlash.xml");
     return Write_LanFlash_Job(path, job);

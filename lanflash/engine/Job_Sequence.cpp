@@ -92,14 +92,14 @@ void Job_Sequence::Run_File(const QString& job_path)
 void Job_Sequence::Run(const LanFlash_Job& job)
 {
     QStringList labels;
-    for (int i = 0; i < job.operations.size(); ++i)
-        labels << Operation_Label(i, job.operations[i]);
+    for (int i = 0; i < job.Operations.size(); ++i)
+        labels << Operation_Label(i, job.Operations[i]);
     Services.Print_Line(
-        QStringLiteral("LanFlash: job \"%1\": %2 operations").arg(job.title).arg(labels.size()));
-    emit Job_Loaded(job.title, labels);
+        QStringLiteral("LanFlash: job \"%1\": %2 operations").arg(job.Title).arg(labels.size()));
+    emit Job_Loaded(job.Title, labels);
 
     QString failure;
-    for (int i = 0; i < job.operations.size(); ++i) {
+    for (int i = 0; i < job.Operations.size(); ++i) {
         if (!failure.isEmpty()) {
             Report_Outcome(i, labels[i], false,
                            Stop ? QStringLiteral("not run: the job was stopped")
@@ -159,19 +159,19 @@ Result<QString> Job_Sequence::Run_Operation(const LanFlash_Job& job, int index)
     return QStringLiteral("%1 bytes written at %2%3")
         .arg(step.Value().Data.size())
         .arg(Hex(step.Value().Plan.Start_Address))
-        .arg(step.Value().Op.read_back ? QStringLiteral(" and verified") : QString());
+        .arg(step.Value().Op.Read_Back ? QStringLiteral(" and verified") : QString());
 }
 
 Result<Job_Sequence::Step_Context> Job_Sequence::Prepare_Operation(const LanFlash_Job& job, int index) const
 {
-    const Job_Operation& op = job.operations[index];
+    const Job_Operation& op = job.Operations[index];
     const Result<Operation_Plan> plan = Plan_Operation(job, op);
     if (!plan)
         return Fail(plan.Error_Message());
-    const Result<QByteArray> data = Read_Operation_File(op.file_name);
+    const Result<QByteArray> data = Read_Operation_File(op.File_Name);
     if (!data)
         return Fail(data.Error_Message());
-    const qint64 total = op.read_back ? 2 * qint64(data.Value().size()) : data.Value().size();
+    const qint64 total = op.Read_Back ? 2 * qint64(data.Value().size()) : data.Value().size();
     return Step_Context{index, op, plan.Value(), data.Value(), total};
 }
 
@@ -180,22 +180,22 @@ Result<> Job_Sequence::Carry_Out(const Step_Context& step)
     const Job_Operation& op = step.Op;
     Result<> done = Enter_Boot_Loader(step.Plan);
     if (done)
-        done = Client.Open(step.Plan.Ip_Address, step.Plan.Boot_Port);
-    if (done && op.go_to_app_before)
+        done = Client.Open(step.Plan.IP_Address, step.Plan.Boot_Port);
+    if (done && op.Go_To_App_Before)
         done = Start_Application();
     if (done)
         done = Check_Fits_Memory(step);
-    if (done && op.erase_memory)
+    if (done && op.Erase_Memory)
         done = Erase_Range(step);
     if (done)
         done = Write_Range(step, step.Plan.Start_Address, step.Data, 0);
-    if (done && op.read_back)
+    if (done && op.Read_Back)
         done = Verify_Range(step, step.Plan.Start_Address, step.Data, step.Data.size());
     if (done)
         done = Write_Code_Checksum(step);
     if (done)
         done = Write_Internal_Data(step);
-    if (done && op.go_to_app_after) {
+    if (done && op.Go_To_App_After) {
         if (Result<> started = Start_Application(); !started)
             return Fail(QStringLiteral("written, but the application did not start: %1")
                             .arg(started.Error_Message()));
@@ -223,7 +223,7 @@ Result<> Job_Sequence::Enter_Boot_Loader(const Operation_Plan& plan)
     if (!plan.Application_Port)
         return {};
     Lan_Client application(Services.Timing);
-    Result<> sent = application.Open(plan.Ip_Address, *plan.Application_Port);
+    Result<> sent = application.Open(plan.IP_Address, *plan.Application_Port);
     if (!sent)
         return Fail(QStringLiteral("cannot reach the application port: %1").arg(sent.Error_Message()));
     sent = application.Send_Only(Command_Request(Op_Go_To_Boot));
@@ -307,7 +307,7 @@ Result<> Job_Sequence::Write_Code_Checksum(const Step_Context& step)
     QByteArray css;
     Append_LE32(css, Byte_Sum(step.Data));
     Result<> done = Write_Range(step, *step.Plan.Css_Address, css, -1);
-    if (done && step.Op.read_back)
+    if (done && step.Op.Read_Back)
         done = Verify_Range(step, *step.Plan.Css_Address, css, -1);
     if (!done)
         return Fail(QStringLiteral("code checksum: %1").arg(done.Error_Message()));

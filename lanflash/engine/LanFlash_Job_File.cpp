@@ -27,41 +27,41 @@ bool Flag_Of(const Xml_Node& parent, const char* name)
 Job_Operation Read_Operation(const Xml_Node& e)
 {
     Job_Operation op;
-    op.go_to_boot_before = Flag_Of(e, "Ope_GoToBoot_Before");
-    op.go_to_app_before = Flag_Of(e, "Ope_GoToApp_Before");
-    op.ip_address = Text_Of(e, "Ope_IP_Address");
-    op.port_text = Text_Of(e, "Ope_Port");
-    op.port_sec_text = Text_Of(e, "Ope_Port_Sec");
-    op.erase_memory = Flag_Of(e, "Ope_Erase_Memory");
+    op.Go_To_Boot_Before = Flag_Of(e, "Ope_GoToBoot_Before");
+    op.Go_To_App_Before = Flag_Of(e, "Ope_GoToApp_Before");
+    op.IP_Address = Text_Of(e, "Ope_IP_Address");
+    op.Port_Text = Text_Of(e, "Ope_Port");
+    op.Port_Sec_Text = Text_Of(e, "Ope_Port_Sec");
+    op.Erase_Memory = Flag_Of(e, "Ope_Erase_Memory");
     // A file name is taken as written: blanks may belong to it.
-    op.file_name = Raw_Text_Of(e, "Ope_FileName");
-    op.start_address_text = Text_Of(e, "Ope_Start_Address");
-    op.memory_type = Text_Of(e, "Ope_Memory_Type");
-    op.bank_type_text = Text_Of(e, "Ope_Bank_Type");
-    op.read_back = Flag_Of(e, "Ope_Read_Back");
-    op.write_css = Flag_Of(e, "Ope_Write_CSS");
-    op.address_css_text = Text_Of(e, "Ope_Address_CSS");
-    op.command_css_text = Text_Of(e, "Ope_Command_CSS");
-    op.write_internal_data = Flag_Of(e, "Ope_Write_Internal_Data");
-    op.wid_address_text = Text_Of(e, "Ope_WID_Address");
-    op.wid_command_text = Text_Of(e, "Ope_WID_Command");
-    op.wid_data_text = Text_Of(e, "Ope_WID_Data");
-    op.go_to_app_after = Flag_Of(e, "Ope_GoToApp_After");
+    op.File_Name = Raw_Text_Of(e, "Ope_FileName");
+    op.Start_Address_Text = Text_Of(e, "Ope_Start_Address");
+    op.Memory_Type = Text_Of(e, "Ope_Memory_Type");
+    op.Bank_Type_Text = Text_Of(e, "Ope_Bank_Type");
+    op.Read_Back = Flag_Of(e, "Ope_Read_Back");
+    op.Write_CSS = Flag_Of(e, "Ope_Write_CSS");
+    op.Address_CSS_Text = Text_Of(e, "Ope_Address_CSS");
+    op.Command_CSS_Text = Text_Of(e, "Ope_Command_CSS");
+    op.Write_Internal_Data = Flag_Of(e, "Ope_Write_Internal_Data");
+    op.WID_Address_Text = Text_Of(e, "Ope_WID_Address");
+    op.WID_Command_Text = Text_Of(e, "Ope_WID_Command");
+    op.WID_Data_Text = Text_Of(e, "Ope_WID_Data");
+    op.Go_To_App_After = Flag_Of(e, "Ope_GoToApp_After");
     return op;
 }
 
 LanFlash_Job Job_Of(const Xml_Node& root)
 {
     LanFlash_Job job;
-    job.version = Text_Of(root, "Version");
-    job.title = Text_Of(root, "Title");
-    job.ip_address_dev = Text_Of(root, "IP_Address_Dev");
-    job.application_port_text = Text_Of(root, "Application_Port");
-    job.boot_port_text = Text_Of(root, "Boot_Port");
-    job.boot_port_sec_text = Text_Of(root, "Boot_Port_Sec");
+    job.Version = Text_Of(root, "Version");
+    job.Title = Text_Of(root, "Title");
+    job.IP_Address_Dev = Text_Of(root, "IP_Address_Dev");
+    job.Application_Port_Text = Text_Of(root, "Application_Port");
+    job.Boot_Port_Text = Text_Of(root, "Boot_Port");
+    job.Boot_Port_Sec_Text = Text_Of(root, "Boot_Port_Sec");
     if (const Xml_Node* operations = root.First_Child(u"Operations")) {
         for (const Xml_Node* operation : operations->Children_Named(u"Operation"))
-            job.operations << Read_Operation(*operation);
+            job.Operations << Read_Operation(*operation);
     }
     return job;
 }

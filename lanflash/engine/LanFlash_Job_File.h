@@ -9,36 +9,36 @@
 
 struct Job_Operation
 {
-    bool go_to_boot_before = false;
-    bool go_to_app_before = false;
-    QString ip_address; // empty: the job's device address
-    QString port_text;
-    QString port_sec_text;
-    bool erase_memory = false;
-    QString file_name;
-    QString start_address_text;
-    QString memory_type;
-    QString bank_type_text;
-    bool read_back = false;
-    bool write_css = false;
-    QString address_css_text;
-    QString command_css_text;
-    bool write_internal_data = false;
-    QString wid_address_text;
-    QString wid_command_text;
-    QString wid_data_text;
-    bool go_to_app_after = false;
+    bool Go_To_Boot_Before = false;
+    bool Go_To_App_Before = false;
+    QString IP_Address; // empty: the job's device address
+    QString Port_Text;
+    QString Port_Sec_Text;
+    bool Erase_Memory = false;
+    QString File_Name;
+    QString Start_Address_Text;
+    QString Memory_Type;
+    QString Bank_Type_Text;
+    bool Read_Back = false;
+    bool Write_CSS = false;
+    QString Address_CSS_Text;
+    QString Command_CSS_Text;
+    bool Write_Internal_Data = false;
+    QString WID_Address_Text;
+    QString WID_Command_Text;
+    QString WID_Data_Text;
+    bool Go_To_App_After = false;
 };
 
 struct LanFlash_Job
 {
-    QString version;
-    QString title;
-    QString ip_address_dev;
-    QString application_port_text;
-    QString boot_port_text;
-    QString boot_port_sec_text;
-    QList<Job_Operation> operations;
+    QString Version;
+    QString Title;
+    QString IP_Address_Dev;
+    QString Application_Port_Text;
+    QString Boot_Port_Text;
+    QString Boot_Port_Sec_Text;
+    QList<Job_Operation> Operations;
 };
 
 // The job of the file at path: the root is its first element, each value

@@ -47,7 +47,7 @@ Result<> Lan_Client::Open(const QString& ip_address, uint16_t port)
 
 Result<> Lan_Client::Send_Only(Packet request)
 {
-    request.sequence = Next_Sequence++;
+    request.Sequence = Next_Sequence++;
     const QByteArray bytes = Encode(request);
     if (::send(Fd, bytes.constData(), size_t(bytes.size()), 0) < 0)
         return Fail(Errno_Text());
@@ -82,7 +82,7 @@ bool Lan_Client::Wait_For_Reply(const Packet& request, Packet* reply)
 
 Result<Packet> Lan_Client::Transact(Packet request)
 {
-    request.sequence = Next_Sequence++;
+    request.Sequence = Next_Sequence++;
     const QByteArray bytes = Encode(request);
     for (int send = 0; send < Timing.Max_Sends && !Stopping(); ++send) {
         if (::send(Fd, bytes.constData(), size_t(bytes.size()), 0) < 0 && errno != ECONNREFUSED)

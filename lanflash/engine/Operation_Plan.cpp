@@ -16,19 +16,19 @@ bool Is_Write_Command(const QString& text)
 
 Result<> Plan_Extras(const Job_Operation& op, Operation_Plan& plan)
 {
-    if (op.write_css) {
+    if (op.Write_CSS) {
         uint32_t address = 0;
-        if (!Parse_Hex(op.address_css_text, &address) || !Is_Write_Command(op.command_css_text))
+        if (!Parse_Hex(op.Address_CSS_Text, &address) || !Is_Write_Command(op.Command_CSS_Text))
             return Fail(QStringLiteral("unusable checksum request: address \"%1\", command \"%2\"")
-                            .arg(op.address_css_text, op.command_css_text));
+                            .arg(op.Address_CSS_Text, op.Command_CSS_Text));
         plan.Css_Address = address;
     }
-    if (op.write_internal_data) {
+    if (op.Write_Internal_Data) {
         uint32_t address = 0;
-        if (!Parse_Hex(op.wid_address_text, &address) || !Is_Write_Command(op.wid_command_text)
-            || !Parse_Byte_List(op.wid_data_text, &plan.Wid_Data))
+        if (!Parse_Hex(op.WID_Address_Text, &address) || !Is_Write_Command(op.WID_Command_Text)
+            || !Parse_Byte_List(op.WID_Data_Text, &plan.Wid_Data))
             return Fail(QStringLiteral("unusable internal data request: \"%1\" at \"%2\"")
-                            .arg(op.wid_data_text, op.wid_address_text));
+                            .arg(op.WID_Data_Text, op.WID_Address_Text));
         plan.Wid_Address = address;
     }
     return {};
@@ -39,20 +39,20 @@ Result<> Plan_Extras(const Job_Operation& op, Operation_Plan& plan)
 Result<Operation_Plan> Plan_Operation(const LanFlash_Job& job, const Job_Operation& op)
 {
     Operation_Plan plan;
-    plan.Ip_Address = op.ip_address.isEmpty() ? job.ip_address_dev : op.ip_address;
-    const QString port_text = op.port_text.isEmpty() ? job.boot_port_text : op.port_text;
+    plan.IP_Address = op.IP_Address.isEmpty() ? job.IP_Address_Dev : op.IP_Address;
+    const QString port_text = op.Port_Text.isEmpty() ? job.Boot_Port_Text : op.Port_Text;
     if (!Parse_Port(port_text, &plan.Boot_Port))
         return Fail(QStringLiteral("the boot port \"%1\" is not a port number").arg(port_text));
-    if (op.go_to_boot_before) {
+    if (op.Go_To_Boot_Before) {
         uint16_t port = 0;
-        if (!Parse_Port(job.application_port_text, &port))
+        if (!Parse_Port(job.Application_Port_Text, &port))
             return Fail(QStringLiteral("the application port \"%1\" is not a port number")
-                            .arg(job.application_port_text));
+                            .arg(job.Application_Port_Text));
         plan.Application_Port = port;
     }
-    if (!Parse_Hex(op.start_address_text, &plan.Start_Address))
-        return Fail(QStringLiteral("the start address \"%1\" is not hexadecimal").arg(op.start_address_text));
-    plan.Bank = uint8_t(op.bank_type_text.toUInt());
+    if (!Parse_Hex(op.Start_Address_Text, &plan.Start_Address))
+        return Fail(QStringLiteral("the start address \"%1\" is not hexadecimal").arg(op.Start_Address_Text));
+    plan.Bank = uint8_t(op.Bank_Type_Text.toUInt());
     if (Result<> extras = Plan_Extras(op, plan); !extras)
         return Fail(extras.Error_Message());
     return plan;
@@ -62,5 +62,5 @@ QString Operation_Label(int index, const Job_Operation& op)
 {
     return QStringLiteral("%1 %2 -> %3")
         .arg(index + 1)
-        .arg(QFileInfo(op.file_name).fileName(), op.start_address_text);
+        .arg(QFileInfo(op.File_Name).fileName(), op.Start_Address_Text);
 }

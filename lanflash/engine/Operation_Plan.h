@@ -12,7 +12,7 @@
 
 struct Operation_Plan
 {
-    QString Ip_Address;
+    QString IP_Address;
     uint16_t Boot_Port = 0;
     std::optional<uint16_t> Application_Port; // set when the operation first switches to the boot loader
     uint32_t Start_Address = 0;

@@ -42,17 +42,17 @@ uint32_t Crc32(const char* bytes, int size)
 QByteArray Encode(const Packet& packet)
 {
     QByteArray out;
-    out.reserve(Header_Size + packet.data.size() + Crc_Size);
+    out.reserve(Header_Size + packet.Data.size() + Crc_Size);
     out.append('L');
     out.append('F');
     out.append(char(Version));
-    out.append(char(packet.opcode));
-    Append_LE16(out, packet.sequence);
-    out.append(char(packet.status));
-    out.append(char(packet.bank));
-    Append_LE32(out, packet.address);
-    Append_LE16(out, packet.length);
-    out.append(packet.data);
+    out.append(char(packet.Op_Code));
+    Append_LE16(out, packet.Sequence);
+    out.append(char(packet.Status));
+    out.append(char(packet.Bank));
+    Append_LE32(out, packet.Address);
+    Append_LE16(out, packet.Length);
+    out.append(packet.Data);
     Append_LE32(out, Crc32(out.constData(), int(out.size())));
     return out;
 }
@@ -68,23 +68,23 @@ std::optional<Packet> Decode(const QByteArray& datagram)
         return std::nullopt;
 
     Packet p;
-    p.opcode = uint8_t(datagram[3]);
-    p.sequence = Get_LE16(datagram.constData() + 4);
-    p.status = uint8_t(datagram[6]);
-    p.bank = uint8_t(datagram[7]);
-    p.address = Get_LE32(datagram.constData() + 8);
-    p.length = Get_LE16(datagram.constData() + 12);
-    p.data = datagram.mid(Header_Size, body - Header_Size);
-    if (p.opcode == (Op_Info | Reply_Flag)) {
-        if (p.data.size() != 4)
+    p.Op_Code = uint8_t(datagram[3]);
+    p.Sequence = Get_LE16(datagram.constData() + 4);
+    p.Status = uint8_t(datagram[6]);
+    p.Bank = uint8_t(datagram[7]);
+    p.Address = Get_LE32(datagram.constData() + 8);
+    p.Length = Get_LE16(datagram.constData() + 12);
+    p.Data = datagram.mid(Header_Size, body - Header_Size);
+    if (p.Op_Code == (Op_Info | Reply_Flag)) {
+        if (p.Data.size() != 4)
             return std::nullopt;
-    } else if (Carries_Data(p.opcode)) {
+    } else if (Carries_Data(p.Op_Code)) {
         // A failed READ reply carries no data; every other data packet
         // carries exactly its length.
-        const bool failed_read = p.opcode == (Op_Read | Reply_Flag) && p.status != Status_Ok;
-        if (!failed_read && p.data.size() != p.length)
+        const bool failed_read = p.Op_Code == (Op_Read | Reply_Flag) && p.Status != Status_Ok;
+        if (!failed_read && p.Data.size() != p.Length)
             return std::nullopt;
-    } else if (!p.data.isEmpty()) {
+    } else if (!p.Data.isEmpty()) {
         return std::nullopt;
     }
     return p;
@@ -92,8 +92,8 @@ std::optional<Packet> Decode(const QByteArray& datagram)
 
 bool Is_Reply_To(const Packet& reply, const Packet& request)
 {
-    return reply.opcode == (request.opcode | Reply_Flag) && reply.sequence == request.sequence
-           && reply.address == request.address && reply.length == request.length;
+    return reply.Op_Code == (request.Op_Code | Reply_Flag) && reply.Sequence == request.Sequence
+           && reply.Address == request.Address && reply.Length == request.Length;
 }
 
 Packet Info_Request()
@@ -104,46 +104,46 @@ Packet Info_Request()
 Packet Write_Request(uint8_t bank, uint32_t address, const QByteArray& block)
 {
     Packet p;
-    p.opcode = Op_Write;
-    p.bank = bank;
-    p.address = address;
-    p.length = uint16_t(block.size());
-    p.data = block;
+    p.Op_Code = Op_Write;
+    p.Bank = bank;
+    p.Address = address;
+    p.Length = uint16_t(block.size());
+    p.Data = block;
     return p;
 }
 
 Packet Read_Request(uint8_t bank, uint32_t address, uint16_t length)
 {
     Packet p;
-    p.opcode = Op_Read;
-    p.bank = bank;
-    p.address = address;
-    p.length = length;
+    p.Op_Code = Op_Read;
+    p.Bank = bank;
+    p.Address = address;
+    p.Length = length;
     return p;
 }
 
 Packet Erase_Request(uint32_t address, uint16_t length)
 {
     Packet p;
-    p.opcode = Op_Erase;
-    p.address = address;
-    p.length = length;
+    p.Op_Code = Op_Erase;
+    p.Address = address;
+    p.Length = length;
     return p;
 }
 
 Packet Command_Request(Opcode opcode)
 {
     Packet p;
-    p.opcode = opcode;
+    p.Op_Code = opcode;
     return p;
 }
 
 Result<> Decode_Acknowledge(const Packet& reply)
 {
-    if (reply.status != Status_Ok)
+    if (reply.Status != Status_Ok)
         return Fail(QStringLiteral("the device refused the request at 0x%1: %2")
-                        .arg(reply.address, 5, 16, QLatin1Char('0'))
-                        .arg(Status_Text(reply.status)));
+                        .arg(reply.Address, 5, 16, QLatin1Char('0'))
+                        .arg(Status_Text(reply.Status)));
     return {};
 }
 
@@ -151,22 +151,22 @@ Result<uint32_t> Decode_Info_Reply(const Packet& reply)
 {
     if (Result<> ack = Decode_Acknowledge(reply); !ack)
         return Fail(ack.Error_Message());
-    if (reply.data.size() != 4)
+    if (reply.Data.size() != 4)
         return Fail(
-            QStringLiteral("the device's INFO reply carries %1 bytes instead of 4").arg(reply.data.size()));
-    return Get_LE32(reply.data.constData());
+            QStringLiteral("the device's INFO reply carries %1 bytes instead of 4").arg(reply.Data.size()));
+    return Get_LE32(reply.Data.constData());
 }
 
 Result<QByteArray> Decode_Read_Reply(const Packet& reply)
 {
     if (Result<> ack = Decode_Acknowledge(reply); !ack)
         return Fail(ack.Error_Message());
-    if (reply.data.size() != reply.length)
+    if (reply.Data.size() != reply.Length)
         return Fail(QStringLiteral("the device's READ reply at 0x%1 carries %2 bytes instead of %3")
-                        .arg(reply.address, 5, 16, QLatin1Char('0'))
-                        .arg(reply.data.size())
-                        .arg(reply.length));
-    return reply.data;
+                        .arg(reply.Address, 5, 16, QLatin1Char('0'))
+                        .arg(reply.Data.size())
+                        .arg(reply.Length));
+    return reply.Data;
 }
 
 QString Status_Text(uint8_t status)

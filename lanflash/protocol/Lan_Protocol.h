@@ -37,13 +37,13 @@ enum Status : uint8_t
 
 struct Packet
 {
-    uint8_t opcode = 0;
-    uint16_t sequence = 0;
-    uint8_t status = 0;
-    uint8_t bank = 0;
-    uint32_t address = 0;
-    uint16_t length = 0;
-    QByteArray data;
+    uint8_t Op_Code = 0;
+    uint16_t Sequence = 0;
+    uint8_t Status = 0;
+    uint8_t Bank = 0;
+    uint32_t Address = 0;
+    uint16_t Length = 0;
+    QByteArray Data;
 };
 
 // CRC-32 (IEEE 802.3, reflected, as zlib's crc32).

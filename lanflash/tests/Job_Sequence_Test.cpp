@@ -48,18 +48,18 @@ struct Job_Fixture
     LanFlash_Job Job(int operation, bool read_back, uint16_t port)
     {
         LanFlash_Job_Input in;
-        in.ip_address = QStringLiteral("127.0.0.1");
-        in.operation = operation;
-        in.read_back = read_back;
-        in.master_dir = dir.filePath(QStringLiteral("MASTER"));
-        in.project_dir = dir.filePath(QStringLiteral("PROJECTS/p"));
+        in.IP_Address = QStringLiteral("127.0.0.1");
+        in.Operation = operation;
+        in.Read_Back = read_back;
+        in.Master_Dir = dir.filePath(QStringLiteral("MASTER"));
+        in.Project_Dir = dir.filePath(QStringLiteral("PROJECTS/p"));
         const QString path = dir.filePath(QStringLiteral("LanFlash.xml"));
         EXPECT_TRUE(Write_LanFlash_Job(path, in).Is_Ok());
         Result<LanFlash_Job> read = Read_LanFlash_Job(path);
         EXPECT_TRUE(read.Is_Ok()) << read.Error_Message().toStdString();
         LanFlash_Job job = read.Value_Or(LanFlash_Job());
-        for (Job_Operation& op : job.operations)
-            op.port_text = QString::number(port);
+        for (Job_Operation& op : job.Operations)
+            op.Port_Text = QString::number(port);
         return job;
     }
 };
@@ -137,7 +137,7 @@ TEST(Job_Sequence, Writes_Every_File_At_Its_Address_With_And_Without_Lost_Packet
         Job_Fixture fx;
         Eth_Boot_Loader device;
         ASSERT_TRUE(Bind_Device(device));
-        device.faults.drop_every = drop_every;
+        device.Faults.Drop_Every = drop_every;
         device.Start();
         const Run_Result r = Run_Job(fx.Job(0, true, device.Boot_Port()));
         device.Stop();
@@ -168,11 +168,11 @@ TEST(Job_Sequence, Optional_Steps_Of_An_Operation)
     ASSERT_TRUE(device.Bind_Application(QStringLiteral("127.0.0.1"), 0, &error));
     device.Start();
     LanFlash_Job job = fx.Job(2, false, device.Boot_Port());
-    job.application_port_text = QString::number(device.Application_Port());
-    Job_Operation& op = job.operations[0];
-    op.go_to_boot_before = true;
-    op.erase_memory = true;
-    op.write_internal_data = true;
+    job.Application_Port_Text = QString::number(device.Application_Port());
+    Job_Operation& op = job.Operations[0];
+    op.Go_To_Boot_Before = true;
+    op.Erase_Memory = true;
+    op.Write_Internal_Data = true;
 
     const Run_Result r = Run_Job(job);
     device.Stop();
@@ -202,34 +202,34 @@ TEST(Job_Sequence, Failures_Never_Report_Success_And_Stop_The_Job)
          "cannot read", true},
         {"start address not hexadecimal",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
-             job.operations[0].start_address_text = QStringLiteral("0x80G0");
+             job.Operations[0].Start_Address_Text = QStringLiteral("0x80G0");
          },
          "not hexadecimal", true},
         {"address past the device memory",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
-             job.operations[0].start_address_text = QStringLiteral("0x8FF00");
+             job.Operations[0].Start_Address_Text = QStringLiteral("0x8FF00");
          },
          "pass the end", true},
         {"checksum request with a command other than WRITE",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
-             job.operations[0].command_css_text = QStringLiteral("0x03");
+             job.Operations[0].Command_CSS_Text = QStringLiteral("0x03");
          },
          "unusable checksum request", true},
         {"device refuses the checksum's address",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
-             job.operations[0].address_css_text = QStringLiteral("0x9FFF0");
+             job.Operations[0].Address_CSS_Text = QStringLiteral("0x9FFF0");
          },
          "code checksum: the device refused the request at 0x9fff0: address outside the device memory",
          false},
         {"device stores a byte wrong",
          [](Job_Fixture&, LanFlash_Job&, Eth_Boot_Loader& device) {
-             device.faults.corrupt_address = 0x8000 + 700;
+             device.Faults.Corrupt_Address = 0x8000 + 700;
          },
          "read-back differs", false},
         {"nobody answers",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
-             for (Job_Operation& op : job.operations)
-                 op.port_text = QStringLiteral("9"); // discard port: nothing listens
+             for (Job_Operation& op : job.Operations)
+                 op.Port_Text = QStringLiteral("9"); // discard port: nothing listens
          },
          "no answer", true},
     };
@@ -305,8 +305,8 @@ TEST(Job_Sequence, A_Stop_Ends_A_Waiting_Job_At_Once)
     Eth_Boot_Loader device;
     ASSERT_TRUE(Bind_Device(device));
     LanFlash_Job job = fx.Job(0, false, device.Boot_Port());
-    for (Job_Operation& op : job.operations)
-        op.port_text = QStringLiteral("9"); // nothing answers: the job would wait for minutes
+    for (Job_Operation& op : job.Operations)
+        op.Port_Text = QStringLiteral("9"); // nothing answers: the job would wait for minutes
     Run_Result r;
     Job_Services services = Quiet_Services(r, {60000, 100});
     services.Pump = [] { QCoreApplication::processEvents(); };
@@ -348,17 +348,17 @@ TEST(Job_Sequence, An_Unreadable_Job_File_Fails_Before_Any_Operation)
 TEST(Operation_Plan, Texts_Of_An_Operation_Become_Numbers_Or_A_Clear_Failure)
 {
     LanFlash_Job job;
-    job.ip_address_dev = QStringLiteral("192.168.2.205");
-    job.application_port_text = QStringLiteral("10000");
-    job.boot_port_text = QStringLiteral("2008");
+    job.IP_Address_Dev = QStringLiteral("192.168.2.205");
+    job.Application_Port_Text = QStringLiteral("10000");
+    job.Boot_Port_Text = QStringLiteral("2008");
     Job_Operation base;
-    base.start_address_text = QStringLiteral("0x07000");
-    base.bank_type_text = QStringLiteral("2");
-    base.address_css_text = QStringLiteral("0x07A00");
-    base.command_css_text = QStringLiteral("0x02");
-    base.wid_address_text = QStringLiteral("0x07810");
-    base.wid_command_text = QStringLiteral("0x02");
-    base.wid_data_text = QStringLiteral("0x00, 0x00, 0x00, 0x01");
+    base.Start_Address_Text = QStringLiteral("0x07000");
+    base.Bank_Type_Text = QStringLiteral("2");
+    base.Address_CSS_Text = QStringLiteral("0x07A00");
+    base.Command_CSS_Text = QStringLiteral("0x02");
+    base.WID_Address_Text = QStringLiteral("0x07810");
+    base.WID_Command_Text = QStringLiteral("0x02");
+    base.WID_Data_Text = QStringLiteral("0x00, 0x00, 0x00, 0x01");
 
     struct Case
     {
@@ -370,35 +370,35 @@ TEST(Operation_Plan, Texts_Of_An_Operation_Become_Numbers_Or_A_Clear_Failure)
         {"the job's address and boot port", [](LanFlash_Job&, Job_Operation&) {}, nullptr},
         {"the operation's own address and port win",
          [](LanFlash_Job&, Job_Operation& op) {
-             op.ip_address = QStringLiteral("10.0.0.7");
-             op.port_text = QStringLiteral("2010");
+             op.IP_Address = QStringLiteral("10.0.0.7");
+             op.Port_Text = QStringLiteral("2010");
          },
          nullptr},
         {"bad boot port of the job is named",
-         [](LanFlash_Job& j, Job_Operation&) { j.boot_port_text = QStringLiteral("70000"); },
+         [](LanFlash_Job& j, Job_Operation&) { j.Boot_Port_Text = QStringLiteral("70000"); },
          "the boot port \"70000\" is not a port number"},
         {"bad application port, needed by the switch to the boot loader",
          [](LanFlash_Job& j, Job_Operation& op) {
-             op.go_to_boot_before = true;
-             j.application_port_text = QStringLiteral("x");
+             op.Go_To_Boot_Before = true;
+             j.Application_Port_Text = QStringLiteral("x");
          },
          "the application port \"x\" is not a port number"},
         {"groups switched off are not read",
          [](LanFlash_Job&, Job_Operation& op) {
-             op.command_css_text = QStringLiteral("junk");
-             op.wid_data_text = QStringLiteral("junk");
+             op.Command_CSS_Text = QStringLiteral("junk");
+             op.WID_Data_Text = QStringLiteral("junk");
          },
          nullptr},
         {"checksum with a bad address",
          [](LanFlash_Job&, Job_Operation& op) {
-             op.write_css = true;
-             op.address_css_text = QStringLiteral("0x7A0Z");
+             op.Write_CSS = true;
+             op.Address_CSS_Text = QStringLiteral("0x7A0Z");
          },
          "unusable checksum request"},
         {"internal data with a byte over 0xFF",
          [](LanFlash_Job&, Job_Operation& op) {
-             op.write_internal_data = true;
-             op.wid_data_text = QStringLiteral("0x00, 0x100");
+             op.Write_Internal_Data = true;
+             op.WID_Data_Text = QStringLiteral("0x00, 0x100");
          },
          "unusable internal data request"},
     };
@@ -414,8 +414,8 @@ TEST(Operation_Plan, Texts_Of_An_Operation_Become_Numbers_Or_A_Clear_Failure)
             continue;
         }
         ASSERT_TRUE(plan.Is_Ok()) << c.name << ": " << plan.Error_Message().toStdString();
-        const bool own = !op.ip_address.isEmpty();
-        EXPECT_EQ(plan.Value().Ip_Address, own ? op.ip_address : j.ip_address_dev) << c.name;
+        const bool own = !op.IP_Address.isEmpty();
+        EXPECT_EQ(plan.Value().IP_Address, own ? op.IP_Address : j.IP_Address_Dev) << c.name;
         EXPECT_EQ(plan.Value().Boot_Port, own ? 2010 : 2008) << c.name;
         EXPECT_EQ(plan.Value().Start_Address, 0x7000u) << c.name;
         EXPECT_EQ(plan.Value().Bank, 2) << c.name;

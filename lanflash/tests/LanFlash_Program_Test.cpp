@@ -67,11 +67,11 @@ QString Put_Job(const QTemporaryDir& dir, uint16_t port, const QByteArray& k1, c
         f.write(bytes);
     }
     LanFlash_Job_Input in;
-    in.ip_address = QStringLiteral("127.0.0.1");
-    in.operation = 2;
-    in.read_back = true;
-    in.master_dir = dir.filePath(QStringLiteral("MASTER"));
-    in.project_dir = dir.filePath(QStringLiteral("PROJECTS/p"));
+    in.IP_Address = QStringLiteral("127.0.0.1");
+    in.Operation = 2;
+    in.Read_Back = true;
+    in.Master_Dir = dir.filePath(QStringLiteral("MASTER"));
+    in.Project_Dir = dir.filePath(QStringLiteral("PROJECTS/p"));
     // The job as written, with the boot port of this test's device.
     const QString job_path = dir.filePath(QStringLiteral("LanFlash.xml"));
     QByteArray job = LanFlash_Job_Bytes(in);
@@ -92,7 +92,7 @@ TEST(LanFlash_Program, Carries_Out_The_Job_And_Reports_Each_Operation)
     Eth_Boot_Loader device;
     QString error;
     ASSERT_TRUE(device.Bind(QStringLiteral("127.0.0.1"), 0, &error));
-    device.faults.drop_every = 4;
+    device.Faults.Drop_Every = 4;
     device.Start();
     const QString job_path = Put_Job(dir, device.Boot_Port(), k1, k2);
 

@@ -91,10 +91,10 @@ struct Program_Fixture
     QString Job(uint16_t port)
     {
         LanFlash_Job_Input in;
-        in.ip_address = QStringLiteral("127.0.0.1");
-        in.operation = 2;
-        in.master_dir = dir.filePath(QStringLiteral("MASTER"));
-        in.project_dir = dir.filePath(QStringLiteral("PROJECTS/p"));
+        in.IP_Address = QStringLiteral("127.0.0.1");
+        in.Operation = 2;
+        in.Master_Dir = dir.filePath(QStringLiteral("MASTER"));
+        in.Project_Dir = dir.filePath(QStringLiteral("PROJECTS/p"));
         QByteArray bytes = LanFlash_Job_Bytes(in);
         bytes.replace("2008", QByteArray::number(port));
         const QString path = dir.filePath(QStringLiteral("LanFlash.xml"));

@@ -39,7 +39,7 @@ std::string Boot_Link::Device_Path(const std::string& port_name)
 Result<> Boot_Link::init_SER(const std::string& port_name)
 {
     const std::string path = Device_Path(port_name);
-    const int err = port_.Open(path);
+    const int err = Link_Port.Open(path);
     if (err != 0)
         return Fail("cannot open " + QString::fromStdString(path) + ": " + Errno_Text(err));
     return {};
@@ -54,11 +54,12 @@ Result<> Boot_Link::From_Port(Port_Status status, const char* what)
     case Port_Status::Woken:
         return Fail(QStringLiteral("the worker was stopped"));
     case Port_Status::Gone:
-        return Fail(QStringLiteral("serial adapter gone (%1: %2)").arg(what, Errno_Text(port_.Last_Errno())));
+        return Fail(
+            QStringLiteral("serial adapter gone (%1: %2)").arg(what, Errno_Text(Link_Port.Last_Errno())));
     case Port_Status::Error:
         break;
     }
-    return Fail(QStringLiteral("%1: %2").arg(what, Errno_Text(port_.Last_Errno())));
+    return Fail(QStringLiteral("%1: %2").arg(what, Errno_Text(Link_Port.Last_Errno())));
 }
 
 // Whatever an earlier exchange left behind must never pass for this reply:
@@ -66,11 +67,11 @@ Result<> Boot_Link::From_Port(Port_Status status, const char* what)
 // awaited, so that a later purge can never cut a request still on its way.
 Result<> Boot_Link::Send(size_t n)
 {
-    Result<> r = From_Port(port_.Purge(), "purge");
+    Result<> r = From_Port(Link_Port.Purge(), "purge");
     if (r)
-        r = From_Port(port_.Write_All(Buff_Ser, n), "write");
+        r = From_Port(Link_Port.Write_All(Buff_Ser, n), "write");
     if (r)
-        r = From_Port(port_.Drain(), "drain");
+        r = From_Port(Link_Port.Drain(), "drain");
     return r;
 }
 
@@ -93,14 +94,14 @@ Result<Reply_Verdict> Boot_Link::wait_ok()
 {
     uint8_t reply[Ack_Buffer_Size];
     size_t have = 0;
-    const Clock::time_point silence_end = After_Ms(Clock::now(), timing_.ack_silence_ms);
+    const Clock::time_point silence_end = After_Ms(Clock::now(), Timing.Ack_Silence_Ms);
     Clock::time_point first_arrival{}, last_arrival{};
     for (;;) {
         uint8_t sink[64];
         uint8_t* into = have < sizeof reply ? reply + have : sink;
         const size_t room = have < sizeof reply ? sizeof reply - have : sizeof sink;
         size_t got = 0;
-        Result<> r = From_Port(port_.Read(into, room, got), "read");
+        Result<> r = From_Port(Link_Port.Read(into, room, got), "read");
         if (!r)
             return Fail(r.Error_Message());
         if (got > 0) {
@@ -117,12 +118,12 @@ Result<Reply_Verdict> Boot_Link::wait_ok()
         const bool begun = first_arrival != Clock::time_point{};
         // A line that never goes quiet is noise, not an acknowledge: it gets as
         // long as a silent one would, then the write counts as unanswered.
-        const Clock::time_point noise_end = After_Ms(first_arrival, timing_.ack_silence_ms);
+        const Clock::time_point noise_end = After_Ms(first_arrival, Timing.Ack_Silence_Ms);
         const Clock::time_point quiet_end = std::min(After_Ms(last_arrival, Reply_Quiet_Ms), noise_end);
         const int left = begun ? Ms_Until(quiet_end) : Ms_Until(silence_end);
         if (left == 0)
             return !begun || quiet_end == noise_end ? Reply_Verdict::Missing : Reply_Verdict::Bad;
-        r = From_Port(port_.Wait_Readable(left, wake_fd_), "wait");
+        r = From_Port(Link_Port.Wait_Readable(left, Wake_Fd), "wait");
         if (!r)
             return Fail(r.Error_Message());
     }
@@ -137,7 +138,7 @@ Result<Reply_Verdict> Boot_Link::read_data()
 {
     std::memset(buf_rd, 0, sizeof buf_rd);
     buf_count = 0;
-    const Clock::time_point deadline = After_Ms(Clock::now(), timing_.data_reply_ms);
+    const Clock::time_point deadline = After_Ms(Clock::now(), Timing.Data_Reply_Ms);
     uint8_t reply[Data_Buffer_Size];
     size_t have = 0;
     Reply_Verdict verdict = Reply_Verdict::Missing;
@@ -146,7 +147,7 @@ Result<Reply_Verdict> Boot_Link::read_data()
         const size_t need = lead + Data_Reply_Size;
         const size_t want = (have < need ? std::min(need, sizeof reply) : sizeof reply) - have;
         size_t got = 0;
-        Result<> r = From_Port(port_.Read(reply + have, want, got), "read");
+        Result<> r = From_Port(Link_Port.Read(reply + have, want, got), "read");
         if (!r)
             return Fail(r.Error_Message());
         have += got;
@@ -163,7 +164,7 @@ Result<Reply_Verdict> Boot_Link::read_data()
         const int left = Ms_Until(deadline);
         if (left == 0)
             break;
-        r = From_Port(port_.Wait_Readable(left, wake_fd_), "wait");
+        r = From_Port(Link_Port.Wait_Readable(left, Wake_Fd), "wait");
         if (!r)
             return Fail(r.Error_Message());
     }
@@ -174,23 +175,22 @@ Result<Reply_Verdict> Boot_Link::read_data()
 Result<> Boot_Link::Settle()
 {
     // A line that never goes quiet gets the acknowledge wait and one quiet time.
-    const Clock::time_point give_up =
-        After_Ms(Clock::now(), timing_.ack_silence_ms + timing_.settle_quiet_ms);
-    Clock::time_point quiet_end = After_Ms(Clock::now(), timing_.settle_quiet_ms);
+    const Clock::time_point give_up = After_Ms(Clock::now(), Timing.Ack_Silence_Ms + Timing.Settle_Quiet_Ms);
+    Clock::time_point quiet_end = After_Ms(Clock::now(), Timing.Settle_Quiet_Ms);
     for (;;) {
         uint8_t sink[256];
         size_t got = 0;
-        Result<> r = From_Port(port_.Read(sink, sizeof sink, got), "read");
+        Result<> r = From_Port(Link_Port.Read(sink, sizeof sink, got), "read");
         if (!r)
             return r;
         if (got > 0) {
-            quiet_end = After_Ms(Clock::now(), timing_.settle_quiet_ms);
+            quiet_end = After_Ms(Clock::now(), Timing.Settle_Quiet_Ms);
             continue;
         }
         const int left = Ms_Until(std::min(quiet_end, give_up));
         if (left == 0)
             return {};
-        r = From_Port(port_.Wait_Readable(left, wake_fd_), "wait");
+        r = From_Port(Link_Port.Wait_Readable(left, Wake_Fd), "wait");
         if (!r)
             return r;
     }
@@ -201,7 +201,7 @@ void Boot_Link::Discard_Waiting()
     uint8_t sink[256];
     size_t got = 0;
     for (int i = 0; i < 16; ++i) {
-        if (port_.Read(sink, sizeof sink, got) != Port_Status::Ok || got == 0)
+        if (Link_Port.Read(sink, sizeof sink, got) != Port_Status::Ok || got == 0)
             return;
     }
 }

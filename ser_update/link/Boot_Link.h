@@ -23,7 +23,7 @@ enum class Reply_Verdict
 class Boot_Link
 {
 public:
-    explicit Boot_Link(Link_Timing timing = {}) : timing_(timing) {}
+    explicit Boot_Link(Link_Timing timing = {}) : Timing(timing) {}
 
     // Opens and sets up the port; on failure Port().Last_Errno() says why.
     Result<> init_SER(const std::string& port_name);
@@ -44,8 +44,8 @@ public:
     Result<> Settle();
 
     // A readable wake_fd ends any wait with a failure.
-    void Set_Wake_Fd(int wake_fd) { wake_fd_ = wake_fd; }
-    Serial_Port& Port() { return port_; }
+    void Set_Wake_Fd(int wake_fd) { Wake_Fd = wake_fd; }
+    Serial_Port& Port() { return Link_Port; }
 
     uint8_t buf_rd[Boot_Frames::Block_Size] = {};
     uint8_t buf_count = 0;
@@ -55,8 +55,8 @@ private:
     Result<> From_Port(Port_Status status, const char* what);
     void Discard_Waiting();
 
-    Link_Timing timing_;
-    Serial_Port port_;
-    int wake_fd_ = -1;
+    Link_Timing Timing;
+    Serial_Port Link_Port;
+    int Wake_Fd = -1;
     uint8_t Buff_Ser[Boot_Frames::Frame_Buffer_Size] = {};
 };

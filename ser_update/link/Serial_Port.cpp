@@ -47,28 +47,28 @@ int Serial_Port::Open(const std::string& path)
     // Non-blocking so that opening never waits for a carrier line.
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return last_errno_ = errno;
+        return Saved_Errno = errno;
     // The lock keeps out a second program even where TIOCEXCL does not (root).
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(fd);
-        return last_errno_ = err;
+        return Saved_Errno = err;
     }
-    fd_ = fd;
+    Port_Fd = fd;
     const int err = Configure_Line();
     if (err != 0) {
         Close();
-        return last_errno_ = err;
+        return Saved_Errno = err;
     }
     return 0;
 }
 
 int Serial_Port::Configure_Line()
 {
-    if (ioctl(fd_, TIOCEXCL) != 0 && !Means_No_Modem_Lines(errno))
+    if (ioctl(Port_Fd, TIOCEXCL) != 0 && !Means_No_Modem_Lines(errno))
         return errno;
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0)
+    if (tcgetattr(Port_Fd, &tio) != 0)
         return errno;
     cfmakeraw(&tio);
     tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS | CSIZE);
@@ -78,47 +78,47 @@ int Serial_Port::Configure_Line()
     tio.c_cc[VTIME] = 0;
     if (cfsetispeed(&tio, B115200) != 0 || cfsetospeed(&tio, B115200) != 0)
         return errno;
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0)
+    if (tcsetattr(Port_Fd, TCSANOW, &tio) != 0)
         return errno;
     const int dtr = TIOCM_DTR;
-    if (ioctl(fd_, TIOCMBIS, &dtr) != 0 && !Means_No_Modem_Lines(errno))
+    if (ioctl(Port_Fd, TIOCMBIS, &dtr) != 0 && !Means_No_Modem_Lines(errno))
         return errno;
-    Try_Low_Latency(fd_);
+    Try_Low_Latency(Port_Fd);
     return 0;
 }
 
 void Serial_Port::Close()
 {
-    if (fd_ < 0)
+    if (Port_Fd < 0)
         return;
     // A pseudo-terminal outlives this descriptor: leave it open to the next user.
-    ioctl(fd_, TIOCNXCL);
-    ::close(fd_);
-    fd_ = -1;
+    ioctl(Port_Fd, TIOCNXCL);
+    ::close(Port_Fd);
+    Port_Fd = -1;
 }
 
 Port_Status Serial_Port::Fail(int err)
 {
-    last_errno_ = err;
+    Saved_Errno = err;
     return Means_Gone(err) ? Port_Status::Gone : Port_Status::Error;
 }
 
 Port_Status Serial_Port::Purge()
 {
-    if (fd_ < 0)
+    if (Port_Fd < 0)
         return Fail(EBADF);
-    if (tcflush(fd_, TCOFLUSH) != 0)
+    if (tcflush(Port_Fd, TCOFLUSH) != 0)
         return Fail(errno);
-    if (tcflush(fd_, TCIFLUSH) != 0)
+    if (tcflush(Port_Fd, TCIFLUSH) != 0)
         return Fail(errno);
     return Port_Status::Ok;
 }
 
 Port_Status Serial_Port::Drain()
 {
-    if (fd_ < 0)
+    if (Port_Fd < 0)
         return Fail(EBADF);
-    while (tcdrain(fd_) != 0) {
+    while (tcdrain(Port_Fd) != 0) {
         if (errno != EINTR)
             return Fail(errno);
     }
@@ -127,11 +127,11 @@ Port_Status Serial_Port::Drain()
 
 Port_Status Serial_Port::Write_All(const uint8_t* data, size_t n)
 {
-    if (fd_ < 0)
+    if (Port_Fd < 0)
         return Fail(EBADF);
     size_t done = 0;
     while (done < n) {
-        const ssize_t w = ::write(fd_, data + done, n - done);
+        const ssize_t w = ::write(Port_Fd, data + done, n - done);
         if (w > 0) {
             done += static_cast<size_t>(w);
             continue;
@@ -140,7 +140,7 @@ Port_Status Serial_Port::Write_All(const uint8_t* data, size_t n)
             continue;
         if (w < 0 && errno != EAGAIN)
             return Fail(errno);
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p{Port_Fd, POLLOUT, 0};
         const int r = ::poll(&p, 1, 1000);
         if (r < 0 && errno != EINTR)
             return Fail(errno);
@@ -155,11 +155,11 @@ Port_Status Serial_Port::Write_All(const uint8_t* data, size_t n)
 Port_Status Serial_Port::Read(uint8_t* buffer, size_t max, size_t& got)
 {
     got = 0;
-    if (fd_ < 0)
+    if (Port_Fd < 0)
         return Fail(EBADF);
     bool seen_readable = false;
     for (;;) {
-        const ssize_t r = ::read(fd_, buffer, max);
+        const ssize_t r = ::read(Port_Fd, buffer, max);
         if (r > 0) {
             got = static_cast<size_t>(r);
             return Port_Status::Ok;
@@ -170,7 +170,7 @@ Port_Status Serial_Port::Read(uint8_t* buffer, size_t max, size_t& got)
             return Fail(errno);
         // A raw line with nothing waiting reads 0 as well; only a descriptor
         // that stays readable while reading nothing has lost its adapter.
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{Port_Fd, POLLIN, 0};
         if (::poll(&p, 1, 0) <= 0)
             return Port_Status::Ok;
         if (p.revents & (POLLHUP | POLLERR | POLLNVAL))
@@ -184,10 +184,10 @@ Port_Status Serial_Port::Read(uint8_t* buffer, size_t max, size_t& got)
 Port_Status Serial_Port::Waiting(size_t& count)
 {
     count = 0;
-    if (fd_ < 0)
+    if (Port_Fd < 0)
         return Fail(EBADF);
     int n = 0;
-    if (ioctl(fd_, FIONREAD, &n) != 0)
+    if (ioctl(Port_Fd, FIONREAD, &n) != 0)
         return Fail(errno);
     count = static_cast<size_t>(n);
     return Port_Status::Ok;
@@ -195,9 +195,9 @@ Port_Status Serial_Port::Waiting(size_t& count)
 
 Port_Status Serial_Port::Wait_Readable(int timeout_ms, int wake_fd)
 {
-    if (fd_ < 0)
+    if (Port_Fd < 0)
         return Fail(EBADF);
-    pollfd p[2] = {{fd_, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    pollfd p[2] = {{Port_Fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
     const nfds_t n = wake_fd >= 0 ? 2 : 1;
     const int r = ::poll(p, n, timeout_ms < 0 ? 0 : timeout_ms);
     if (r < 0)

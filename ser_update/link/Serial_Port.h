@@ -28,8 +28,8 @@ public:
     // failing step (EBUSY when another program holds the port).
     int Open(const std::string& path);
     void Close();
-    bool Is_Open() const { return fd_ >= 0; }
-    int Fd() const { return fd_; }
+    bool Is_Open() const { return Port_Fd >= 0; }
+    int Fd() const { return Port_Fd; }
 
     Port_Status Purge(); // discards both the output and the input queue
     Port_Status Drain(); // waits until everything written has left the line
@@ -41,12 +41,12 @@ public:
     Port_Status Wait_Readable(int timeout_ms, int wake_fd);
 
     // The errno behind the last Error or Gone.
-    int Last_Errno() const { return last_errno_; }
+    int Last_Errno() const { return Saved_Errno; }
 
 private:
     int Configure_Line();
     Port_Status Fail(int err);
 
-    int fd_ = -1;
-    int last_errno_ = 0;
+    int Port_Fd = -1;
+    int Saved_Errno = 0;
 };

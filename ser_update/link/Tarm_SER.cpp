@@ -17,58 +17,58 @@ constexpr int Idle_Check_Ms = 100;
 
 } // namespace
 
-Tarm_SER::Tarm_SER(Link_Timing timing) : timing_(timing), link_(timing)
+Tarm_SER::Tarm_SER(Link_Timing timing) : Timing_Values(timing), Link(timing)
 {
-    wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    link_.Set_Wake_Fd(wake_fd_);
+    Wake_Fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    Link.Set_Wake_Fd(Wake_Fd);
 }
 
 Tarm_SER::~Tarm_SER()
 {
-    stopping_.store(true);
-    if (wake_fd_ >= 0) {
+    Stopping.store(true);
+    if (Wake_Fd >= 0) {
         const uint64_t one = 1;
-        (void)!::write(wake_fd_, &one, sizeof one);
+        (void)!::write(Wake_Fd, &one, sizeof one);
     }
     {
-        std::lock_guard<std::mutex> lock(wake_mutex_);
+        std::lock_guard<std::mutex> lock(Wake_Mutex);
     }
-    wake_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
-    if (wake_fd_ >= 0)
-        ::close(wake_fd_);
+    Wake.notify_all();
+    if (Thread.joinable())
+        Thread.join();
+    if (Wake_Fd >= 0)
+        ::close(Wake_Fd);
 }
 
 void Tarm_SER::Start()
 {
-    if (thread_.joinable())
+    if (Thread.joinable())
         return;
-    thread_ = std::thread([this] { Execute(); });
+    Thread = std::thread([this] { Execute(); });
 }
 
 bool Tarm_SER::job_failed() const
 {
-    std::lock_guard<std::mutex> lock(result_mutex_);
-    return job_failed_;
+    std::lock_guard<std::mutex> lock(Result_Mutex);
+    return Job_Failed;
 }
 
 QString Tarm_SER::job_error() const
 {
-    std::lock_guard<std::mutex> lock(result_mutex_);
-    return job_error_;
+    std::lock_guard<std::mutex> lock(Result_Mutex);
+    return Job_Error;
 }
 
 void Tarm_SER::Reset_Job_Counters()
 {
-    block_pending_ = false;
-    block_resent_ = false;
-    resent_blocks_.clear();
-    failed_attempts_ = 0;
-    last_progress_ = Clock::now();
-    std::lock_guard<std::mutex> lock(result_mutex_);
-    job_failed_ = false;
-    job_error_.clear();
+    Block_Pending = false;
+    Block_Resent = false;
+    Resent_Blocks.clear();
+    Failed_Attempts = 0;
+    Last_Progress = Clock::now();
+    std::lock_guard<std::mutex> lock(Result_Mutex);
+    Job_Failed = false;
+    Job_Error.clear();
 }
 
 // Everything the worker reads for the job is written before stato; the
@@ -79,9 +79,9 @@ void Tarm_SER::Hand_Over(int new_stato)
     FileHandle->moveToThread(nullptr);
     stato.store(new_stato, std::memory_order_release);
     {
-        std::lock_guard<std::mutex> lock(wake_mutex_);
+        std::lock_guard<std::mutex> lock(Wake_Mutex);
     }
-    wake_.notify_one();
+    Wake.notify_one();
 }
 
 Job_Start Tarm_SER::read_mem_prg(uint8_t section, int32_t Dim)
@@ -92,9 +92,9 @@ Job_Start Tarm_SER::read_mem_prg(uint8_t section, int32_t Dim)
         return Job_Does_Not_Fit;
     const Memory_Section& s = Section_Table[section];
     tipo_memoria = 0;
-    indice_memoria_start.store(s.first);
-    indice_memoria_end.store(Dim == 0 ? s.last : s.first + static_cast<uint32_t>(Dim) - 1);
-    indice_memoria.store(s.first);
+    indice_memoria_start.store(s.First);
+    indice_memoria_end.store(Dim == 0 ? s.Last : s.First + static_cast<uint32_t>(Dim) - 1);
+    indice_memoria.store(s.First);
     // The read-back is streamed into a temporary file of its own (created
     // exclusively beside the target) and renamed only when the whole job
     // succeeded: a read job that gives up leaves no file that could pass
@@ -123,9 +123,9 @@ Job_Start Tarm_SER::write_mem_prg(uint8_t section, int32_t& Dim)
     if (size > static_cast<qint64>(s.Size()))
         return Job_Does_Not_Fit;
     tipo_memoria = 0;
-    indice_memoria_start.store(s.first);
-    indice_memoria.store(s.first);
-    indice_memoria_end.store(s.first + static_cast<uint32_t>(size) - 1);
+    indice_memoria_start.store(s.First);
+    indice_memoria.store(s.First);
+    indice_memoria_end.store(s.First + static_cast<uint32_t>(size) - 1);
     Dim = static_cast<int32_t>(size);
     FileHandle = std::move(file);
     Reset_Job_Counters();
@@ -135,24 +135,24 @@ Job_Start Tarm_SER::write_mem_prg(uint8_t section, int32_t& Dim)
 
 void Tarm_SER::init_SER()
 {
-    const Result<> opened = link_.init_SER(Com_Port.toStdString());
-    open_errno_.store(opened ? 0 : link_.Port().Last_Errno(), std::memory_order_release);
+    const Result<> opened = Link.init_SER(Com_Port.toStdString());
+    Open_Errno.store(opened ? 0 : Link.Port().Last_Errno(), std::memory_order_release);
     res_connessione_.store(opened ? 1 : 0, std::memory_order_release);
 }
 
 void Tarm_SER::Execute()
 {
     init_SER();
-    while (!stopping_.load()) {
+    while (!Stopping.load()) {
         const int s = stato.load(std::memory_order_acquire);
         if (s == Stato_Read) {
             Run_Read_Cycle();
         } else if (s == Stato_Write) {
             Run_Write_Cycle();
         } else {
-            std::unique_lock<std::mutex> lock(wake_mutex_);
-            wake_.wait_for(lock, std::chrono::milliseconds(Idle_Check_Ms), [this] {
-                return stopping_.load() || stato.load(std::memory_order_acquire) != Stato_Idle;
+            std::unique_lock<std::mutex> lock(Wake_Mutex);
+            Wake.wait_for(lock, std::chrono::milliseconds(Idle_Check_Ms), [this] {
+                return Stopping.load() || stato.load(std::memory_order_acquire) != Stato_Idle;
             });
         }
     }
@@ -162,18 +162,18 @@ void Tarm_SER::Execute()
 
 Result<Reply_Verdict> Tarm_SER::Exchange_Read(uint32_t address)
 {
-    const Result<> sent = link_.send_command(tipo_memoria, address, Block_Size, Command_Read);
+    const Result<> sent = Link.send_command(tipo_memoria, address, Block_Size, Command_Read);
     if (!sent)
         return Fail(sent.Error_Message());
-    return link_.read_data();
+    return Link.read_data();
 }
 
 Result<Reply_Verdict> Tarm_SER::Exchange_Write(uint32_t address)
 {
-    const Result<> sent = link_.send_data(tipo_memoria, address, Block_Size, Command_Write);
+    const Result<> sent = Link.send_data(tipo_memoria, address, Block_Size, Command_Write);
     if (!sent)
         return Fail(sent.Error_Message());
-    return link_.wait_ok();
+    return Link.wait_ok();
 }
 
 void Tarm_SER::Run_Read_Cycle()
@@ -184,8 +184,8 @@ void Tarm_SER::Run_Read_Cycle()
     const Result<Reply_Verdict> outcome = Exchange_Read(address);
     if (!Is_Good(outcome))
         return Retry_Later(outcome, address, Command_Read);
-    const auto bytes = reinterpret_cast<const char*>(link_.buf_rd);
-    if (FileHandle->write(bytes, link_.buf_count) != link_.buf_count)
+    const auto bytes = reinterpret_cast<const char*>(Link.buf_rd);
+    if (FileHandle->write(bytes, Link.buf_count) != Link.buf_count)
         return Finish_Job(true, "cannot write " + FileHandle->fileName() + ": " + FileHandle->errorString());
     Note_Progress();
     indice_memoria.store(address + Block_Size);
@@ -197,22 +197,22 @@ void Tarm_SER::Run_Write_Cycle()
 {
     const uint32_t address = indice_memoria.load();
     if (address > indice_memoria_end.load())
-        return resent_blocks_.empty() ? Finish_Job(false, {}) : Verify_Next_Resent_Block();
+        return Resent_Blocks.empty() ? Finish_Job(false, {}) : Verify_Next_Resent_Block();
     // A repeated block is sent again as it was: the file is read once per block.
-    if (!block_pending_ && !Fill_Block_From_File())
+    if (!Block_Pending && !Fill_Block_From_File())
         return Finish_Job(true, "cannot read " + FileHandle->fileName() + ": " + FileHandle->errorString());
-    block_resent_ = block_resent_ || block_pending_;
-    block_pending_ = true;
+    Block_Resent = Block_Resent || Block_Pending;
+    Block_Pending = true;
     const Result<Reply_Verdict> outcome = Exchange_Write(address);
     if (!Is_Good(outcome))
         return Retry_Later(outcome, address, Command_Write);
-    if (block_resent_)
-        resent_blocks_[address] = QByteArray(reinterpret_cast<const char*>(link_.buf_rd), Block_Size);
-    block_pending_ = false;
-    block_resent_ = false;
+    if (Block_Resent)
+        Resent_Blocks[address] = QByteArray(reinterpret_cast<const char*>(Link.buf_rd), Block_Size);
+    Block_Pending = false;
+    Block_Resent = false;
     Note_Progress();
     indice_memoria.store(address + Block_Size);
-    if (address + Block_Size > indice_memoria_end.load() && resent_blocks_.empty())
+    if (address + Block_Size > indice_memoria_end.load() && Resent_Blocks.empty())
         Finish_Job(false, {});
 }
 
@@ -226,7 +226,7 @@ void Tarm_SER::Retry_Later(const Result<Reply_Verdict>& outcome, uint32_t addres
     if (Note_Failed_Attempt(outcome, address))
         return;
     if (outcome.Value() == Reply_Verdict::Missing) {
-        const Result<> settled = link_.Settle();
+        const Result<> settled = Link.Settle();
         if (!settled)
             Finish_Job(true, settled.Error_Message());
     } else if (command == Command_Read) {
@@ -239,21 +239,21 @@ void Tarm_SER::Retry_Later(const Result<Reply_Verdict>& outcome, uint32_t addres
 // once more on a later cycle).
 void Tarm_SER::Verify_Next_Resent_Block()
 {
-    const auto block = resent_blocks_.begin();
+    const auto block = Resent_Blocks.begin();
     const uint32_t address = block->first;
     const Result<Reply_Verdict> outcome = Exchange_Read(address);
     if (!Is_Good(outcome))
         return Retry_Later(outcome, address, Command_Read);
-    if (std::memcmp(link_.buf_rd, block->second.constData(), Block_Size) == 0) {
-        resent_blocks_.erase(block);
+    if (std::memcmp(Link.buf_rd, block->second.constData(), Block_Size) == 0) {
+        Resent_Blocks.erase(block);
         Note_Progress();
-        if (resent_blocks_.empty())
+        if (Resent_Blocks.empty())
             Finish_Job(false, {});
         return;
     }
     if (Note_Failed_Attempt(Reply_Verdict::Bad, address))
         return;
-    std::memcpy(link_.buf_rd, block->second.constData(), Block_Size);
+    std::memcpy(Link.buf_rd, block->second.constData(), Block_Size);
     const Result<Reply_Verdict> rewritten = Exchange_Write(address);
     if (!Is_Good(rewritten))
         Retry_Later(rewritten, address, Command_Write);
@@ -266,14 +266,14 @@ bool Tarm_SER::Is_Good(const Result<Reply_Verdict>& outcome)
 
 void Tarm_SER::Note_Progress()
 {
-    failed_attempts_ = 0;
-    last_progress_ = Clock::now();
+    Failed_Attempts = 0;
+    Last_Progress = Clock::now();
 }
 
 bool Tarm_SER::Fill_Block_From_File()
 {
-    std::memset(link_.buf_rd, 0, sizeof link_.buf_rd);
-    const qint64 got = FileHandle->read(reinterpret_cast<char*>(link_.buf_rd), Block_Size);
+    std::memset(Link.buf_rd, 0, sizeof Link.buf_rd);
+    const qint64 got = FileHandle->read(reinterpret_cast<char*>(Link.buf_rd), Block_Size);
     return got >= 0;
 }
 
@@ -286,16 +286,17 @@ bool Tarm_SER::Note_Failed_Attempt(const Result<Reply_Verdict>& outcome, uint32_
         return true;
     }
     const QString where = QString::number(address, 16).toUpper().rightJustified(6, '0');
-    ++failed_attempts_;
-    if (failed_attempts_ >= timing_.max_block_attempts) {
+    ++Failed_Attempts;
+    if (Failed_Attempts >= Timing_Values.Max_Block_Attempts) {
         Finish_Job(
             true,
-            QString("no good reply for the block at %1 after %2 attempts").arg(where).arg(failed_attempts_));
+            QString("no good reply for the block at %1 after %2 attempts").arg(where).arg(Failed_Attempts));
         return true;
     }
-    if (Clock::now() - last_progress_ >= std::chrono::milliseconds(timing_.job_stall_ms)) {
+    if (Clock::now() - Last_Progress >= std::chrono::milliseconds(Timing_Values.Job_Stall_Ms)) {
         Finish_Job(
-            true, QString("no block completed for %1 ms (block at %2)").arg(timing_.job_stall_ms).arg(where));
+            true,
+            QString("no block completed for %1 ms (block at %2)").arg(Timing_Values.Job_Stall_Ms).arg(where));
         return true;
     }
     return false;
@@ -303,9 +304,8 @@ bool Tarm_SER::Note_Failed_Attempt(const Result<Reply_Verdict>& outcome, uint32_
 
 void Tarm_SER::Pause_After_Failed_Read()
 {
-    std::unique_lock<std::mutex> lock(wake_mutex_);
-    wake_.wait_for(lock, std::chrono::milliseconds(Failed_Read_Pause_Ms),
-                   [this] { return stopping_.load(); });
+    std::unique_lock<std::mutex> lock(Wake_Mutex);
+    Wake.wait_for(lock, std::chrono::milliseconds(Failed_Read_Pause_Ms), [this] { return Stopping.load(); });
 }
 
 // The file is closed before stato returns to 0, so that the caller may open
@@ -326,9 +326,9 @@ void Tarm_SER::Finish_Job(bool failed, const QString& why)
     }
     FileHandle.reset();
     {
-        std::lock_guard<std::mutex> lock(result_mutex_);
-        job_failed_ = failed;
-        job_error_ = reason;
+        std::lock_guard<std::mutex> lock(Result_Mutex);
+        Job_Failed = failed;
+        Job_Error = reason;
     }
     stato.store(Stato_Idle, std::memory_order_release);
 }

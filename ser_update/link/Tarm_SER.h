@@ -22,9 +22,9 @@ class QFileDevice;
 // Program-memory sections of the device (addresses inclusive).
 struct Memory_Section
 {
-    uint32_t first;
-    uint32_t last;
-    uint32_t Size() const { return last - first + 1; }
+    uint32_t First;
+    uint32_t Last;
+    uint32_t Size() const { return Last - First + 1; }
 };
 constexpr Memory_Section Section_Table[2] = {{0x04000, 0x23FFF}, {0x24000, 0x27FFF}};
 
@@ -40,7 +40,7 @@ public:
     void Start();     // creates the thread; its first act is init_SER
 
     int res_connessione() const { return res_connessione_.load(std::memory_order_acquire); }
-    int open_errno() const { return open_errno_.load(std::memory_order_acquire); }
+    int open_errno() const { return Open_Errno.load(std::memory_order_acquire); }
 
     QString filename; // file of the next job (caller's thread only)
     // Job_File_Error: the file cannot be created; Job_Does_Not_Fit: no such
@@ -62,7 +62,7 @@ public:
     static constexpr int Stato_Read = 5;
     static constexpr int Stato_Write = 6;
 
-    const Link_Timing& Timing() const { return timing_; }
+    const Link_Timing& Timing() const { return Timing_Values; }
 
 private:
     void Execute();
@@ -82,31 +82,31 @@ private:
     void Hand_Over(int new_stato);
     void Pause_After_Failed_Read();
 
-    Link_Timing timing_;
-    Boot_Link link_;
+    Link_Timing Timing_Values;
+    Boot_Link Link;
     std::atomic<int> res_connessione_{0};
-    std::atomic<int> open_errno_{0};
+    std::atomic<int> Open_Errno{0};
     int tipo_memoria = 0;
 
     // Job state handed over through stato: written by the start methods before
     // stato, read by the worker after it has seen stato.
     std::unique_ptr<QFileDevice> FileHandle;
-    bool block_pending_ = false; // buf_rd holds a block not yet acknowledged
-    bool block_resent_ = false;  // the pending block has been sent more than once
+    bool Block_Pending = false; // buf_rd holds a block not yet acknowledged
+    bool Block_Resent = false;  // the pending block has been sent more than once
     // Blocks acknowledged only after a resend, with the bytes sent: the
     // acknowledge carries no address, so these are read back and compared
     // before the job counts as done.
-    std::map<uint32_t, QByteArray> resent_blocks_;
-    int failed_attempts_ = 0;
-    std::chrono::steady_clock::time_point last_progress_;
+    std::map<uint32_t, QByteArray> Resent_Blocks;
+    int Failed_Attempts = 0;
+    std::chrono::steady_clock::time_point Last_Progress;
 
-    mutable std::mutex result_mutex_;
-    bool job_failed_ = false;
-    QString job_error_;
+    mutable std::mutex Result_Mutex;
+    bool Job_Failed = false;
+    QString Job_Error;
 
-    std::atomic<bool> stopping_{false};
-    int wake_fd_ = -1; // readable once the owner stops: ends any wait on the port
-    std::mutex wake_mutex_;
-    std::condition_variable wake_;
-    std::thread thread_;
+    std::atomic<bool> Stopping{false};
+    int Wake_Fd = -1; // readable once the owner stops: ends any wait on the port
+    std::mutex Wake_Mutex;
+    std::condition_variable Wake;
+    std::thread Thread;
 };

@@ -41,9 +41,9 @@ int main()
 {
     QTemporaryDir dir;
     LanFlash_Job_Input input;
-    input.ip_address = QStringLiteral("192.168.2.205");
-    input.master_dir = QStringLiteral("/opt/plexor/MASTER");
-    input.project_dir = QStringLiteral("/opt/plexor/PROJECTS/Line 1");
+    input.IP_Address = QStringLiteral("192.168.2.205");
+    input.Master_Dir = QStringLiteral("/opt/plexor/MASTER");
+    input.Project_Dir = QStringLiteral("/opt/plexor/PROJECTS/Line 1");
     const QByteArray job = LanFlash_Job_Bytes(input);
 
     const QByteArray open = QByteArray("<n>").repeated(Levels);

@@ -59,15 +59,15 @@ qint64 Whole_Job(int count, bool with_window)
         qFatal("%s", qPrintable(error));
     device.Start();
     LanFlash_Job job;
-    job.title = QStringLiteral("Corvane - ZE48270 Ethernet Update");
-    job.ip_address_dev = QStringLiteral("127.0.0.1");
-    job.boot_port_text = QString::number(device.Boot_Port());
+    job.Title = QStringLiteral("Corvane - ZE48270 Ethernet Update");
+    job.IP_Address_Dev = QStringLiteral("127.0.0.1");
+    job.Boot_Port_Text = QString::number(device.Boot_Port());
     for (int i = 0; i < count; ++i) {
         Job_Operation op;
-        op.file_name = block.fileName();
-        op.start_address_text = QStringLiteral("0x%1").arg(0x80000 + 512 * i, 5, 16);
-        op.bank_type_text = QStringLiteral("2");
-        job.operations << op;
+        op.File_Name = block.fileName();
+        op.Start_Address_Text = QStringLiteral("0x%1").arg(0x80000 + 512 * i, 5, 16);
+        op.Bank_Type_Text = QStringLiteral("2");
+        job.Operations << op;
     }
     Job_Services services = Default_Job_Services();
     services.Print_Line = [](const QString&) {};

@@ -56,8 +56,8 @@ Update_Time Run_Update(const QString& source, const QByteArray& firmware, int ac
 {
     Update_Time t;
     Device_Sim_Options options;
-    options.pace = true;
-    options.ack_tail_ms = ack_tail_ms;
+    options.Pace = true;
+    options.Ack_Tail_Ms = ack_tail_ms;
     Device_Sim_Runner sim(options);
     if (!sim.Start()) {
         std::fprintf(stderr, "bench_serial: %s\n", qPrintable(sim.Error()));
@@ -85,7 +85,7 @@ Update_Time Run_Update(const QString& source, const QByteArray& firmware, int ac
     if (!t.ok)
         std::fprintf(stderr, "bench_serial: %s\n", qPrintable(worker.job_error()));
     for (const auto& e : sim.Exchanges())
-        t.writes += e.kind == 'W' ? 1 : 0;
+        t.writes += e.Kind == 'W' ? 1 : 0;
     return t;
 }
 

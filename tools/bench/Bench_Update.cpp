@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     }
     const QString program = QString::fromLocal8Bit(argv[1]) + "/Ser_48270_Update";
     Device_Sim_Options options;
-    options.pace = true;
+    options.Pace = true;
     Device_Sim_Runner sim(options);
     QTemporaryDir dir;
     const QByteArray firmware = Pattern(131072, 1), bank = Pattern(29, 2);
@@ -76,10 +76,10 @@ int main(int argc, char** argv)
     qint64 line_bytes = 0;
     int writes = 0, reads = 0;
     for (const Device_Sim_Runner::Exchange& e : sim.Exchanges()) {
-        if (e.kind == 'W') {
+        if (e.Kind == 'W') {
             ++writes;
             line_bytes += Write_Request + 7; // the simulator's acknowledge "00 O.K."
-        } else if (e.kind == 'R') {
+        } else if (e.Kind == 'R') {
             ++reads;
             line_bytes += Read_Request + Data_Reply;
         }

@@ -23,7 +23,7 @@ QString Join(const std::vector<int>& numbers)
 
 } // namespace
 
-Device_Sim_Runner::Device_Sim_Runner(Device_Sim_Options options) : options_(std::move(options)) {}
+Device_Sim_Runner::Device_Sim_Runner(Device_Sim_Options options) : Options(std::move(options)) {}
 
 Device_Sim_Runner::~Device_Sim_Runner()
 {
@@ -38,85 +38,85 @@ QString Device_Sim_Runner::Program_Path()
 
 QString Device_Sim_Runner::Port_Path() const
 {
-    return dir_.filePath("ttySIM");
+    return Dir.filePath("ttySIM");
 }
 QString Device_Sim_Runner::Dump_Dir() const
 {
-    return dir_.filePath("dump");
+    return Dir.filePath("dump");
 }
 
 bool Device_Sim_Runner::Start()
 {
-    if (!dir_.isValid() || !QDir().mkpath(Dump_Dir())) {
-        error_ = "cannot create a work folder";
+    if (!Dir.isValid() || !QDir().mkpath(Dump_Dir())) {
+        Last_Error = "cannot create a work folder";
         return false;
     }
     QStringList args{"--link",     Port_Path(),
                      "--dump-dir", Dump_Dir(),
-                     "--log",      dir_.filePath("exchanges.log"),
-                     "--fill",     QString::number(options_.fill, 16)};
-    const QByteArray* loads[2] = {&options_.section0, &options_.section1};
+                     "--log",      Dir.filePath("exchanges.log"),
+                     "--fill",     QString::number(Options.Fill, 16)};
+    const QByteArray* loads[2] = {&Options.Section0, &Options.Section1};
     for (int s = 0; s < 2; ++s) {
         if (loads[s]->isEmpty())
             continue;
-        const QString path = dir_.filePath(QString("load%1.bin").arg(s));
+        const QString path = Dir.filePath(QString("load%1.bin").arg(s));
         const Result<> written = Write_File_Atomic(path, *loads[s]);
         if (!written) {
-            error_ = written.Error_Message();
+            Last_Error = written.Error_Message();
             return false;
         }
         args << QString("--load%1").arg(s) << path;
     }
-    if (options_.pace)
+    if (Options.Pace)
         args << "--pace";
-    if (options_.program_ms > 0)
-        args << "--program-ms" << QString::number(options_.program_ms);
+    if (Options.Program_Ms > 0)
+        args << "--program-ms" << QString::number(Options.Program_Ms);
     const std::pair<const char*, const std::vector<int>*> faults[] = {
-        {"--drop-ack", &options_.drop_ack},
-        {"--bad-checksum", &options_.bad_checksum},
-        {"--cut-reply", &options_.cut_reply},
-        {"--stray", &options_.stray},
-        {"--late-reply", &options_.late_reply}};
+        {"--drop-ack", &Options.Drop_Ack},
+        {"--bad-checksum", &Options.Bad_Checksum},
+        {"--cut-reply", &Options.Cut_Reply},
+        {"--stray", &Options.Stray},
+        {"--late-reply", &Options.Late_Reply}};
     for (const auto& f : faults)
         if (!f.second->empty())
             args << f.first << Join(*f.second);
-    if (options_.silent_after > 0)
-        args << "--silent-after" << QString::number(options_.silent_after);
-    if (options_.hangup_after > 0)
-        args << "--hangup-after" << QString::number(options_.hangup_after);
-    if (options_.corrupt_byte >= 0)
-        args << "--corrupt-byte" << QString::number(options_.corrupt_byte, 16);
-    if (!options_.late_reply.empty())
-        args << "--late-ms" << QString::number(options_.late_ms);
-    if (options_.ack_tail_ms >= 0)
-        args << "--ack-tail-ms" << QString::number(options_.ack_tail_ms);
-    if (options_.udp)
+    if (Options.Silent_After > 0)
+        args << "--silent-after" << QString::number(Options.Silent_After);
+    if (Options.Hangup_After > 0)
+        args << "--hangup-after" << QString::number(Options.Hangup_After);
+    if (Options.Corrupt_Byte >= 0)
+        args << "--corrupt-byte" << QString::number(Options.Corrupt_Byte, 16);
+    if (!Options.Late_Reply.empty())
+        args << "--late-ms" << QString::number(Options.Late_Ms);
+    if (Options.Ack_Tail_Ms >= 0)
+        args << "--ack-tail-ms" << QString::number(Options.Ack_Tail_Ms);
+    if (Options.Udp)
         args << "--udp"
              << "127.0.0.1:0"
              << "--udp-app-port"
              << "0";
-    if (options_.udp_drop_every > 0)
-        args << "--udp-drop-every" << QString::number(options_.udp_drop_every);
-    args << options_.extra_args;
+    if (Options.Udp_Drop_Every > 0)
+        args << "--udp-drop-every" << QString::number(Options.Udp_Drop_Every);
+    args << Options.Extra_Args;
 
-    process_ = std::make_unique<QProcess>();
-    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_->start(Program_Path(), args);
-    if (!process_->waitForStarted(Start_Timeout_Ms)) {
-        error_ = "cannot start " + Program_Path() + ": " + process_->errorString();
+    Process = std::make_unique<QProcess>();
+    Process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    Process->start(Program_Path(), args);
+    if (!Process->waitForStarted(Start_Timeout_Ms)) {
+        Last_Error = "cannot start " + Program_Path() + ": " + Process->errorString();
         return false;
     }
     if (!Wait_For_Line(Port_Path(), Start_Timeout_Ms)) {
-        error_ = "device-sim did not report its port";
+        Last_Error = "device-sim did not report its port";
         return false;
     }
-    if (options_.udp && !Wait_For(Start_Timeout_Ms, [this](const QString& line) {
+    if (Options.Udp && !Wait_For(Start_Timeout_Ms, [this](const QString& line) {
             if (!line.startsWith("udp "))
                 return false;
-            udp_port_ = static_cast<uint16_t>(line.section(':', -1).toUInt());
+            Bound_Udp_Port = static_cast<uint16_t>(line.section(':', -1).toUInt());
             return true;
         })) {
-        error_ = "device-sim did not report its UDP port";
+        Last_Error = "device-sim did not report its UDP port";
         return false;
     }
     return true;
@@ -140,28 +140,28 @@ bool Device_Sim_Runner::Wait_For(int timeout_ms, const std::function<bool(const 
     QDeadlineTimer deadline(timeout_ms);
     for (;;) {
         int eol;
-        while ((eol = pending_.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending_.left(eol));
-            pending_.remove(0, eol + 1);
+        while ((eol = Pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(Pending.left(eol));
+            Pending.remove(0, eol + 1);
             if (wanted(line))
                 return true;
         }
-        if (deadline.hasExpired() || process_->state() != QProcess::Running)
+        if (deadline.hasExpired() || Process->state() != QProcess::Running)
             return false;
-        process_->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-        pending_ += process_->readAllStandardOutput();
+        Process->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        Pending += Process->readAllStandardOutput();
     }
 }
 
 bool Device_Sim_Runner::Dump_Memory()
 {
-    if (!process_ || process_->state() != QProcess::Running) {
-        error_ = "device-sim is not running";
+    if (!Process || Process->state() != QProcess::Running) {
+        Last_Error = "device-sim is not running";
         return false;
     }
-    ::kill(static_cast<pid_t>(process_->processId()), SIGUSR1);
-    if (!Wait_For_Line(QString("dumped %1").arg(++dumps_), Dump_Timeout_Ms)) {
-        error_ = "device-sim did not dump its memory";
+    ::kill(static_cast<pid_t>(Process->processId()), SIGUSR1);
+    if (!Wait_For_Line(QString("dumped %1").arg(++Dumps), Dump_Timeout_Ms)) {
+        Last_Error = "device-sim did not dump its memory";
         return false;
     }
     return true;
@@ -177,7 +177,7 @@ QByteArray Device_Sim_Runner::Section(int section)
 
 QStringList Device_Sim_Runner::Log_Lines() const
 {
-    QFile file(dir_.filePath("exchanges.log"));
+    QFile file(Dir.filePath("exchanges.log"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -191,10 +191,10 @@ std::vector<Device_Sim_Runner::Exchange> Device_Sim_Runner::Exchanges() const
         if (f.size() < 4)
             continue;
         Exchange e;
-        e.number = f[0].toInt();
-        e.kind = f[1].isEmpty() ? '?' : f[1][0].toLatin1();
-        e.address = f[2].toUInt(nullptr, 16);
-        e.outcome = f.mid(3).join(' ');
+        e.Number = f[0].toInt();
+        e.Kind = f[1].isEmpty() ? '?' : f[1][0].toLatin1();
+        e.Address = f[2].toUInt(nullptr, 16);
+        e.Outcome = f.mid(3).join(' ');
         list.push_back(e);
     }
     return list;
@@ -202,14 +202,14 @@ std::vector<Device_Sim_Runner::Exchange> Device_Sim_Runner::Exchanges() const
 
 void Device_Sim_Runner::Stop()
 {
-    if (!process_)
+    if (!Process)
         return;
-    if (process_->state() == QProcess::Running) {
-        process_->terminate();
-        if (!process_->waitForFinished(5000)) {
-            process_->kill();
-            process_->waitForFinished(2000);
+    if (Process->state() == QProcess::Running) {
+        Process->terminate();
+        if (!Process->waitForFinished(5000)) {
+            Process->kill();
+            Process->waitForFinished(2000);
         }
     }
-    process_.reset();
+    Process.reset();
 }

@@ -73,46 +73,46 @@ void Make_Raw(int fd)
 } // namespace
 
 Serial_Boot_Device::Serial_Boot_Device(const Serial_Sim_Options& options, Sim_Memory& memory)
-    : options_(options), memory_(memory)
+    : Options(options), Memory(memory)
 {}
 
 Serial_Boot_Device::~Serial_Boot_Device()
 {
     Hang_Up();
-    if (log_)
-        std::fclose(log_);
+    if (Log_File)
+        std::fclose(Log_File);
 }
 
 Result<> Serial_Boot_Device::Open()
 {
-    if (!options_.log.empty() && !(log_ = std::fopen(options_.log.c_str(), "w")))
+    if (!Options.Log.empty() && !(Log_File = std::fopen(Options.Log.c_str(), "w")))
         return Fail(
-            QStringLiteral("cannot write %1: %2").arg(QString::fromStdString(options_.log), Errno_Text()));
-    master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0)
+            QStringLiteral("cannot write %1: %2").arg(QString::fromStdString(Options.Log), Errno_Text()));
+    Master_Fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (Master_Fd < 0 || grantpt(Master_Fd) != 0 || unlockpt(Master_Fd) != 0)
         return Fail("cannot create a pseudo-terminal: " + Errno_Text());
-    const char* slave = ptsname(master_fd_);
-    slave_fd_ = slave ? ::open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (slave_fd_ < 0)
+    const char* slave = ptsname(Master_Fd);
+    Slave_Fd = slave ? ::open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (Slave_Fd < 0)
         return Fail("cannot open the pseudo-terminal: " + Errno_Text());
     // Raw from the start: a CR must reach the updater as 0x0D, never as a newline.
-    Make_Raw(slave_fd_);
-    fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
+    Make_Raw(Slave_Fd);
+    fcntl(Master_Fd, F_SETFL, fcntl(Master_Fd, F_GETFL) | O_NONBLOCK);
     return Make_Link(slave);
 }
 
 // An existing symbolic link is replaced; anything else at the path is kept.
 Result<> Serial_Boot_Device::Make_Link(const char* target)
 {
-    const QString link = QString::fromStdString(options_.link);
+    const QString link = QString::fromStdString(Options.Link);
     struct stat st
     {};
-    if (lstat(options_.link.c_str(), &st) == 0) {
+    if (lstat(Options.Link.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode))
             return Fail(link + " exists and is not a symbolic link");
-        ::unlink(options_.link.c_str());
+        ::unlink(Options.Link.c_str());
     }
-    if (symlink(target, options_.link.c_str()) != 0)
+    if (symlink(target, Options.Link.c_str()) != 0)
         return Fail("cannot create " + link + ": " + Errno_Text());
     return {};
 }
@@ -121,30 +121,30 @@ void Serial_Boot_Device::Remove_Link()
 {
     struct stat st
     {};
-    if (lstat(options_.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        ::unlink(options_.link.c_str());
+    if (lstat(Options.Link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(Options.Link.c_str());
 }
 
 // Closing the master is what an unplugged adapter looks like to the updater.
 void Serial_Boot_Device::Hang_Up()
 {
-    if (master_fd_ >= 0)
-        ::close(master_fd_);
-    if (slave_fd_ >= 0)
-        ::close(slave_fd_);
-    master_fd_ = slave_fd_ = -1;
+    if (Master_Fd >= 0)
+        ::close(Master_Fd);
+    if (Slave_Fd >= 0)
+        ::close(Slave_Fd);
+    Master_Fd = Slave_Fd = -1;
 }
 
 void Serial_Boot_Device::On_Readable()
 {
     char chunk[512];
     for (;;) {
-        const ssize_t n = ::read(master_fd_, chunk, sizeof chunk);
+        const ssize_t n = ::read(Master_Fd, chunk, sizeof chunk);
         if (n <= 0)
             break;
-        if (options_.pace)
-            in_clock_ = std::max(in_clock_, Clock::now()) + Byte_Time * n;
-        input_.append(chunk, static_cast<size_t>(n));
+        if (Options.Pace)
+            In_Clock = std::max(In_Clock, Clock::now()) + Byte_Time * n;
+        Input.append(chunk, static_cast<size_t>(n));
     }
     Answer_Waiting_Requests();
 }
@@ -152,29 +152,29 @@ void Serial_Boot_Device::On_Readable()
 void Serial_Boot_Device::Answer_Waiting_Requests()
 {
     size_t end;
-    while (master_fd_ >= 0 && !late_pending_ && (end = input_.find('\r')) != std::string::npos) {
-        const std::string frame = input_.substr(0, end);
-        input_.erase(0, end + 1);
+    while (Master_Fd >= 0 && !Late_Pending && (end = Input.find('\r')) != std::string::npos) {
+        const std::string frame = Input.substr(0, end);
+        Input.erase(0, end + 1);
         // The device answers once the whole request has come down the line;
         // a line end due meanwhile goes out while the request comes in.
-        if (options_.pace && tail_pending_ && tail_due_ < in_clock_) {
-            Sleep_Until(tail_due_);
+        if (Options.Pace && Tail_Pending && Tail_Due < In_Clock) {
+            Sleep_Until(Tail_Due);
             On_Timer();
         }
-        if (options_.pace)
-            Sleep_Until(in_clock_);
+        if (Options.Pace)
+            Sleep_Until(In_Clock);
         Answer(frame);
     }
 }
 
 void Serial_Boot_Device::Answer(const std::string& frame)
 {
-    const int request = ++requests_;
+    const int request = ++Requests;
     const long tipo = Field(frame, 0, 2), address = Field(frame, 2, 6);
     const long command = Field(frame, 8, 2), length = Field(frame, 10, 4);
     const char kind = command == 2 ? 'W' : command == 3 ? 'R' : '?';
     const uint32_t where = address < 0 ? 0 : static_cast<uint32_t>(address);
-    if (options_.silent_after > 0 && request > options_.silent_after)
+    if (Options.Silent_After > 0 && request > Options.Silent_After)
         return Log(request, kind, where, "silent");
     const char* outcome = "refused";
     std::string reply = Refuse_Text;
@@ -184,20 +184,20 @@ void Serial_Boot_Device::Answer(const std::string& frame)
     else if (framed && kind == 'R' && frame.size() == 14)
         reply = Answer_Read(static_cast<uint32_t>(address), static_cast<int>(length), outcome);
     std::string fault;
-    if (options_.drop_reply.count(request))
+    if (Options.Drop_Reply.count(request))
         fault = " no-reply";
-    if (options_.cut_reply.count(request))
+    if (Options.Cut_Reply.count(request))
         fault += " cut";
-    if (options_.stray.count(request))
+    if (Options.Stray.count(request))
         fault += " stray";
-    if (options_.late_reply.count(request))
+    if (Options.Late_Reply.count(request))
         fault += " late";
     Log(request, kind, where, outcome + fault);
-    if (options_.late_reply.count(request) && !options_.drop_reply.count(request))
+    if (Options.Late_Reply.count(request) && !Options.Drop_Reply.count(request))
         Hold_Late_Reply(reply);
-    else if (!options_.drop_reply.count(request))
+    else if (!Options.Drop_Reply.count(request))
         Send_Reply(reply, request);
-    if (options_.hangup_after > 0 && request >= options_.hangup_after) {
+    if (Options.Hangup_After > 0 && request >= Options.Hangup_After) {
         Log(request, kind, where, "hangup");
         Hang_Up();
     }
@@ -218,32 +218,32 @@ std::string Serial_Boot_Device::Answer_Write(const std::string& frame, uint32_t 
     const long received = Field(frame, 14 + 2 * static_cast<size_t>(length), 2);
     if (received != sum)
         return outcome = "bad-checksum", Refuse_Text;
-    if (!memory_.Holds(address, static_cast<uint32_t>(length)))
+    if (!Memory.Holds(address, static_cast<uint32_t>(length)))
         return outcome = "outside", Refuse_Text;
-    if (options_.bad_checksum.count(requests_))
+    if (Options.Bad_Checksum.count(Requests))
         return outcome = "bad-checksum", Refuse_Text;
-    std::memcpy(memory_.At(address), block, static_cast<size_t>(length));
-    const int64_t bad = options_.corrupt_address;
+    std::memcpy(Memory.At(address), block, static_cast<size_t>(length));
+    const int64_t bad = Options.Corrupt_Address;
     if (bad >= address && bad < static_cast<int64_t>(address) + length)
-        *memory_.At(static_cast<uint32_t>(bad)) ^= 0xFF;
-    if (options_.program_ms > 0)
-        Sleep_Until(std::max(Clock::now(), in_clock_) + std::chrono::milliseconds(options_.program_ms));
+        *Memory.At(static_cast<uint32_t>(bad)) ^= 0xFF;
+    if (Options.Program_Ms > 0)
+        Sleep_Until(std::max(Clock::now(), In_Clock) + std::chrono::milliseconds(Options.Program_Ms));
     outcome = "stored";
     return Ack_Text;
 }
 
 std::string Serial_Boot_Device::Answer_Read(uint32_t address, int length, const char*& outcome)
 {
-    if (!memory_.Holds(address, static_cast<uint32_t>(length)))
+    if (!Memory.Holds(address, static_cast<uint32_t>(length)))
         return outcome = "outside", Refuse_Text;
     std::string reply;
     uint8_t sum = 0;
-    const uint8_t* data = memory_.At(address);
+    const uint8_t* data = Memory.At(address);
     for (int i = 0; i < length; ++i) {
         reply += Hex_Byte(data[i]);
         sum ^= data[i];
     }
-    if (options_.bad_checksum.count(requests_))
+    if (Options.Bad_Checksum.count(Requests))
         sum ^= 0x01;
     reply += Hex_Byte(sum);
     outcome = "sent";
@@ -252,19 +252,19 @@ std::string Serial_Boot_Device::Answer_Read(uint32_t address, int length, const 
 
 void Serial_Boot_Device::Hold_Late_Reply(const std::string& reply)
 {
-    late_reply_ = reply;
-    late_due_ = Clock::now() + std::chrono::milliseconds(options_.late_ms);
-    late_pending_ = true;
+    Late_Reply = reply;
+    Late_Due = Clock::now() + std::chrono::milliseconds(Options.Late_Ms);
+    Late_Pending = true;
 }
 
 // An acknowledge's line end is due some time after it, as a USB adapter
 // that ships the acknowledge alone delivers it.
 void Serial_Boot_Device::Send_Acknowledge_Tail()
 {
-    if (options_.ack_tail_ms < 0)
+    if (Options.Ack_Tail_Ms < 0)
         return;
-    tail_pending_ = true;
-    tail_due_ = Clock::now() + std::chrono::milliseconds(options_.ack_tail_ms);
+    Tail_Pending = true;
+    Tail_Due = Clock::now() + std::chrono::milliseconds(Options.Ack_Tail_Ms);
 }
 
 int Serial_Boot_Device::Ms_To_Next_Due() const
@@ -272,7 +272,7 @@ int Serial_Boot_Device::Ms_To_Next_Due() const
     int ms = -1;
     const auto now = Clock::now();
     for (const auto& [pending, due] :
-         {std::pair{tail_pending_, tail_due_}, std::pair{late_pending_, late_due_}}) {
+         {std::pair{Tail_Pending, Tail_Due}, std::pair{Late_Pending, Late_Due}}) {
         if (!pending)
             continue;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
@@ -285,14 +285,14 @@ int Serial_Boot_Device::Ms_To_Next_Due() const
 void Serial_Boot_Device::On_Timer()
 {
     const auto now = Clock::now();
-    if (tail_pending_ && now >= tail_due_) {
-        tail_pending_ = false;
+    if (Tail_Pending && now >= Tail_Due) {
+        Tail_Pending = false;
         Send_Now(Line_End);
     }
-    if (late_pending_ && now >= late_due_) {
-        late_pending_ = false;
-        Send(late_reply_);
-        if (late_reply_ == Ack_Text)
+    if (Late_Pending && now >= Late_Due) {
+        Late_Pending = false;
+        Send(Late_Reply);
+        if (Late_Reply == Ack_Text)
             Send_Acknowledge_Tail();
         Answer_Waiting_Requests();
     }
@@ -300,13 +300,13 @@ void Serial_Boot_Device::On_Timer()
 
 void Serial_Boot_Device::Send_Reply(std::string reply, int request)
 {
-    if (options_.cut_reply.count(request))
+    if (Options.Cut_Reply.count(request))
         reply.pop_back();
-    if (reply == Ack_Text && !options_.stray.count(request)) {
+    if (reply == Ack_Text && !Options.Stray.count(request)) {
         Send(reply);
         return Send_Acknowledge_Tail();
     }
-    if (!options_.stray.count(request))
+    if (!Options.Stray.count(request))
         return Send(reply);
     const bool data_reply = reply.size() > Ack_Text.size();
     if (!data_reply)
@@ -321,15 +321,15 @@ void Serial_Boot_Device::Send_Reply(std::string reply, int request)
 
 bool Serial_Boot_Device::Request_Starts_Within(int ms)
 {
-    pollfd p{master_fd_, POLLIN, 0};
+    pollfd p{Master_Fd, POLLIN, 0};
     return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
 }
 
 // Nothing the device sends overtakes a line end still due.
 void Serial_Boot_Device::Send(const std::string& bytes)
 {
-    if (tail_pending_) {
-        tail_pending_ = false;
+    if (Tail_Pending) {
+        Tail_Pending = false;
         Send_Now(Line_End);
     }
     Send_Now(bytes);
@@ -337,17 +337,17 @@ void Serial_Boot_Device::Send(const std::string& bytes)
 
 void Serial_Boot_Device::Send_Now(const std::string& bytes)
 {
-    if (master_fd_ < 0)
+    if (Master_Fd < 0)
         return;
-    if (options_.pace)
+    if (Options.Pace)
         return Send_Paced(bytes);
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t w = ::write(master_fd_, bytes.data() + done, bytes.size() - done);
+        const ssize_t w = ::write(Master_Fd, bytes.data() + done, bytes.size() - done);
         if (w > 0) {
             done += static_cast<size_t>(w);
         } else if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{master_fd_, POLLOUT, 0};
+            pollfd p{Master_Fd, POLLOUT, 0};
             if (::poll(&p, 1, 1000) <= 0)
                 return; // nobody takes the bytes: drop the rest
         } else {
@@ -359,24 +359,24 @@ void Serial_Boot_Device::Send_Now(const std::string& bytes)
 // Each byte is handed to the terminal when its last bit would have left the line.
 void Serial_Boot_Device::Send_Paced(const std::string& bytes)
 {
-    const Clock::time_point start = std::max(Clock::now(), out_clock_);
+    const Clock::time_point start = std::max(Clock::now(), Out_Clock);
     size_t sent = 0;
     while (sent < bytes.size()) {
         const size_t upto = std::min(bytes.size(), sent + Paced_Burst);
         Sleep_Until(start + Byte_Time * static_cast<long>(upto));
-        const ssize_t w = ::write(master_fd_, bytes.data() + sent, upto - sent);
+        const ssize_t w = ::write(Master_Fd, bytes.data() + sent, upto - sent);
         if (w <= 0 && errno != EAGAIN && errno != EINTR)
             break;
         if (w > 0)
             sent += static_cast<size_t>(w);
     }
-    out_clock_ = start + Byte_Time * static_cast<long>(bytes.size());
+    Out_Clock = start + Byte_Time * static_cast<long>(bytes.size());
 }
 
 void Serial_Boot_Device::Log(int request, char kind, uint32_t address, const std::string& outcome)
 {
-    if (!log_)
+    if (!Log_File)
         return;
-    std::fprintf(log_, "%d %c %06X %s\n", request, kind, address, outcome.c_str());
-    std::fflush(log_);
+    std::fprintf(Log_File, "%d %c %06X %s\n", request, kind, address, outcome.c_str());
+    std::fflush(Log_File);
 }

@@ -19,7 +19,7 @@ public:
 
     // Creates the pseudo-terminal and the link.
     Result<> Open();
-    int Fd() const { return master_fd_; } // -1 once the line is closed
+    int Fd() const { return Master_Fd; } // -1 once the line is closed
     // Reads what has arrived and answers every complete request.
     void On_Readable();
     // Milliseconds until On_Timer has something to send, or -1 for nothing.
@@ -47,21 +47,21 @@ private:
     void Log(int request, char kind, uint32_t address, const std::string& outcome);
     void Hang_Up();
 
-    const Serial_Sim_Options& options_;
-    Sim_Memory& memory_;
-    int master_fd_ = -1;
-    int slave_fd_ = -1; // keeps the terminal alive while no updater holds it
-    std::string input_;
-    int requests_ = 0;
-    Clock::time_point in_clock_{};  // when the bytes received so far have left the line
-    Clock::time_point out_clock_{}; // when the line is free to send
+    const Serial_Sim_Options& Options;
+    Sim_Memory& Memory;
+    int Master_Fd = -1;
+    int Slave_Fd = -1; // keeps the terminal alive while no updater holds it
+    std::string Input;
+    int Requests = 0;
+    Clock::time_point In_Clock{};  // when the bytes received so far have left the line
+    Clock::time_point Out_Clock{}; // when the line is free to send
     // A reply held back (--late-reply): no request is answered before it.
-    std::string late_reply_;
-    Clock::time_point late_due_{};
-    bool late_pending_ = false;
+    std::string Late_Reply;
+    Clock::time_point Late_Due{};
+    bool Late_Pending = false;
     // A line end that follows an acknowledge (--ack-tail-ms): it goes out
     // when due, or at once before anything else the device sends.
-    bool tail_pending_ = false;
-    Clock::time_point tail_due_{};
-    std::FILE* log_ = nullptr;
+    bool Tail_Pending = false;
+    Clock::time_point Tail_Due{};
+    std::FILE* Log_File = nullptr;
 };

@@ -11,13 +11,13 @@
 #include <unistd.h>
 
 Sim_Event_Loop::Sim_Event_Loop(const Sim_Memory& memory, std::string dump_dir)
-    : memory_(memory), dump_dir_(std::move(dump_dir))
+    : Memory(memory), Dump_Dir(std::move(dump_dir))
 {}
 
 Sim_Event_Loop::~Sim_Event_Loop()
 {
-    if (signal_fd_ >= 0)
-        ::close(signal_fd_);
+    if (Signal_Fd >= 0)
+        ::close(Signal_Fd);
 }
 
 Result<> Sim_Event_Loop::Block_Signals()
@@ -26,21 +26,21 @@ Result<> Sim_Event_Loop::Block_Signals()
     sigemptyset(&set);
     for (int s : {SIGUSR1, SIGTERM, SIGINT, SIGHUP})
         sigaddset(&set, s);
-    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0 || (signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC)) < 0)
+    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0 || (Signal_Fd = signalfd(-1, &set, SFD_CLOEXEC)) < 0)
         return Fail("cannot take signals: " + QString::fromLocal8Bit(std::strerror(errno)));
     return {};
 }
 
 bool Sim_Event_Loop::Dump()
 {
-    Result<> dumped = memory_.Dump(dump_dir_);
-    if (dumped && extra_dump)
-        dumped = extra_dump(dump_dir_);
+    Result<> dumped = Memory.Dump(Dump_Dir);
+    if (dumped && Extra_Dump)
+        dumped = Extra_Dump(Dump_Dir);
     if (!dumped) {
         std::fprintf(stderr, "device-sim: %s\n", qPrintable(dumped.Error_Message()));
         return false;
     }
-    std::printf("dumped %d\n", ++dumps_);
+    std::printf("dumped %d\n", ++Dumps);
     std::fflush(stdout);
     return true;
 }
@@ -48,7 +48,7 @@ bool Sim_Event_Loop::Dump()
 int Sim_Event_Loop::Run(Serial_Boot_Device& serial)
 {
     for (;;) {
-        pollfd p[2] = {{signal_fd_, POLLIN, 0}, {serial.Fd(), POLLIN, 0}};
+        pollfd p[2] = {{Signal_Fd, POLLIN, 0}, {serial.Fd(), POLLIN, 0}};
         const nfds_t n = serial.Fd() >= 0 ? 2 : 1;
         if (::poll(p, n, serial.Ms_To_Next_Due()) < 0) {
             if (errno == EINTR)
@@ -57,7 +57,7 @@ int Sim_Event_Loop::Run(Serial_Boot_Device& serial)
         }
         if (p[0].revents & POLLIN) {
             signalfd_siginfo info{};
-            if (::read(signal_fd_, &info, sizeof info) == sizeof info) {
+            if (::read(Signal_Fd, &info, sizeof info) == sizeof info) {
                 if (info.ssi_signo != SIGUSR1)
                     return Dump() ? 0 : 1;
                 Dump();

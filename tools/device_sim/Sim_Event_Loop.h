@@ -18,13 +18,13 @@ public:
     Result<> Block_Signals();
     int Run(Serial_Boot_Device& serial); // returns the exit code
     // A further dump written beside the sections (the Ethernet memory).
-    std::function<Result<>(const std::string& dir)> extra_dump;
+    std::function<Result<>(const std::string& dir)> Extra_Dump;
 
 private:
     bool Dump();
 
-    const Sim_Memory& memory_;
-    std::string dump_dir_;
-    int signal_fd_ = -1;
-    int dumps_ = 0;
+    const Sim_Memory& Memory;
+    std::string Dump_Dir;
+    int Signal_Fd = -1;
+    int Dumps = 0;
 };

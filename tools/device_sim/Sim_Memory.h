@@ -12,8 +12,8 @@ class Sim_Memory
 public:
     struct Section
     {
-        uint32_t first;
-        uint32_t last;
+        uint32_t First;
+        uint32_t Last;
     };
     static constexpr Section Sections[2] = {{0x04000, 0x23FFF}, {0x24000, 0x27FFF}};
 
@@ -29,5 +29,5 @@ public:
 
 private:
     int Section_Of(uint32_t address) const;
-    std::vector<uint8_t> bytes_[2];
+    std::vector<uint8_t> Bytes[2];
 };

@@ -87,14 +87,14 @@ namespace {
 bool Parse_Udp_Address(const std::string& v, Eth_Sim_Options& eth)
 {
     const auto colon = v.rfind(':');
-    eth.address = v.substr(0, colon);
+    eth.Address = v.substr(0, colon);
     if (colon != std::string::npos) {
         int64_t port = 0;
         if (!To_Int(v.substr(colon + 1), 10, port) || port < 0 || port > 65535)
             return false;
-        eth.boot_port = static_cast<int>(port);
+        eth.Boot_Port = static_cast<int>(port);
     }
-    return !eth.address.empty();
+    return !eth.Address.empty();
 }
 
 } // namespace
@@ -102,7 +102,7 @@ bool Parse_Udp_Address(const std::string& v, Eth_Sim_Options& eth)
 Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
 {
     Sim_Options o;
-    Serial_Sim_Options& s = o.serial;
+    Serial_Sim_Options& s = o.Serial;
     auto number = [](int& into) {
         return [&into](const std::string& v) {
             int64_t n = 0;
@@ -122,48 +122,48 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
         };
     };
     const std::map<std::string, std::function<bool(const std::string&)>> with_value = {
-        {"--link", text(s.link)},
-        {"--dump-dir", text(o.dump_dir)},
-        {"--load0", text(o.load[0])},
-        {"--load1", text(o.load[1])},
+        {"--link", text(s.Link)},
+        {"--dump-dir", text(o.Dump_Dir)},
+        {"--load0", text(o.Load[0])},
+        {"--load1", text(o.Load[1])},
         {"--fill",
          [&o](const std::string& v) {
              int64_t n = 0;
              if (!To_Int(v, 16, n) || n > 0xFF)
                  return false;
-             o.fill = static_cast<int>(n);
+             o.Fill = static_cast<int>(n);
              return true;
          }},
-        {"--program-ms", number(s.program_ms)},
-        {"--log", text(s.log)},
-        {"--drop-ack", set(s.drop_reply)},
-        {"--bad-checksum", set(s.bad_checksum)},
-        {"--cut-reply", set(s.cut_reply)},
-        {"--stray", set(s.stray)},
-        {"--silent-after", number(s.silent_after)},
-        {"--hangup-after", number(s.hangup_after)},
-        {"--corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.corrupt_address); }},
-        {"--ack-tail-ms", number(s.ack_tail_ms)},
-        {"--late-reply", set(s.late_reply)},
-        {"--late-ms", number(s.late_ms)},
-        {"--udp", [&o](const std::string& v) { return Parse_Udp_Address(v, o.eth); }},
-        {"--udp-app-port", number(o.eth.app_port)},
-        {"--udp-drop-every", number(o.eth.drop_every)},
-        {"--udp-delay-ms", number(o.eth.delay_ms)},
-        {"--udp-corrupt-byte", [&o](const std::string& v) { return To_Int(v, 16, o.eth.corrupt_address); }},
+        {"--program-ms", number(s.Program_Ms)},
+        {"--log", text(s.Log)},
+        {"--drop-ack", set(s.Drop_Reply)},
+        {"--bad-checksum", set(s.Bad_Checksum)},
+        {"--cut-reply", set(s.Cut_Reply)},
+        {"--stray", set(s.Stray)},
+        {"--silent-after", number(s.Silent_After)},
+        {"--hangup-after", number(s.Hangup_After)},
+        {"--corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.Corrupt_Address); }},
+        {"--ack-tail-ms", number(s.Ack_Tail_Ms)},
+        {"--late-reply", set(s.Late_Reply)},
+        {"--late-ms", number(s.Late_Ms)},
+        {"--udp", [&o](const std::string& v) { return Parse_Udp_Address(v, o.Eth); }},
+        {"--udp-app-port", number(o.Eth.App_Port)},
+        {"--udp-drop-every", number(o.Eth.Drop_Every)},
+        {"--udp-delay-ms", number(o.Eth.Delay_Ms)},
+        {"--udp-corrupt-byte", [&o](const std::string& v) { return To_Int(v, 16, o.Eth.Corrupt_Address); }},
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            o.help = true;
+            o.Help = true;
             return o;
         }
         if (arg == "--version") {
-            o.version = true;
+            o.Version = true;
             return o;
         }
         if (arg == "--pace") {
-            s.pace = true;
+            s.Pace = true;
             continue;
         }
         const auto it = with_value.find(arg);
@@ -172,7 +172,7 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
         if (i + 1 >= argc || !it->second(argv[++i]))
             return Fail("bad or missing value for " + QString::fromStdString(arg));
     }
-    if (s.link.empty())
+    if (s.Link.empty())
         return Fail(QStringLiteral("--link PATH is required"));
     return o;
 }

@@ -8,43 +8,43 @@
 
 struct Serial_Sim_Options
 {
-    std::string link;   // symlink made to the pseudo-terminal
-    bool pace = false;  // 115200 baud, 10 bits a byte, both directions
-    int program_ms = 0; // programming time of one written block
-    std::string log;    // exchange log, one line per request
+    std::string Link;   // symlink made to the pseudo-terminal
+    bool Pace = false;  // 115200 baud, 10 bits a byte, both directions
+    int Program_Ms = 0; // programming time of one written block
+    std::string Log;    // exchange log, one line per request
     // Faults, by the number of the request (1 = first request received).
-    std::set<int> drop_reply;     // no reply (a write is stored all the same)
-    std::set<int> bad_checksum;   // data reply with a wrong checksum; a write refused
-    std::set<int> cut_reply;      // reply without its last character
-    std::set<int> stray;          // stray bytes before the reply
-    int silent_after = 0;         // after this many requests no reply at all (0: never)
-    int hangup_after = 0;         // after this many requests the line is closed (0: never)
-    int64_t corrupt_address = -1; // the byte written at this address is stored inverted
-    int ack_tail_ms = -1;         // CR LF this long after every acknowledge (-1: none)
-    std::set<int> late_reply;     // the reply to these requests goes out late_ms after them
-    int late_ms = 11500;          // the device takes no other request meanwhile
+    std::set<int> Drop_Reply;     // no reply (a write is stored all the same)
+    std::set<int> Bad_Checksum;   // data reply with a wrong checksum; a write refused
+    std::set<int> Cut_Reply;      // reply without its last character
+    std::set<int> Stray;          // stray bytes before the reply
+    int Silent_After = 0;         // after this many requests no reply at all (0: never)
+    int Hangup_After = 0;         // after this many requests the line is closed (0: never)
+    int64_t Corrupt_Address = -1; // the byte written at this address is stored inverted
+    int Ack_Tail_Ms = -1;         // CR LF this long after every acknowledge (-1: none)
+    std::set<int> Late_Reply;     // the reply to these requests goes out late_ms after them
+    int Late_Ms = 11500;          // the device takes no other request meanwhile
 };
 
 // The Ethernet boot loader, answered when --udp is given.
 struct Eth_Sim_Options
 {
-    std::string address; // empty: no Ethernet side
-    int boot_port = 2008;
-    int app_port = 10000;         // the application's port (switch to the boot loader)
-    int drop_every = 0;           // drop every n-th request without a reply
-    int delay_ms = 0;             // wait before every reply
-    int64_t corrupt_address = -1; // the byte written at this address is stored inverted
+    std::string Address; // empty: no Ethernet side
+    int Boot_Port = 2008;
+    int App_Port = 10000;         // the application's port (switch to the boot loader)
+    int Drop_Every = 0;           // drop every n-th request without a reply
+    int Delay_Ms = 0;             // wait before every reply
+    int64_t Corrupt_Address = -1; // the byte written at this address is stored inverted
 };
 
 struct Sim_Options
 {
-    Serial_Sim_Options serial;
-    Eth_Sim_Options eth;
-    std::string dump_dir = ".";
-    std::string load[2]; // initial content of sections 0 and 1
-    int fill = 0xFF;     // content of the rest of the memory
-    bool help = false;
-    bool version = false;
+    Serial_Sim_Options Serial;
+    Eth_Sim_Options Eth;
+    std::string Dump_Dir = ".";
+    std::string Load[2]; // initial content of sections 0 and 1
+    int Fill = 0xFF;     // content of the rest of the memory
+    bool Help = false;
+    bool Version = false;
 };
 
 // Parses argv into options; a failure says in one line what is wrong.

@@ -14,14 +14,14 @@ namespace {
 Result<> Start_Ethernet(const Eth_Sim_Options& o, Eth_Boot_Loader& eth, Sim_Event_Loop& loop)
 {
     QString why;
-    const QString address = QString::fromStdString(o.address);
-    if (!eth.Bind(address, uint16_t(o.boot_port), &why)
-        || (o.app_port != 0 && !eth.Bind_Application(address, uint16_t(o.app_port), &why)))
+    const QString address = QString::fromStdString(o.Address);
+    if (!eth.Bind(address, uint16_t(o.Boot_Port), &why)
+        || (o.App_Port != 0 && !eth.Bind_Application(address, uint16_t(o.App_Port), &why)))
         return Fail(why);
-    eth.faults.drop_every = o.drop_every;
-    eth.faults.delay_ms = o.delay_ms;
-    eth.faults.corrupt_address = o.corrupt_address;
-    loop.extra_dump = [&eth](const std::string& dir) {
+    eth.Faults.Drop_Every = o.Drop_Every;
+    eth.Faults.Delay_Ms = o.Delay_Ms;
+    eth.Faults.Corrupt_Address = o.Corrupt_Address;
+    loop.Extra_Dump = [&eth](const std::string& dir) {
         return eth.Dump_Memory(QString::fromStdString(dir + "/ethernet.bin"));
     };
     eth.Start();
@@ -31,9 +31,9 @@ Result<> Start_Ethernet(const Eth_Sim_Options& o, Eth_Boot_Loader& eth, Sim_Even
 Result<> Load_Sections(const Sim_Options& options, Sim_Memory& memory)
 {
     for (int s = 0; s < 2; ++s) {
-        if (options.load[s].empty())
+        if (options.Load[s].empty())
             continue;
-        const Result<> loaded = memory.Load(s, options.load[s]);
+        const Result<> loaded = memory.Load(s, options.Load[s]);
         if (!loaded)
             return loaded;
     }
@@ -59,30 +59,30 @@ int main(int argc, char** argv)
         return 2;
     }
     const Sim_Options& options = parsed.Value();
-    if (options.help) {
+    if (options.Help) {
         std::fputs(Sim_Help_Text(), stdout);
         return 0;
     }
-    if (options.version) {
+    if (options.Version) {
         std::printf("device-sim %s\n", PLEXOR_VERSION);
         return 0;
     }
-    Sim_Memory memory(static_cast<uint8_t>(options.fill));
+    Sim_Memory memory(static_cast<uint8_t>(options.Fill));
     if (const Result<> loaded = Load_Sections(options, memory); !loaded)
         return Fail_With(loaded, nullptr);
-    Serial_Boot_Device serial(options.serial, memory);
-    Sim_Event_Loop loop(memory, options.dump_dir);
+    Serial_Boot_Device serial(options.Serial, memory);
+    Sim_Event_Loop loop(memory, options.Dump_Dir);
     Result<> ready = loop.Block_Signals();
     if (ready)
         ready = serial.Open();
     Eth_Boot_Loader eth;
-    if (ready && !options.eth.address.empty())
-        ready = Start_Ethernet(options.eth, eth, loop);
+    if (ready && !options.Eth.Address.empty())
+        ready = Start_Ethernet(options.Eth, eth, loop);
     if (!ready)
         return Fail_With(ready, &serial);
-    std::printf("%s\n", options.serial.link.c_str());
-    if (!options.eth.address.empty())
-        std::printf("udp %s:%u\n", options.eth.address.c_str(), unsigned(eth.Boot_Port()));
+    std::printf("%s\n", options.Serial.Link.c_str());
+    if (!options.Eth.Address.empty())
+        std::printf("udp %s:%u\n", options.Eth.Address.c_str(), unsigned(eth.Boot_Port()));
     std::fflush(stdout);
     const int rc = loop.Run(serial);
     serial.Remove_Link();

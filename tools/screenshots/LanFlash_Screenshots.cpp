@@ -49,11 +49,11 @@ QString Put_Job(const QTemporaryDir& dir, uint16_t port)
     Put(dir.filePath(QStringLiteral("PROJECTS/Plant A/bin/bankK1.bin")), 2048);
     Put(dir.filePath(QStringLiteral("PROJECTS/Plant A/bin/bankK2.bin")), 512);
     LanFlash_Job_Input in;
-    in.ip_address = QStringLiteral("127.0.0.1");
-    in.operation = 0;
-    in.read_back = true;
-    in.master_dir = dir.filePath(QStringLiteral("MASTER"));
-    in.project_dir = dir.filePath(QStringLiteral("PROJECTS/Plant A"));
+    in.IP_Address = QStringLiteral("127.0.0.1");
+    in.Operation = 0;
+    in.Read_Back = true;
+    in.Master_Dir = dir.filePath(QStringLiteral("MASTER"));
+    in.Project_Dir = dir.filePath(QStringLiteral("PROJECTS/Plant A"));
     QByteArray job = LanFlash_Job_Bytes(in);
     job.replace("2008", QByteArray::number(port));
     const QString path = dir.filePath(QStringLiteral("LanFlash.xml"));
@@ -71,7 +71,7 @@ struct Shot_Run
         QString error;
         if (!device.Bind(QStringLiteral("127.0.0.1"), 0, &error))
             return false;
-        device.faults.corrupt_address = corrupt_address;
+        device.Faults.Corrupt_Address = corrupt_address;
         device.Start();
         LanFlash_Options options;
         options.Job_Path = Put_Job(dir, device.Boot_Port());

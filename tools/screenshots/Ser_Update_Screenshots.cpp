@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     Device_Sim_Options options;
-    options.pace = true;
+    options.Pace = true;
     Device_Sim_Runner sim(options);
     QTemporaryDir files;
     const QString firm = files.filePath("sim48270.sim"), proj = files.filePath("bank.bin");

@@ -74,44 +74,44 @@ QByteArray Build_Echo_Request(uint16_t identifier, uint16_t sequence, const QByt
 }
 
 Icmp_Echo_Client::Icmp_Echo_Client(Socket_Opener open_socket)
-    : open_socket_(std::move(open_socket)), identifier_(uint16_t(getpid() & 0xFFFF))
+    : Opener(std::move(open_socket)), Identifier(uint16_t(getpid() & 0xFFFF))
 {
-    if (!open_socket_)
-        open_socket_ = [](int type) { return ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP); };
+    if (!Opener)
+        Opener = [](int type) { return ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP); };
 }
 
 Icmp_Echo_Client::~Icmp_Echo_Client()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (Fd >= 0)
+        ::close(Fd);
 }
 
 bool Icmp_Echo_Client::Open_Socket(QString* error)
 {
-    if (fd_ >= 0)
+    if (Fd >= 0)
         return true;
-    fd_ = open_socket_(SOCK_DGRAM);
-    raw_ = false;
-    if (fd_ < 0) {
+    Fd = Opener(SOCK_DGRAM);
+    Raw = false;
+    if (Fd < 0) {
         const int dgram_err = errno;
-        fd_ = open_socket_(SOCK_RAW);
-        raw_ = true;
-        if (fd_ < 0) {
+        Fd = Opener(SOCK_RAW);
+        Raw = true;
+        if (Fd < 0) {
             const int raw_err = errno;
-            not_permitted_ = Is_Permission_Error(dgram_err) && Is_Permission_Error(raw_err);
+            Not_Permitted = Is_Permission_Error(dgram_err) && Is_Permission_Error(raw_err);
             *error = QStringLiteral("no ICMP socket: %1 (datagram), %2 (raw)")
                          .arg(Errno_Text(dgram_err), Errno_Text(raw_err));
             return false;
         }
     }
-    not_permitted_ = false;
+    Not_Permitted = false;
     return true;
 }
 
 bool Icmp_Echo_Client::Pings_Permitted()
 {
     QString error;
-    return Open_Socket(&error) || !not_permitted_;
+    return Open_Socket(&error) || !Not_Permitted;
 }
 
 Echo_Outcome Icmp_Echo_Client::Ping(const QString& host, const QByteArray& data, int timeout_ms,
@@ -121,41 +121,41 @@ Echo_Outcome Icmp_Echo_Client::Ping(const QString& host, const QByteArray& data,
     sockaddr_in to{};
     to.sin_family = AF_INET;
     if (inet_pton(AF_INET, host.toLatin1().constData(), &to.sin_addr) != 1) {
-        out.error = QStringLiteral("not an IPv4 address: %1").arg(host);
+        out.Error = QStringLiteral("not an IPv4 address: %1").arg(host);
         return out;
     }
-    if (!Open_Socket(&out.error))
+    if (!Open_Socket(&out.Error))
         return out;
 
-    const uint16_t seq = ++sequence_;
-    const QByteArray request = Build_Echo_Request(identifier_, seq, data, Echo_Packet_Size);
-    if (::sendto(fd_, request.constData(), size_t(request.size()), 0, reinterpret_cast<sockaddr*>(&to),
+    const uint16_t seq = ++Sequence;
+    const QByteArray request = Build_Echo_Request(Identifier, seq, data, Echo_Packet_Size);
+    if (::sendto(Fd, request.constData(), size_t(request.size()), 0, reinterpret_cast<sockaddr*>(&to),
                  sizeof to)
         < 0) {
-        out.error = Errno_Text(errno);
+        out.Error = Errno_Text(errno);
         return out;
     }
-    out.ok = true;
+    out.Ok = true;
 
     QElapsedTimer clock;
     clock.start();
     unsigned char buf[2048];
     while (clock.elapsed() < timeout_ms) {
-        pollfd pfd{fd_, POLLIN, 0};
+        pollfd pfd{Fd, POLLIN, 0};
         const int wait = int(qMin<qint64>(Pump_Step_Ms, timeout_ms - clock.elapsed()));
         if (::poll(&pfd, 1, qMax(wait, 0)) > 0) {
             sockaddr_in from{};
             socklen_t from_len = sizeof from;
             const ssize_t n =
-                ::recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
-            const int at = n > 0 ? Icmp_Offset(buf, n, raw_) : -1;
+                ::recvfrom(Fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
+            const int at = n > 0 ? Icmp_Offset(buf, n, Raw) : -1;
             if (at >= 0 && n >= at + 8 && from.sin_addr.s_addr == to.sin_addr.s_addr
                 && buf[at] == ICMP_ECHOREPLY) {
                 const uint16_t reply_seq = uint16_t(buf[at + 6] << 8 | buf[at + 7]);
                 const uint16_t reply_id = uint16_t(buf[at + 4] << 8 | buf[at + 5]);
                 // The kernel picks the identifier of a datagram socket.
-                if (reply_seq == seq && (!raw_ || reply_id == identifier_)) {
-                    out.bytes_received = int(n - at);
+                if (reply_seq == seq && (!Raw || reply_id == Identifier)) {
+                    out.Bytes_Received = int(n - at);
                     return out;
                 }
             }

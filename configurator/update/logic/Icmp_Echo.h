@@ -10,9 +10,9 @@
 // error); otherwise bytes_received is 0 after the time-out.
 struct Echo_Outcome
 {
-    bool ok = false;
-    int bytes_received = 0;
-    QString error;
+    bool Ok = false;
+    int Bytes_Received = 0;
+    QString Error;
 };
 
 class Echo_Client
@@ -49,12 +49,12 @@ public:
 
 private:
     bool Open_Socket(QString* error);
-    Socket_Opener open_socket_;
-    int fd_ = -1;
-    bool raw_ = false;
-    bool not_permitted_ = false;
-    uint16_t identifier_ = 0;
-    uint16_t sequence_ = 0;
+    Socket_Opener Opener;
+    int Fd = -1;
+    bool Raw = false;
+    bool Not_Permitted = false;
+    uint16_t Identifier = 0;
+    uint16_t Sequence = 0;
 };
 
 // The ICMP message of an echo request: 8-byte header, then data repeated

@@ -14,10 +14,10 @@ const QString Application_Port = QStringLiteral("10000");
 // One operation of the job, the texts that differ between them.
 struct Operation_Texts
 {
-    QString file_name;
-    QString start_address;
-    QString bank_type;
-    QString write_css;
+    QString File_Name;
+    QString Start_Address;
+    QString Bank_Type;
+    QString Write_CSS;
 };
 
 QString Flag_Text(bool flag)
@@ -33,7 +33,7 @@ QString Image_Address_Text(uint32_t address)
 
 QString Image_File(const LanFlash_Job_Input& in, int file)
 {
-    return in.project_dir + QStringLiteral("/bin/") + QLatin1String(Bank_File_Names[file]);
+    return in.Project_Dir + QStringLiteral("/bin/") + QLatin1String(Bank_File_Names[file]);
 }
 
 void Add_Operation(Xml_Writer& xml, const Operation_Texts& op, bool read_back, bool go_to_app_after)
@@ -45,12 +45,12 @@ void Add_Operation(Xml_Writer& xml, const Operation_Texts& op, bool read_back, b
     xml.Text_Element("Ope_Port", Boot_Port);
     xml.Text_Element("Ope_Port_Sec", Boot_Port_Sec);
     xml.Text_Element("Ope_Erase_Memory", QStringLiteral("0"));
-    xml.Text_Element("Ope_FileName", op.file_name);
-    xml.Text_Element("Ope_Start_Address", op.start_address);
+    xml.Text_Element("Ope_FileName", op.File_Name);
+    xml.Text_Element("Ope_Start_Address", op.Start_Address);
     xml.Text_Element("Ope_Memory_Type", QStringLiteral("0"));
-    xml.Text_Element("Ope_Bank_Type", op.bank_type);
+    xml.Text_Element("Ope_Bank_Type", op.Bank_Type);
     xml.Text_Element("Ope_Read_Back", Flag_Text(read_back));
-    xml.Text_Element("Ope_Write_CSS", op.write_css);
+    xml.Text_Element("Ope_Write_CSS", op.Write_CSS);
     xml.Text_Element("Ope_Address_CSS", QStringLiteral("0x07A00"));
     xml.Text_Element("Ope_Command_CSS", QStringLiteral("0x02"));
     xml.Text_Element("Ope_Write_Internal_Data", QStringLiteral("0"));
@@ -63,13 +63,13 @@ void Add_Operation(Xml_Writer& xml, const Operation_Texts& op, bool read_back, b
 
 QList<Operation_Texts> Operations_Of(const LanFlash_Job_Input& in)
 {
-    const Operation_Texts firmware{in.master_dir + QStringLiteral("/Sim48270K.sim"), QStringLiteral("0x8000"),
+    const Operation_Texts firmware{in.Master_Dir + QStringLiteral("/Sim48270K.sim"), QStringLiteral("0x8000"),
                                    QStringLiteral("1"), QStringLiteral("1")};
     const Operation_Texts part1{Image_File(in, 1), Image_Address_Text(Record_Image_Address),
                                 QStringLiteral("2"), QStringLiteral("0")};
     const Operation_Texts part2{Image_File(in, 2), Image_Address_Text(ID_Table_1_Address),
                                 QStringLiteral("2"), QStringLiteral("0")};
-    switch (in.operation) {
+    switch (in.Operation) {
     case 0:
         return {firmware, part1, part2};
     case 1:
@@ -89,14 +89,14 @@ QByteArray LanFlash_Job_Bytes(const LanFlash_Job_Input& input)
     xml.Start_Element("LanFlash");
     xml.Text_Element("Version", QStringLiteral("1000"));
     xml.Text_Element("Title", QStringLiteral("Corvane - ZE48270 Ethernet Update"));
-    xml.Text_Element("IP_Address_Dev", input.ip_address);
+    xml.Text_Element("IP_Address_Dev", input.IP_Address);
     xml.Text_Element("Application_Port", Application_Port);
     xml.Text_Element("Boot_Port", Boot_Port);
     xml.Text_Element("Boot_Port_Sec", Boot_Port_Sec);
     xml.Start_Element("Operations");
     const QList<Operation_Texts> ops = Operations_Of(input);
     for (int i = 0; i < ops.size(); ++i)
-        Add_Operation(xml, ops[i], input.read_back, i == ops.size() - 1);
+        Add_Operation(xml, ops[i], input.Read_Back, i == ops.size() - 1);
     xml.End_Element();
     xml.End_Element();
     return xml.Bytes();

@@ -8,11 +8,11 @@
 
 struct LanFlash_Job_Input
 {
-    QString ip_address; // the four byte fields joined by "."
-    int operation = 0;  // 0 firmware + configuration, 1 firmware, 2 configuration, -1 none
-    bool read_back = true;
-    QString master_dir;  // folder of the firmware file
-    QString project_dir; // folder of the configuration (its bin/ holds the image)
+    QString IP_Address; // the four byte fields joined by "."
+    int Operation = 0;  // 0 firmware + configuration, 1 firmware, 2 configuration, -1 none
+    bool Read_Back = true;
+    QString Master_Dir;  // folder of the firmware file
+    QString Project_Dir; // folder of the configuration (its bin/ holds the image)
 };
 
 // The exact document: root LanFlash, its six fixed children and one

@@ -48,9 +48,9 @@ Result<bool> Send_Ping(const QString& host, const Ping_Environment& env, int& pi
         const qint64 attempt = env.now_ms();
         const Echo_Outcome outcome =
             env.echo->Ping(host, Ping_Data_Text, Ping_Receive_Timeout_Ms, env.process_messages);
-        if (!outcome.ok)
-            return Fail(outcome.error);
-        ping_res = PingReply(outcome.bytes_received);
+        if (!outcome.Ok)
+            return Fail(outcome.Error);
+        ping_res = PingReply(outcome.Bytes_Received);
         // The reply is reported before Ping returns, so this wait is one
         // 10 ms step that lets the window repaint between attempts.
         do {

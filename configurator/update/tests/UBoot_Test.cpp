@@ -51,15 +51,15 @@ public:
             during_ping();
         if (!permitted) {
             Echo_Outcome refused;
-            refused.error = QStringLiteral("no ICMP socket: Permission denied (datagram)");
+            refused.Error = QStringLiteral("no ICMP socket: Permission denied (datagram)");
             return refused;
         }
         if (pump)
             pump();
         clock += answers ? 5 : timeout_ms;
         Echo_Outcome out;
-        out.ok = true;
-        out.bytes_received = answers ? 1024 : 0;
+        out.Ok = true;
+        out.Bytes_Received = answers ? 1024 : 0;
         return out;
     }
 
@@ -393,11 +393,11 @@ TEST_F(Update_Dialog, Ethernet_Update_When_The_Device_Answers)
     EXPECT_FALSE(Read_Back);
 
     LanFlash_Job_Input job;
-    job.ip_address = QStringLiteral("192.168.2.205");
-    job.operation = 1;
-    job.read_back = false;
-    job.master_dir = Master_Dir;
-    job.project_dir = Project_Dir;
+    job.IP_Address = QStringLiteral("192.168.2.205");
+    job.Operation = 1;
+    job.Read_Back = false;
+    job.Master_Dir = Master_Dir;
+    job.Project_Dir = Project_Dir;
     QFile file(Job_File());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), LanFlash_Job_Bytes(job));

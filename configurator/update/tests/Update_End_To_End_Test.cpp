@@ -184,8 +184,8 @@ TEST(Update_End_To_End, Ethernet_Update_Of_The_Simulated_Device)
     {
         Icmp_Echo_Client echo;
         const Echo_Outcome probe = echo.Ping(QStringLiteral("127.0.0.1"), Ping_Data_Text, 400, {});
-        if (!probe.ok)
-            GTEST_SKIP() << "no ICMP echo here: " << probe.error.toStdString();
+        if (!probe.Ok)
+            GTEST_SKIP() << "no ICMP echo here: " << probe.Error.toStdString();
     }
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/plexor portable $(x) 'y'-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
@@ -202,7 +202,7 @@ TEST(Update_End_To_End, Ethernet_Update_Of_The_Simulated_Device)
     ASSERT_TRUE(configurator.Open_Configuration(QStringLiteral("Line 2 \"east\" -x"), 2));
 
     Device_Sim_Options options;
-    options.extra_args = {"--udp", "127.0.0.1:2008", "--udp-app-port", "0"};
+    options.Extra_Args = {"--udp", "127.0.0.1:2008", "--udp-app-port", "0"};
     Device_Sim_Runner sim(options);
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
 

@@ -41,14 +41,14 @@ TEST(LanFlash_Job_File, Values_Operations_And_What_Surrounds_Them)
                       + Operation("/later", "0x2") + "</Operations></LanFlash>");
     ASSERT_TRUE(read.Is_Ok()) << read.Error_Message().toStdString();
     const LanFlash_Job& job = read.Value();
-    EXPECT_EQ(job.title, QStringLiteral("Update"));            // the first of a name, trimmed
-    EXPECT_EQ(job.ip_address_dev, QStringLiteral("10.0.0.7")); // all text inside
-    EXPECT_TRUE(job.version.isEmpty());
-    ASSERT_EQ(job.operations.size(), 2); // every Operation of the first Operations
-    EXPECT_EQ(job.operations[0].file_name, QStringLiteral(" /m/Sim48270K.sim ")); // as written
-    EXPECT_EQ(job.operations[0].start_address_text, QStringLiteral("0x8000"));
-    EXPECT_TRUE(job.operations[0].read_back);
-    EXPECT_EQ(job.operations[1].start_address_text, QStringLiteral("0x07000"));
+    EXPECT_EQ(job.Title, QStringLiteral("Update"));            // the first of a name, trimmed
+    EXPECT_EQ(job.IP_Address_Dev, QStringLiteral("10.0.0.7")); // all text inside
+    EXPECT_TRUE(job.Version.isEmpty());
+    ASSERT_EQ(job.Operations.size(), 2); // every Operation of the first Operations
+    EXPECT_EQ(job.Operations[0].File_Name, QStringLiteral(" /m/Sim48270K.sim ")); // as written
+    EXPECT_EQ(job.Operations[0].Start_Address_Text, QStringLiteral("0x8000"));
+    EXPECT_TRUE(job.Operations[0].Read_Back);
+    EXPECT_EQ(job.Operations[1].Start_Address_Text, QStringLiteral("0x07000"));
 }
 
 TEST(LanFlash_Job_File, Damaged_Files_Fail_Naming_The_File_And_The_Place)

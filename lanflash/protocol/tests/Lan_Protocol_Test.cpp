@@ -12,12 +12,12 @@ TEST(Lan_Protocol, Crc32_Matches_The_Standard_Check_Value)
 TEST(Lan_Protocol, Write_Request_Golden_Bytes)
 {
     Packet p;
-    p.opcode = Op_Write;
-    p.sequence = 0x0102;
-    p.bank = 2;
-    p.address = 0x07000;
-    p.length = 3;
-    p.data = QByteArray("\x01\x02\x03", 3);
+    p.Op_Code = Op_Write;
+    p.Sequence = 0x0102;
+    p.Bank = 2;
+    p.Address = 0x07000;
+    p.Length = 3;
+    p.Data = QByteArray("\x01\x02\x03", 3);
     const QByteArray expected_head = QByteArray::fromHex("4c46010202010002"
                                                          "00700000"
                                                          "0300"
@@ -32,30 +32,30 @@ TEST(Lan_Protocol, Write_Request_Golden_Bytes)
 TEST(Lan_Protocol, Round_Trip_Keeps_Every_Field)
 {
     Packet p;
-    p.opcode = Op_Read | Reply_Flag;
-    p.sequence = 65535;
-    p.status = Status_Ok;
-    p.bank = 1;
-    p.address = 0x8FFFF;
-    p.length = 4;
-    p.data = QByteArray("\xde\xad\xbe\xef", 4);
+    p.Op_Code = Op_Read | Reply_Flag;
+    p.Sequence = 65535;
+    p.Status = Status_Ok;
+    p.Bank = 1;
+    p.Address = 0x8FFFF;
+    p.Length = 4;
+    p.Data = QByteArray("\xde\xad\xbe\xef", 4);
     const auto back = Decode(Encode(p));
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->opcode, p.opcode);
-    EXPECT_EQ(back->sequence, p.sequence);
-    EXPECT_EQ(back->bank, p.bank);
-    EXPECT_EQ(back->address, p.address);
-    EXPECT_EQ(back->length, p.length);
-    EXPECT_EQ(back->data, p.data);
+    EXPECT_EQ(back->Op_Code, p.Op_Code);
+    EXPECT_EQ(back->Sequence, p.Sequence);
+    EXPECT_EQ(back->Bank, p.Bank);
+    EXPECT_EQ(back->Address, p.Address);
+    EXPECT_EQ(back->Length, p.Length);
+    EXPECT_EQ(back->Data, p.Data);
 }
 
 TEST(Lan_Protocol, Damaged_Datagrams_Are_Dropped)
 {
     Packet p;
-    p.opcode = Op_Write;
-    p.address = 0x8000;
-    p.length = 2;
-    p.data = QByteArray("ab");
+    p.Op_Code = Op_Write;
+    p.Address = 0x8000;
+    p.Length = 2;
+    p.Data = QByteArray("ab");
     const QByteArray good = Encode(p);
 
     struct Case
@@ -68,11 +68,11 @@ TEST(Lan_Protocol, Damaged_Datagrams_Are_Dropped)
     QByteArray bad_magic = good;
     bad_magic[0] = 'X';
     Packet short_data = p;
-    short_data.length = 5; // says 5, carries 2
+    short_data.Length = 5; // says 5, carries 2
     Packet read_request_with_data;
-    read_request_with_data.opcode = Op_Read;
-    read_request_with_data.length = 2;
-    read_request_with_data.data = QByteArray("zz");
+    read_request_with_data.Op_Code = Op_Read;
+    read_request_with_data.Length = 2;
+    read_request_with_data.Data = QByteArray("zz");
     const Case cases[] = {
         {"flipped data bit", flipped},
         {"wrong magic", bad_magic},
@@ -89,18 +89,18 @@ TEST(Lan_Protocol, Damaged_Datagrams_Are_Dropped)
 TEST(Lan_Protocol, Reply_Must_Match_Opcode_Sequence_Address_And_Length)
 {
     Packet request;
-    request.opcode = Op_Write;
-    request.sequence = 7;
-    request.address = 0x7000;
-    request.length = 512;
+    request.Op_Code = Op_Write;
+    request.Sequence = 7;
+    request.Address = 0x7000;
+    request.Length = 512;
     Packet reply = request;
-    reply.opcode = Op_Write | Reply_Flag;
+    reply.Op_Code = Op_Write | Reply_Flag;
     EXPECT_TRUE(Is_Reply_To(reply, request));
 
     Packet stale = reply;
-    stale.sequence = 6;
+    stale.Sequence = 6;
     Packet other_block = reply;
-    other_block.address = 0x7200;
+    other_block.Address = 0x7200;
     Packet echo = request; // a request is no reply
     EXPECT_FALSE(Is_Reply_To(stale, request));
     EXPECT_FALSE(Is_Reply_To(other_block, request));
@@ -110,9 +110,9 @@ TEST(Lan_Protocol, Reply_Must_Match_Opcode_Sequence_Address_And_Length)
 TEST(Lan_Protocol, Every_Reply_Is_Decoded_With_Its_Status)
 {
     const auto reply_to = [](Packet request, uint8_t status, const QByteArray& data) {
-        request.opcode = uint8_t(request.opcode | Reply_Flag);
-        request.status = status;
-        request.data = data;
+        request.Op_Code = uint8_t(request.Op_Code | Reply_Flag);
+        request.Status = status;
+        request.Data = data;
         return request;
     };
     const Packet write = Write_Request(1, 0x8FFFE, QByteArray(4, 'x'));
@@ -163,9 +163,9 @@ TEST(Lan_Protocol, Built_Requests_Pass_The_Device_Checks)
     for (const Packet& p : {Write_Request(2, 0x07000, QByteArray(512, 'k')), Read_Request(1, 0x8000, 100),
                             Erase_Request(0x7000, 512), Info_Request(), Command_Request(Op_Go_To_App)}) {
         const auto back = Decode(Encode(p));
-        ASSERT_TRUE(back.has_value()) << int(p.opcode);
-        EXPECT_EQ(back->length, p.length) << int(p.opcode);
-        EXPECT_EQ(back->address, p.address) << int(p.opcode);
-        EXPECT_EQ(back->data, p.data) << int(p.opcode);
+        ASSERT_TRUE(back.has_value()) << int(p.Op_Code);
+        EXPECT_EQ(back->Length, p.Length) << int(p.Op_Code);
+        EXPECT_EQ(back->Address, p.Address) << int(p.Op_Code);
+        EXPECT_EQ(back->Data, p.Data) << int(p.Op_Code);
     }
 }

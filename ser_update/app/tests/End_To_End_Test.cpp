@@ -158,8 +158,8 @@ TEST_P(End_To_End, Outcome_And_Device_Memory)
 {
     const E2E_Case& c = GetParam();
     Device_Sim_Options options;
-    options.corrupt_byte = c.corrupt_byte;
-    options.silent_after = c.silent_after;
+    options.Corrupt_Byte = c.corrupt_byte;
+    options.Silent_After = c.silent_after;
     Device_Sim_Runner sim(options);
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
 
@@ -346,7 +346,7 @@ TEST(End_To_End_Project, Three_Blocks_Each_Way)
     EXPECT_EQ(updater.Final_Status(), "INIT: OK | FIRMWARE: Not Used | PROJECT: OK");
     QStringList seen;
     for (const Device_Sim_Runner::Exchange& e : sim.Exchanges())
-        seen << QStringLiteral("%1 %2").arg(QChar(e.kind)).arg(e.address, 0, 16);
+        seen << QStringLiteral("%1 %2").arg(QChar(e.Kind)).arg(e.Address, 0, 16);
     EXPECT_EQ(seen, (QStringList{"W 24000", "W 24080", "W 24100", "R 24000", "R 24080", "R 24100"}));
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{"bank.bin"});
     EXPECT_EQ(sim.Section(1).left(300), Project);
@@ -476,7 +476,7 @@ TEST(End_To_End_Parallel, Runs_From_One_Folder_Do_Not_Share_Files)
 TEST(End_To_End_Start, Terminated_During_Read_Back_Leaves_No_File)
 {
     Device_Sim_Options options;
-    options.pace = true; // 256 blocks each way take about six seconds
+    options.Pace = true; // 256 blocks each way take about six seconds
     Device_Sim_Runner sim(options);
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     QTemporaryDir files;

@@ -37,8 +37,8 @@ std::string Outcome(const Result<Reply_Verdict>& r)
 Link_Timing Short_Timing()
 {
     Link_Timing t;
-    t.ack_silence_ms = 1000;
-    t.data_reply_ms = 200;
+    t.Ack_Silence_Ms = 1000;
+    t.Data_Reply_Ms = 200;
     return t;
 }
 

@@ -27,8 +27,8 @@ constexpr uint32_t Section1 = 0x24000;
 Link_Timing Quick_Timing()
 {
     Link_Timing t;
-    t.ack_silence_ms = 1000;
-    t.data_reply_ms = 500;
+    t.Ack_Silence_Ms = 1000;
+    t.Data_Reply_Ms = 500;
     return t;
 }
 
@@ -105,8 +105,8 @@ protected:
     {
         std::vector<uint32_t> list;
         for (const auto& e : sim_->Exchanges())
-            if (e.kind == kind && !e.outcome.contains("hangup"))
-                list.push_back(e.address);
+            if (e.Kind == kind && !e.Outcome.contains("hangup"))
+                list.push_back(e.Address);
         return list;
     }
 
@@ -167,22 +167,22 @@ TEST_F(Worker_Jobs, Whole_Blocks_And_Empty_Files_Send_Exactly_Their_Blocks)
 TEST_F(Worker_Jobs, Reads_Cover_The_Whole_Section_Or_The_Blocks_Of_Dim)
 {
     Device_Sim_Options options;
-    options.section0 = Random_Bytes(131072, 3);
-    options.section1 = Random_Bytes(16384, 4);
+    options.Section0 = Random_Bytes(131072, 3);
+    options.Section1 = Random_Bytes(16384, 4);
     Start(options);
     ASSERT_EQ(Read(0, 0, "firmware.b79"), 1);
     EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
-    EXPECT_EQ(Read_File(dir_.filePath("firmware.b79")), options.section0);
+    EXPECT_EQ(Read_File(dir_.filePath("firmware.b79")), options.Section0);
     EXPECT_EQ(Requests('R').size(), 1024u);
 
     ASSERT_EQ(Read(1, 300, "project.b79"), 1);
-    EXPECT_EQ(Read_File(dir_.filePath("project.b79")), options.section1.left(384));
+    EXPECT_EQ(Read_File(dir_.filePath("project.b79")), options.Section1.left(384));
 }
 
 TEST_F(Worker_Jobs, A_Start_While_A_Job_Runs_Is_Refused_And_The_Job_Continues)
 {
     Device_Sim_Options options;
-    options.program_ms = 3;
+    options.Program_Ms = 3;
     Start(options);
     const QByteArray content = Random_Bytes(16384, 5);
     worker_->filename = File("source.bin", content);
@@ -223,7 +223,7 @@ TEST_F(Worker_Jobs, Files_That_Cannot_Be_Used_Are_Refused_Before_Anything_Is_Sen
 TEST_F(Worker_Jobs, A_Dropped_Acknowledge_Resends_The_Same_Block)
 {
     Device_Sim_Options options;
-    options.drop_ack = {2};
+    options.Drop_Ack = {2};
     Start(options, Quick_Timing());
     const QByteArray content = Random_Bytes(300, 6);
     int32_t dim = 0;
@@ -253,25 +253,25 @@ TEST_F(Worker_Jobs, Broken_Replies_Are_Asked_For_Again)
     };
     const Blocks resent = {Section1, Section1, Section1 + 128};
     const Case cases[] = {
-        {"bad checksum", &Device_Sim_Options::bad_checksum, resent, {Section1}},
-        {"cut reply", &Device_Sim_Options::cut_reply, resent, {Section1}},
+        {"bad checksum", &Device_Sim_Options::Bad_Checksum, resent, {Section1}},
+        {"cut reply", &Device_Sim_Options::Cut_Reply, resent, {Section1}},
         // CR LF before an acknowledge is a late line end, not a broken reply.
-        {"stray bytes", &Device_Sim_Options::stray, {Section1, Section1 + 128}, {}},
-        {"late reply", &Device_Sim_Options::late_reply, resent, {Section1}},
+        {"stray bytes", &Device_Sim_Options::Stray, {Section1, Section1 + 128}, {}},
+        {"late reply", &Device_Sim_Options::Late_Reply, resent, {Section1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Device_Sim_Options options;
-        options.section1 = Random_Bytes(16384, 7);
+        options.Section1 = Random_Bytes(16384, 7);
         options.*c.fault = {2, 5};
         // Late past both waits, and well within the quiet time that follows them.
-        options.late_ms = 1500;
+        options.Late_Ms = 1500;
         Link_Timing timing = Quick_Timing();
-        timing.settle_quiet_ms = 2000;
+        timing.Settle_Quiet_Ms = 2000;
         Start(options, timing);
         ASSERT_EQ(Read(1, 384), 1);
         EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
-        EXPECT_EQ(Read_File(dir_.filePath("readback.b79")), options.section1.left(384));
+        EXPECT_EQ(Read_File(dir_.filePath("readback.b79")), options.Section1.left(384));
         const Blocks reads = {Section1, Section1 + 128, Section1 + 128, Section1 + 256};
         EXPECT_EQ(Requests('R'), reads);
 
@@ -303,8 +303,8 @@ TEST_F(Worker_Jobs, A_Line_End_Trailing_The_Acknowledge_Writes_Each_Block_Once)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tail_ms << " ms" << (c.pace ? ", paced" : ""));
         Device_Sim_Options options;
-        options.ack_tail_ms = c.tail_ms;
-        options.pace = c.pace;
+        options.Ack_Tail_Ms = c.tail_ms;
+        options.Pace = c.pace;
         Start(options, Quick_Timing());
         const QByteArray content = Random_Bytes(16384, 14);
         int32_t dim = 0;
@@ -327,27 +327,27 @@ TEST_F(Worker_Jobs, A_Line_End_Trailing_The_Acknowledge_Writes_Each_Block_Once)
 TEST_F(Worker_Jobs, Stray_Bytes_Before_A_Zero_Block_Do_Not_Shift_The_Read_Back)
 {
     Device_Sim_Options options;
-    options.section1 = QByteArray(16384, 0);
-    options.section1[256] = 0x42;
-    options.stray = {1};
+    options.Section1 = QByteArray(16384, 0);
+    options.Section1[256] = 0x42;
+    options.Stray = {1};
     Start(options, Quick_Timing());
     ASSERT_EQ(Read(1, 384), 1);
     EXPECT_FALSE(worker_->job_failed());
     const QByteArray back = Read_File(dir_.filePath("readback.b79"));
     EXPECT_EQ(back.size(), 384);
-    EXPECT_EQ(back, options.section1.left(384));
+    EXPECT_EQ(back, options.Section1.left(384));
     EXPECT_EQ(Requests('R'), (std::vector<uint32_t>{Section1, Section1, Section1 + 128, Section1 + 256}));
 }
 
 TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
 {
     Device_Sim_Options options;
-    options.silent_after = 1;
+    options.Silent_After = 1;
     Link_Timing timing = Quick_Timing();
-    timing.ack_silence_ms = 300;
-    timing.data_reply_ms = 100;
-    timing.max_block_attempts = 4;
-    timing.settle_quiet_ms = 100;
+    timing.Ack_Silence_Ms = 300;
+    timing.Data_Reply_Ms = 100;
+    timing.Max_Block_Attempts = 4;
+    timing.Settle_Quiet_Ms = 100;
     Start(options, timing);
     const QByteArray content = Random_Bytes(384, 9);
     int32_t dim = 0;
@@ -368,11 +368,11 @@ TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
 TEST_F(Worker_Jobs, A_Job_Without_Progress_Gives_Up_After_Its_Stall_Time)
 {
     Device_Sim_Options options;
-    options.silent_after = 1;
+    options.Silent_After = 1;
     Link_Timing timing = Quick_Timing();
-    timing.ack_silence_ms = 40;
-    timing.max_block_attempts = 1000000;
-    timing.job_stall_ms = 300;
+    timing.Ack_Silence_Ms = 40;
+    timing.Max_Block_Attempts = 1000000;
+    timing.Job_Stall_Ms = 300;
     Start(options, timing);
     int32_t dim = 0;
     ASSERT_EQ(Write(1, Random_Bytes(256, 10), dim), 1);
@@ -383,7 +383,7 @@ TEST_F(Worker_Jobs, A_Job_Without_Progress_Gives_Up_After_Its_Stall_Time)
 TEST_F(Worker_Jobs, An_Adapter_Closed_Mid_Job_Ends_It_At_Once)
 {
     Device_Sim_Options options;
-    options.hangup_after = 2;
+    options.Hangup_After = 2;
     Start(options); // the product's time-outs: only the lost adapter can end the job early
     const QByteArray content = Random_Bytes(1024, 11);
     int32_t dim = 0;
@@ -403,7 +403,7 @@ TEST_F(Worker_Jobs, An_Adapter_Closed_Mid_Job_Ends_It_At_Once)
 TEST_F(Worker_Jobs, A_Corrupted_Byte_On_The_Device_Shows_In_The_Read_Back)
 {
     Device_Sim_Options options;
-    options.corrupt_byte = Section1 + 130;
+    options.Corrupt_Byte = Section1 + 130;
     Start(options);
     const QByteArray content = Random_Bytes(300, 12);
     int32_t dim = 0;
@@ -430,7 +430,7 @@ TEST_F(Worker_Jobs, A_Port_That_Cannot_Be_Opened_Is_Reported)
 TEST_F(Worker_Jobs, Destroying_The_Worker_Ends_A_Waiting_Job)
 {
     Device_Sim_Options options;
-    options.silent_after = 1;
+    options.Silent_After = 1;
     Start(options);
     int32_t dim = 0;
     worker_->filename = File("source.bin", Random_Bytes(512, 13));
@@ -452,11 +452,11 @@ TEST(Link_Timing, The_Updater_Runs_With_The_Product_Waits_And_Bounds)
         int value;
         int expected;
     } cases[] = {
-        {"acknowledge wait, ms", t.ack_silence_ms, 11000},
-        {"data reply wait, ms", t.data_reply_ms, 500},
-        {"attempts on one block", t.max_block_attempts, 20},
-        {"time without progress, ms", t.job_stall_ms, 60000},
-        {"quiet line before a repeat, ms", t.settle_quiet_ms, 1000},
+        {"acknowledge wait, ms", t.Ack_Silence_Ms, 11000},
+        {"data reply wait, ms", t.Data_Reply_Ms, 500},
+        {"attempts on one block", t.Max_Block_Attempts, 20},
+        {"time without progress, ms", t.Job_Stall_Ms, 60000},
+        {"quiet line before a repeat, ms", t.Settle_Quiet_Ms, 1000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.value, c.expected) << c.name;

@@ -44,46 +44,46 @@ int Bind_Udp(const QString& address, uint16_t port, uint16_t* bound, QString* er
 
 } // namespace
 
-Eth_Boot_Loader::Eth_Boot_Loader(uint32_t memory_size) : memory_(int(memory_size), char(0xFF)) {}
+Eth_Boot_Loader::Eth_Boot_Loader(uint32_t memory_size) : Memory_Bytes(int(memory_size), char(0xFF)) {}
 
 Eth_Boot_Loader::~Eth_Boot_Loader()
 {
     Stop();
-    if (boot_fd_ >= 0)
-        ::close(boot_fd_);
-    if (app_fd_ >= 0)
-        ::close(app_fd_);
+    if (Boot_Fd >= 0)
+        ::close(Boot_Fd);
+    if (App_Fd >= 0)
+        ::close(App_Fd);
 }
 
 bool Eth_Boot_Loader::Bind(const QString& address, uint16_t boot_port, QString* error)
 {
-    boot_fd_ = Bind_Udp(address, boot_port, &boot_port_, error);
-    return boot_fd_ >= 0;
+    Boot_Fd = Bind_Udp(address, boot_port, &Bound_Boot_Port, error);
+    return Boot_Fd >= 0;
 }
 
 bool Eth_Boot_Loader::Bind_Application(const QString& address, uint16_t port, QString* error)
 {
-    app_fd_ = Bind_Udp(address, port, &app_port_, error);
-    return app_fd_ >= 0;
+    App_Fd = Bind_Udp(address, port, &App_Port, error);
+    return App_Fd >= 0;
 }
 
 void Eth_Boot_Loader::Start()
 {
-    running_ = true;
-    thread_ = std::thread([this] { Serve(); });
+    Running = true;
+    Thread = std::thread([this] { Serve(); });
 }
 
 void Eth_Boot_Loader::Stop()
 {
-    running_ = false;
-    if (thread_.joinable())
-        thread_.join();
+    Running = false;
+    if (Thread.joinable())
+        Thread.join();
 }
 
 QByteArray Eth_Boot_Loader::Memory() const
 {
-    std::lock_guard<std::mutex> lock(memory_lock_);
-    return memory_;
+    std::lock_guard<std::mutex> lock(Memory_Lock);
+    return Memory_Bytes;
 }
 
 Result<> Eth_Boot_Loader::Dump_Memory(const QString& path) const
@@ -94,9 +94,9 @@ Result<> Eth_Boot_Loader::Dump_Memory(const QString& path) const
 void Eth_Boot_Loader::Serve()
 {
     char buf[2048];
-    while (running_) {
-        pollfd fds[2] = {{boot_fd_, POLLIN, 0}, {app_fd_, POLLIN, 0}};
-        if (::poll(fds, app_fd_ >= 0 ? 2 : 1, 50) <= 0)
+    while (Running) {
+        pollfd fds[2] = {{Boot_Fd, POLLIN, 0}, {App_Fd, POLLIN, 0}};
+        if (::poll(fds, App_Fd >= 0 ? 2 : 1, 50) <= 0)
             continue;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & POLLIN))
@@ -110,20 +110,20 @@ void Eth_Boot_Loader::Serve()
             const QByteArray datagram(buf, int(n));
             if (i == 1) { // the application only knows the switch to the boot loader
                 const auto p = Decode(datagram);
-                if (p && p->opcode == Op_Go_To_Boot)
-                    ++boot_entries_;
+                if (p && p->Op_Code == Op_Go_To_Boot)
+                    ++Boot_Entry_Count;
                 continue;
             }
-            const int seen = ++requests_;
-            if (faults.drop_every > 0 && seen % faults.drop_every == 0)
+            const int seen = ++Requests;
+            if (Faults.Drop_Every > 0 && seen % Faults.Drop_Every == 0)
                 continue;
             bool reply = false;
             const QByteArray answer = Answer(datagram, &reply);
             if (!reply)
                 continue;
-            if (faults.delay_ms > 0)
-                ::usleep(useconds_t(faults.delay_ms) * 1000);
-            ::sendto(boot_fd_, answer.constData(), size_t(answer.size()), 0,
+            if (Faults.Delay_Ms > 0)
+                ::usleep(useconds_t(Faults.Delay_Ms) * 1000);
+            ::sendto(Boot_Fd, answer.constData(), size_t(answer.size()), 0,
                      reinterpret_cast<sockaddr*>(&from), from_len);
         }
     }
@@ -132,44 +132,44 @@ void Eth_Boot_Loader::Serve()
 QByteArray Eth_Boot_Loader::Answer(const QByteArray& datagram, bool* reply)
 {
     const auto request = Decode(datagram);
-    *reply = request.has_value() && !(request->opcode & Reply_Flag);
+    *reply = request.has_value() && !(request->Op_Code & Reply_Flag);
     if (!*reply)
         return {};
     Packet out = *request;
-    out.opcode = uint8_t(request->opcode | Reply_Flag);
-    out.data.clear();
-    std::lock_guard<std::mutex> lock(memory_lock_);
-    const quint64 end = quint64(request->address) + request->length;
-    const bool in_range = end <= quint64(memory_.size());
-    switch (request->opcode) {
+    out.Op_Code = uint8_t(request->Op_Code | Reply_Flag);
+    out.Data.clear();
+    std::lock_guard<std::mutex> lock(Memory_Lock);
+    const quint64 end = quint64(request->Address) + request->Length;
+    const bool in_range = end <= quint64(Memory_Bytes.size());
+    switch (request->Op_Code) {
     case Op_Info:
         for (int i = 0; i < 4; ++i)
-            out.data.append(char((uint32_t(memory_.size()) >> (8 * i)) & 0xFF));
+            out.Data.append(char((uint32_t(Memory_Bytes.size()) >> (8 * i)) & 0xFF));
         break;
     case Op_Write:
     case Op_Read:
     case Op_Erase:
-        if (request->length > Max_Block) {
-            out.status = Status_Bad_Length;
+        if (request->Length > Max_Block) {
+            out.Status = Status_Bad_Length;
         } else if (!in_range) {
-            out.status = Status_Bad_Address;
-        } else if (request->opcode == Op_Write) {
-            memcpy(memory_.data() + request->address, request->data.constData(), request->length);
-            const int64_t bad = faults.corrupt_address;
-            if (bad >= request->address && bad < int64_t(end))
-                memory_[int(bad)] = char(~memory_[int(bad)]);
-        } else if (request->opcode == Op_Read) {
-            out.data = memory_.mid(int(request->address), request->length);
+            out.Status = Status_Bad_Address;
+        } else if (request->Op_Code == Op_Write) {
+            memcpy(Memory_Bytes.data() + request->Address, request->Data.constData(), request->Length);
+            const int64_t bad = Faults.Corrupt_Address;
+            if (bad >= request->Address && bad < int64_t(end))
+                Memory_Bytes[int(bad)] = char(~Memory_Bytes[int(bad)]);
+        } else if (request->Op_Code == Op_Read) {
+            out.Data = Memory_Bytes.mid(int(request->Address), request->Length);
         } else {
-            memset(memory_.data() + request->address, 0xFF, request->length);
-            erased_ += request->length;
+            memset(Memory_Bytes.data() + request->Address, 0xFF, request->Length);
+            Erased += request->Length;
         }
         break;
     case Op_Go_To_App:
-        ++app_starts_;
+        ++App_Starts;
         break;
     default:
-        out.status = Status_Bad_Opcode;
+        out.Status = Status_Bad_Opcode;
     }
     return Encode(out);
 }

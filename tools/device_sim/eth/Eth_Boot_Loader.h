@@ -12,9 +12,9 @@
 
 struct Eth_Faults
 {
-    int drop_every = 0;           // drop every n-th request without a reply (0: none)
-    int delay_ms = 0;             // wait this long before every reply
-    int64_t corrupt_address = -1; // a byte written here is stored inverted
+    int Drop_Every = 0;           // drop every n-th request without a reply (0: none)
+    int Delay_Ms = 0;             // wait this long before every reply
+    int64_t Corrupt_Address = -1; // a byte written here is stored inverted
 };
 
 class Eth_Boot_Loader
@@ -30,34 +30,34 @@ public:
     // Binds the application's port (0 picks a free one), which only takes
     // the request to enter the boot loader.
     bool Bind_Application(const QString& address, uint16_t port, QString* error);
-    uint16_t Boot_Port() const { return boot_port_; }
-    uint16_t Application_Port() const { return app_port_; }
+    uint16_t Boot_Port() const { return Bound_Boot_Port; }
+    uint16_t Application_Port() const { return App_Port; }
 
     void Start(); // answers on a thread of its own until Stop
     void Stop();
 
-    Eth_Faults faults;
+    Eth_Faults Faults;
 
     QByteArray Memory() const;
     Result<> Dump_Memory(const QString& path) const; // written whole or not at all
-    int Application_Starts() const { return app_starts_.load(); }
-    int Boot_Entries() const { return boot_entries_.load(); }
-    int Erased_Bytes() const { return erased_.load(); }
+    int Application_Starts() const { return App_Starts.load(); }
+    int Boot_Entries() const { return Boot_Entry_Count.load(); }
+    int Erased_Bytes() const { return Erased.load(); }
 
 private:
     void Serve();
     QByteArray Answer(const QByteArray& datagram, bool* reply);
 
-    mutable std::mutex memory_lock_;
-    QByteArray memory_;
-    int boot_fd_ = -1;
-    int app_fd_ = -1;
-    uint16_t boot_port_ = 0;
-    uint16_t app_port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> running_{false};
-    std::atomic<int> app_starts_{0};
-    std::atomic<int> boot_entries_{0};
-    std::atomic<int> requests_{0};
-    std::atomic<int> erased_{0};
+    mutable std::mutex Memory_Lock;
+    QByteArray Memory_Bytes;
+    int Boot_Fd = -1;
+    int App_Fd = -1;
+    uint16_t Bound_Boot_Port = 0;
+    uint16_t App_Port = 0;
+    std::thread Thread;
+    std::atomic<bool> Running{false};
+    std::atomic<int> App_Starts{0};
+    std::atomic<int> Boot_Entry_Count{0};
+    std::atomic<int> Requests{0};
+    std::atomic<int> Erased{0};
 };

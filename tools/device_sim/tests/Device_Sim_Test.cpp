@@ -95,8 +95,8 @@ TEST(Device_Sim, Help_And_Version_Go_To_Standard_Output)
 TEST(Device_Sim, Loaded_Images_Are_Dumped_And_The_Link_Goes_With_The_Program)
 {
     Device_Sim_Options options;
-    options.section1 = QByteArray("configuration");
-    options.fill = 0x00;
+    options.Section1 = QByteArray("configuration");
+    options.Fill = 0x00;
     Device_Sim_Runner sim(options);
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     EXPECT_TRUE(QFileInfo(sim.Port_Path()).isSymLink());
@@ -172,9 +172,9 @@ std::string Write_Request(uint32_t address)
 TEST(Device_Sim, A_Trailing_Line_End_And_A_Late_Reply_Come_In_Order)
 {
     Device_Sim_Options options;
-    options.ack_tail_ms = 50;
-    options.late_reply = {2};
-    options.late_ms = 300;
+    options.Ack_Tail_Ms = 50;
+    options.Late_Reply = {2};
+    options.Late_Ms = 300;
     Device_Sim_Runner sim(options);
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
     Raw_Port port(sim.Port_Path());
@@ -193,6 +193,6 @@ TEST(Device_Sim, A_Trailing_Line_End_And_A_Late_Reply_Come_In_Order)
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
     const auto log = sim.Exchanges();
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[1].outcome, "stored late");
+    EXPECT_EQ(log[1].Outcome, "stored late");
     EXPECT_EQ(sim.Section(1).left(384), QByteArray(384, 0));
 }

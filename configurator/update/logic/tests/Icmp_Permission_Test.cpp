@@ -34,9 +34,9 @@ TEST(Icmp_Echo, Tells_A_Refused_Ping_Permission_From_Other_Socket_Failures)
             return -1;
         });
         const Echo_Outcome outcome = echo.Ping(QStringLiteral("127.0.0.1"), QByteArrayLiteral("x"), 400, {});
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("no ICMP socket")))
-            << outcome.error.toStdString();
+        EXPECT_FALSE(outcome.Ok);
+        EXPECT_TRUE(outcome.Error.startsWith(QStringLiteral("no ICMP socket")))
+            << outcome.Error.toStdString();
         EXPECT_EQ(asked, (QList<int>{SOCK_DGRAM, SOCK_RAW})) << "the datagram socket first, then the raw one";
         EXPECT_EQ(echo.Pings_Permitted(), c.permitted);
     }

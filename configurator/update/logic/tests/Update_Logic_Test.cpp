@@ -143,11 +143,11 @@ TEST(Split_Command_Line, Splits_At_Blanks_Outside_Quotes)
 TEST(LanFlash_Job, Golden_Document_For_Firmware_And_Configuration_With_Read_Back)
 {
     LanFlash_Job_Input in;
-    in.ip_address = QStringLiteral("192.168.2.205");
-    in.operation = 0;
-    in.read_back = true;
-    in.master_dir = QStringLiteral("/opt/plexor/MASTER");
-    in.project_dir = QStringLiteral("/opt/plexor/PROJECTS/Line 1");
+    in.IP_Address = QStringLiteral("192.168.2.205");
+    in.Operation = 0;
+    in.Read_Back = true;
+    in.Master_Dir = QStringLiteral("/opt/plexor/MASTER");
+    in.Project_Dir = QStringLiteral("/opt/plexor/PROJECTS/Line 1");
     auto op = [](const char* file, const char* addr, const char* bank, const char* css, const char* go) {
         return QStringLiteral(
                    "<Operation><Ope_GoToBoot_Before>0</Ope_GoToBoot_Before>"
@@ -181,26 +181,26 @@ TEST(LanFlash_Job, Golden_Document_For_Firmware_And_Configuration_With_Read_Back
 TEST(LanFlash_Job, Operation_Lists_For_Firmware_Alone_And_Configuration_Alone)
 {
     LanFlash_Job_Input in;
-    in.ip_address = QStringLiteral("10.0.0.7");
-    in.master_dir = QStringLiteral("/m");
-    in.project_dir = QStringLiteral("/p");
-    in.read_back = false;
+    in.IP_Address = QStringLiteral("10.0.0.7");
+    in.Master_Dir = QStringLiteral("/m");
+    in.Project_Dir = QStringLiteral("/p");
+    in.Read_Back = false;
 
-    in.operation = 1;
+    in.Operation = 1;
     QString doc = QString::fromUtf8(LanFlash_Job_Bytes(in));
     EXPECT_EQ(doc.count(QStringLiteral("<Operation>")), 1);
     EXPECT_TRUE(doc.contains(QStringLiteral("<Ope_FileName>/m/Sim48270K.sim</Ope_FileName>")));
     EXPECT_TRUE(doc.contains(QStringLiteral("<Ope_Read_Back>0</Ope_Read_Back>")));
     EXPECT_TRUE(doc.contains(QStringLiteral("<Ope_GoToApp_After>1</Ope_GoToApp_After>")));
 
-    in.operation = 2;
+    in.Operation = 2;
     doc = QString::fromUtf8(LanFlash_Job_Bytes(in));
     EXPECT_EQ(doc.count(QStringLiteral("<Operation>")), 2);
     EXPECT_LT(doc.indexOf(QStringLiteral("/p/bin/bankK1.bin</Ope_FileName><Ope_Start_Address>0x07000<")),
               doc.indexOf(QStringLiteral("/p/bin/bankK2.bin</Ope_FileName><Ope_Start_Address>0x80000<")));
     EXPECT_EQ(doc.count(QStringLiteral("<Ope_GoToApp_After>1<")), 1);
 
-    in.operation = -1;
+    in.Operation = -1;
     doc = QString::fromUtf8(LanFlash_Job_Bytes(in));
     EXPECT_TRUE(doc.contains(QStringLiteral("<Operations/>")));
 }
@@ -232,14 +232,14 @@ public:
         last_data = data;
         Echo_Outcome out;
         if (host.contains(QLatin1Char('x'))) {
-            out.error = QStringLiteral("cannot resolve");
+            out.Error = QStringLiteral("cannot resolve");
             return out;
         }
-        out.ok = true;
+        out.Ok = true;
         const bool answered = attempts < int(answers_.size()) ? answers_[attempts] : answers_.back();
         ++attempts;
         clock_ += answered ? 100 : timeout_ms;
-        out.bytes_received = answered ? 1024 : 0;
+        out.Bytes_Received = answered ? 1024 : 0;
         return out;
     }
     int attempts = 0;
