@@ -107,6 +107,9 @@ Status_Output::Status_Output(bool terminal, const QStringList& targets,
 void Status_Output::Show(const Target_Status& status)
 {
     Line& line = Lines[status.Target];
+    if (line.Last.Stage == status.Stage && line.Last.Status == status.Status && line.Last.Percent == status.Percent
+        && line.Last.Changed == status.Changed)
+        return;
     const bool new_status = line.Last.Stage != status.Stage || line.Last.Status != status.Status;
     if (new_status)
         line.Stage_Clock.start();
