@@ -9,8 +9,8 @@ for program in plexor device-sim; do
     [ -x "$portable/$program" ] || { echo "fleet: $portable/$program is missing; build first" >&2; exit 1; }
 done
 if ! command -v ansible-playbook > /dev/null; then
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ansible-core > /dev/null
+    apt-get -o DPkg::Lock::Timeout=300 update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq ansible-core > /dev/null
 fi
 
 work=$(mktemp -d)
