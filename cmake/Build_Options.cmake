@@ -18,6 +18,18 @@ if(PLEXOR_SANITIZE)
   target_link_options(plexor_build_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+option(PLEXOR_FUZZ "Build the fuzz targets (needs clang and libFuzzer)" OFF)
+if(PLEXOR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "PLEXOR_FUZZ needs clang: configure with the fuzz preset")
+  endif()
+  # Every library is instrumented for coverage; the fuzz targets add the
+  # fuzzer's own main.
+  target_compile_options(plexor_build_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(plexor_build_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Links plexor_build_options into every compiled target below DIR.
 function(plexor_link_build_options dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
