@@ -3,6 +3,7 @@
 // refused with a message.
 #include "Decode_Device_Image.h"
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -278,6 +279,38 @@ TEST(Decode_Device_Image, Section_Length)
         SCOPED_TRACE(c.Name);
         const Result<int> length = Bank_Table_Length(c.Section);
         EXPECT_EQ(length.Is_Ok() ? length.Value() : -1, c.Length) << length.Error_Message().toStdString();
+    }
+}
+
+// Images read from devices can hold anything. Damaged copies of real
+// images (a fixed seed, so every run sees the same ones) are decoded or
+// refused, never read past their ends; and what decodes without a warning
+// builds again into the same bytes.
+TEST(Decode_Device_Image, Damaged_Images_Are_Decoded_Or_Refused)
+{
+    std::mt19937 random(48270);
+    const auto& all = Configurations();
+    for (int round = 0; round < 3000; ++round) {
+        Image_Bytes image = Build_Image_Of_Values(all[size_t(round) % all.size()].Values);
+        if (round % 3 == 0)
+            image.Record_Image.clear(), image.ID_Tables.clear();
+        QByteArray& target = round % 2 ? image.Bank_Table : image.Record_Image;
+        if (target.isEmpty())
+            continue;
+        for (int n = int(random() % 4); n >= 0; --n)
+            target[int(random() % uint32_t(target.size()))] = char(random());
+        if (round % 5 == 0)
+            target.truncate(int(random() % uint32_t(target.size())));
+        const Result<Decoded_Configuration> decoded = Decode_Device_Image(image);
+        if (!decoded || !decoded.Value().Warnings.isEmpty())
+            continue;
+        const Image_Bytes again = decoded.Value().Without_Par_Gen
+                                      ? Build_Image_Without_Par_Gen()
+                                      : Build_Image_Of_Values(decoded.Value().Values);
+        EXPECT_EQ(again.Bank_Table, image.Bank_Table.isEmpty() ? again.Bank_Table : image.Bank_Table)
+            << round;
+        EXPECT_EQ(again.Record_Image, image.Record_Image.isEmpty() ? again.Record_Image : image.Record_Image)
+            << round;
     }
 }
 
