@@ -107,8 +107,8 @@ Status_Output::Status_Output(bool terminal, const QStringList& targets,
 void Status_Output::Show(const Target_Status& status)
 {
     Line& line = Lines[status.Target];
-    if (line.Last.Stage == status.Stage && line.Last.Status == status.Status && line.Last.Percent == status.Percent
-        && line.Last.Changed == status.Changed)
+    if (line.Last.Stage == status.Stage && line.Last.Status == status.Status
+        && line.Last.Percent == status.Percent && line.Last.Changed == status.Changed)
         return;
     const bool new_status = line.Last.Stage != status.Stage || line.Last.Status != status.Status;
     if (new_status)
@@ -131,6 +131,8 @@ QString Status_Output::Live_Line(const Line& line) const
     QString text = QStringLiteral("%1  %2 %3").arg(s.Target, -16).arg(s.Stage, -13).arg(s.Status, -16);
     if (Is_Transfer(s.Status))
         text += QStringLiteral("%1%  %2").arg(s.Percent, 3).arg(Time_Left(line.Stage_Clock, s.Percent));
+    else if (s.Stage == QLatin1String("done") && s.Changed)
+        text += *s.Changed ? QStringLiteral("changed") : QStringLiteral("unchanged");
     return text;
 }
 
