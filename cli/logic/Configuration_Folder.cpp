@@ -1,6 +1,5 @@
 #include "Configuration_Folder.h"
-#include "Device_Image.h"
-#include "Par_Gen_File.h"
+#include "Project_Files.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -50,15 +49,14 @@ Result<> Write_Configuration_Folder(const QString& dir, const Decoded_Configurat
             QStringLiteral("%1 already holds a configuration (ParGen.xml); choose a new folder").arg(dir));
     if (!QDir().mkpath(dir))
         return Fail(QStringLiteral("%1: cannot create the folder").arg(dir));
-    QString error;
-    if (!decoded.Without_Par_Gen && !Write_Par_Gen_File(pargen, decoded.Values, &error))
-        return Fail(error);
-    const Device_Image image = Build_Device_Image(pargen);
-    if (!image.Ok())
-        return Fail(image.Error_Message);
-    if (!Write_Device_Image(dir, image, &error))
-        return Fail(error);
-    return {};
+    if (!decoded.Without_Par_Gen) {
+        if (const Result<> saved = Save_Par_Gen(pargen, decoded.Values); !saved)
+            return saved;
+    }
+    const Result<Device_Image> image = Build_Project_Image(dir);
+    if (!image)
+        return Fail(image.Error_Message());
+    return Write_Project_Image(dir, image.Value());
 }
 
 QStringList Decode_Notes(const Decoded_Configuration& decoded)

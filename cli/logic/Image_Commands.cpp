@@ -2,8 +2,8 @@
 // back.
 #include "Cli_Arguments.h"
 #include "Configuration_Folder.h"
-#include "Device_Image.h"
 #include "Plexor_Cli.h"
+#include "Project_Files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,13 +72,15 @@ int Run_Image(const QStringList& args, const Cli_Context& context)
         Tell_Error(context, QStringLiteral("%1: no such folder").arg(project_dir));
         return 2;
     }
-    const Device_Image image = Build_Device_Image(project_dir + QStringLiteral("/ParGen.xml"));
-    QString error;
-    if (!image.Ok() || !Write_Device_Image(project_dir, image, &error)) {
-        Tell_Error(context, image.Ok() ? error : image.Error_Message);
+    const Result<Device_Image> image = Build_Project_Image(project_dir);
+    const Result<> written =
+        image ? Write_Project_Image(project_dir, image.Value()) : Result<>(Fail(image.Error_Message()));
+    if (!written) {
+        Tell_Error(context, written.Error_Message());
         return Exit_Failed;
     }
-    const QByteArray* contents[3] = {&image.Bank_Table, &image.Record_Image, &image.ID_Tables};
+    const Device_Image& files = image.Value();
+    const QByteArray* contents[3] = {&files.Bank_Table, &files.Record_Image, &files.ID_Tables};
     for (int i = 0; i < 3; ++i)
         context.Out(
             QStringLiteral("%1: %2 bytes\n").arg(QLatin1String(Bank_File_Names[i])).arg(contents[i]->size()));

@@ -1,6 +1,6 @@
 #include "Run_Preparation.h"
-#include "Device_Image.h"
 #include "Get_Devide_Type.h"
+#include "Project_Files.h"
 #include <QFileInfo>
 #include <QHash>
 
@@ -41,13 +41,11 @@ QString Project_Problem(const Update_Target& t)
                          "%1 is a configuration for a device without Ethernet port: give its serial port "
                          "with --port")
                          .arg(t.Project_Dir);
-    const Device_Image image = Build_Device_Image(pargen);
-    QString error;
-    if (!image.Ok())
-        return image.Error_Message;
-    if (!Write_Device_Image(t.Project_Dir, image, &error))
-        return error;
-    return {};
+    const Result<Device_Image> image = Build_Project_Image(t.Project_Dir);
+    if (!image)
+        return image.Error_Message();
+    const Result<> written = Write_Project_Image(t.Project_Dir, image.Value());
+    return written ? QString() : written.Error_Message();
 }
 
 } // namespace

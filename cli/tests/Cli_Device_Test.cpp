@@ -149,7 +149,7 @@ TEST_F(Cli_Device, Read_Recovers_A_Configuration_Folder)
     const QString out = Dir.filePath("recovered");
     const Cli_Result run = Run_Cli({"read", "--port", sim->Port_Path(), out});
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
-    EXPECT_EQ(Read_Par_Gen_File(out + "/ParGen.xml").Values, values);
+    EXPECT_EQ(Load_Par_Gen(out + "/ParGen.xml").Value(), values);
     EXPECT_EQ(Get(out + "/bin/bank.bin"), Bank_Of(project));
     EXPECT_TRUE(run.Err.contains("Ethernet_IP1 = 192")) << run.Err.toStdString();
     EXPECT_EQ(Writes(*sim), 0);
@@ -270,7 +270,7 @@ TEST_F(Cli_Device, Ethernet_Update_If_Different_Verify_And_Read)
     const Cli_Result run = Run_Cli({"update", "--ip", target, project}, Dir.path());
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString() << run.Out.toStdString();
     const QByteArray memory = sim->Ethernet_Memory();
-    const Device_Image image = Build_Device_Image(project + "/ParGen.xml");
+    const Device_Image image = Build_Project_Image(project).Value();
     EXPECT_EQ(memory.mid(0x07000, 2048), image.Record_Image);
     EXPECT_EQ(memory.mid(0x80000, 512), image.ID_Tables);
     EXPECT_EQ(memory.mid(0x08000, Ethernet_Firmware.size()), Ethernet_Firmware);
@@ -283,7 +283,7 @@ TEST_F(Cli_Device, Ethernet_Update_If_Different_Verify_And_Read)
     const QString out = Dir.filePath("recovered");
     const Cli_Result read = Run_Cli({"read", "--ip", target, out});
     ASSERT_EQ(read.Exit, 0) << read.Err.toStdString();
-    const Device_Image again = Build_Device_Image(out + "/ParGen.xml");
+    const Device_Image again = Build_Project_Image(out).Value();
     EXPECT_EQ(again.Record_Image, image.Record_Image);
     EXPECT_EQ(again.ID_Tables, image.ID_Tables);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // Runs the plexor command line in-process, as a user would call it, with
 // the real serial worker, against devices the test starts itself.
-#include "Device_Image.h"
-#include "Par_Gen_File.h"
 #include "Plexor_Cli.h"
+#include "Project_Files.h"
 #include "Tarm_SER_Worker.h"
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,7 +78,7 @@ protected:
     {
         const QString dir = Dir.filePath(name);
         QDir().mkpath(dir);
-        EXPECT_TRUE(Write_Par_Gen_File(dir + "/ParGen.xml", values, nullptr));
+        EXPECT_TRUE(Save_Par_Gen(dir + "/ParGen.xml", values).Is_Ok());
         return dir;
     }
 
@@ -95,6 +94,6 @@ protected:
 
     static QByteArray Bank_Of(const QString& project)
     {
-        return Build_Device_Image(project + "/ParGen.xml").Bank_Table;
+        return Build_Project_Image(project).Value().Bank_Table;
     }
 };

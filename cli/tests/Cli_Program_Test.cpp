@@ -27,7 +27,8 @@ TEST_F(Cli_Program, Sigterm_Mid_Write_Ends_Cleanly_And_Says_So)
     ASSERT_TRUE(plexor.waitForStarted(10000));
     QByteArray out;
     QDeadlineTimer deadline(60000);
-    while (!out.contains(R"("status":"writing")") && !deadline.hasExpired() && plexor.state() == QProcess::Running) {
+    while (!out.contains(R"("status":"writing")") && !deadline.hasExpired()
+           && plexor.state() == QProcess::Running) {
         plexor.waitForReadyRead(200);
         out += plexor.readAllStandardOutput();
     }
