@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev
   libcurl4-openssl-dev
   fonts-dejavu-core
+  qt6-translations-l10n  # Qt's own texts (Yes, No, OK, Cancel) in the chosen language
   xvfb xauth
 )
 

@@ -1,8 +1,10 @@
 // The configurator: the main window first (its start-up fills the folders,
 // the settings and the text table), then the dialogs, which read them
 // while they are created; all live until the program ends.
+#include "Qt_Translations.h"
 #include "UAbout.h"
 #include "UBoot.h"
+#include "UComon.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UParGen.h"
@@ -16,6 +18,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     TFPlexoreFirmWare FPlexoreFirmWare(QCoreApplication::applicationDirPath());
+    // Qt's own texts (Yes, No, OK, Cancel) in the language of the text table.
+    if (const Result<QString> qt_texts = Install_Qt_Translations(Language); !qt_texts.Is_Ok())
+        qWarning("%s", qPrintable(qt_texts.Error_Message()));
     auto* FNew_Project = new TFNew_Project(&FPlexoreFirmWare);
     auto* FOpenConf = new TFOpenConf(&FPlexoreFirmWare);
     auto* FAbout = new TFAbout(&FPlexoreFirmWare);

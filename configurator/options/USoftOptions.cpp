@@ -2,6 +2,7 @@
 
 #include "Flag_Picture.h"
 #include "Lang_List.h"
+#include "Qt_Translations.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "Update_Link.h"
@@ -278,6 +279,10 @@ void TFSoftOptions::LangClick(int slot)
     const QString remembered = Language;
     Language = chosen;
     Load_Language();
+    // Qt's own texts (Yes, No, OK, Cancel) follow the table; without their
+    // catalogue they stay English.
+    if (const Result<QString> qt_texts = Install_Qt_Translations(Language); !qt_texts.Is_Ok())
+        qWarning("%s", qPrintable(qt_texts.Error_Message()));
     Language = remembered;
 
     if (On_Language_Changed)

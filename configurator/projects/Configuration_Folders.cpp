@@ -1,5 +1,7 @@
 #include "Configuration_Folders.h"
 
+#include "Human_Order.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +63,6 @@ QStringList Load_Existing_Configurations(const QString& Projects_Dir)
     QStringList names;
     if (Projects_Dir.isEmpty())
         return names;
-    // QDirIterator walks the folder in the file system's own order.
     QDirIterator it(Projects_Dir, QDir::Dirs | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
@@ -69,6 +70,8 @@ QStringList Load_Existing_Configurations(const QString& Projects_Dir)
         if (!name.startsWith(u'.'))
             names.append(name);
     }
+    // The file system's own order is effectively random on Linux.
+    Sort_In_Human_Order(names);
     return names;
 }
 

@@ -22,8 +22,8 @@ bool Is_Safe_Configuration_Name(const QString& Name);
 // then fail where they are written.
 int Create_Configuration_Folder(const QString& Projects_Dir, const QString& Name);
 
-// Names of the sub-folders of Projects_Dir in the order the file system
-// returns them; files, "." and "..", and hidden folders (names beginning
+// Names of the sub-folders of Projects_Dir in the order a person expects
+// (Human_Order.h); files, "." and "..", and hidden folders (names beginning
 // with ".") are left out. A missing or unreadable folder gives an empty list.
 QStringList Load_Existing_Configurations(const QString& Projects_Dir);
 

@@ -281,6 +281,21 @@ const Default_Entry Default_Entries[] = {
     {1103, "File already exists! Do you want to overwrite the file?"},
     {1104, "Error! Please set the Set Communication Parameter before to create the GSD file"},
     {1105, "File already exists. Do you want to overwrite?"},
+    // Choice lists of the communication settings and the About box (Choice_Texts.h).
+    {1150, "Without Ethernet Port"},
+    {1151, "With Ethernet Port (1xRS232, 2xRS485)"},
+    {1152, "With Ethernet Port (3xRS485)"},
+    {1153, "NONE"},
+    {1154, "EVEN"},
+    {1155, "ODD"},
+    {1156, "1 Stop Bits"},
+    {1157, "2 Stop Bits"},
+    {1160, "About..."},
+    {1161, "Software Plexor "},
+    {1162, "Software Code : "},
+    {1163, "Version :"},
+    {1164, "Document Code :"},
+    {1165, "OK"},
 };
 
 } // namespace

@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Collapsible_Panel_Group.h"
+#include "Fit_To_Screen.h"
 #include "Par_Gen_Ask_User.h"
 #include "Par_Gen_File.h"
 #include "Par_Gen_Rules.h"
@@ -96,14 +96,15 @@ void TFParGen::showEvent(QShowEvent* event)
     // A spontaneous show (the window coming back from elsewhere) is not
     // a new showing of the dialog and must not reload.
     if (!event->spontaneous()) {
-        if (!Placed_On_Screen) {
-            // Centred on the screen the first time; later showings keep
-            // wherever the user left it.
-            QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-            if (screen)
-                move(screen->availableGeometry().center() - rect().center());
-            Placed_On_Screen = true;
-        }
+        // Centred on the screen the first time; later showings keep
+        // wherever the user left it. A screen too small for the dialog
+        // gets a shorter one whose panel group scrolls, so OK and Cancel
+        // stay within reach.
+        if (!Placed_On_Screen)
+            Centre_And_Fit_To_Screen(this);
+        else
+            Fit_To_Screen(this);
+        Placed_On_Screen = true;
         FormShow();
     }
     QDialog::showEvent(event);
@@ -275,4 +276,6 @@ void TFParGen::Set_Lang()
 
     L_Device_Type_Type->setText(Texts.value(471));
     CB_Device_Type_Type->setToolTip(Texts.value(472));
+    Set_Choice_Texts();
+    Fit_Texts();
 }

@@ -137,6 +137,11 @@ private:
     void Build_Ethernet_Panel();
     void Build_Bands();
 
+    // Texts in the chosen language that keep whole (UParGen_Panels.cpp).
+    void Set_Choice_Texts();
+    void Fit_Texts();
+    void Fit_Device_Block(TLbButton* add, QLabel* remove_label, TLbButton* remove);
+
     // Arrangement for the device type (UParGen_Arrange.cpp).
     void Order_TAB_Panels_48270();
     void RePosition_Object_Device_Type();

@@ -18,6 +18,8 @@ namespace {
 constexpr int Panel_Bottom_Margin = 12;
 // A control sits this much higher than its row's label.
 constexpr int Control_Rise = 3;
+// Height of a one-line row label.
+constexpr int Label_Height = 15;
 
 int Row_Label_Y(int row)
 {
@@ -30,10 +32,11 @@ void Set_Height_Under(Collapsible_Panel* panel, const QWidget* last_control)
                            + Panel_Bottom_Margin);
 }
 
+// A label of more than one line stays centred on its row.
 void Place_Row(QLabel* label, QWidget* control, int row)
 {
     const int y = Row_Label_Y(row);
-    label->move(label->x(), y);
+    label->move(label->x(), y + Label_Height / 2 - label->height() / 2);
     control->move(control->x(), y - Control_Rise);
 }
 } // namespace

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStyleOptionComboBox>
 #include <limits>
 
+#include "Choice_Texts.h"
 #include "Collapsible_Panel_Group.h"
+#include "Fit_To_Text.h"
+#include "ULanguage.h"
 #include "Window_Look.h"
 
 namespace {
@@ -26,6 +28,17 @@ constexpr int Byte_Width = 55;
 constexpr int Byte_X[4] = {191, 252, 313, 374};
 constexpr int Button_Width = 75;
 constexpr int Button_Height = 23;
+// Free room kept between the label column's controls and the control column.
+constexpr int Column_Gap = 4;
+// The device ID block, measured from its top (the fourth row's label).
+constexpr int Add_Label_Top = 16;
+constexpr int Add_Edit_Label_Top = 35;
+constexpr int Add_Button_Beside_Top = 31;
+constexpr int Add_Button_Left = Label_X + 76;
+constexpr int Add_Button_Under_Top = 58;
+constexpr int Remove_Label_Top = 72;
+constexpr int Remove_Label_Top_Under = 88;
+constexpr int Remove_Button_Below_Label = 18;
 
 const QStringList Device_Type_Items = {QStringLiteral("Without Ethernet Port"),
                                        QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"),
@@ -49,27 +62,6 @@ QLabel* Add_Label(QWidget* body, const QString& name, int x, int y, int width = 
 QLabel* Add_Row_Label(QWidget* body, const QString& name, int label_y)
 {
     return Add_Label(body, name, Label_X, label_y);
-}
-
-// The fixed column width is too narrow for the longest device type with
-// some fonts; a narrower face of the same size keeps the text whole.
-void Fit_Items_To_Width(QComboBox* combo)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.rect = QRect(QPoint(), combo->size());
-    option.editable = false;
-    const int room = combo->style()
-                         ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-                         .width();
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        widest = qMax(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-    if (widest <= room - 4)
-        return;
-    QFont font = combo->font();
-    font.setStretch(QFont::SemiCondensed);
-    combo->setFont(font);
 }
 
 // A drop-down list that takes no typed text.
@@ -152,13 +144,15 @@ Slave_Widgets Build_Slave_Widgets(QWidget* body, const QString& slave)
     w.LB_List_Devices->setSortingEnabled(false);
     w.LB_List_Devices->setGeometry(Control_X, block_y + 16, Control_Width, 137);
 
-    w.L_Add_Dev = Add_Row_Label(body, name("L_", "Add_Dev"), block_y + 16);
-    w.E_Add_Dev = Add_Edit(body, name("E_", "Add_Dev"), Label_X, block_y + 35, 70);
+    w.L_Add_Dev = Add_Row_Label(body, name("L_", "Add_Dev"), block_y + Add_Label_Top);
+    w.E_Add_Dev = Add_Edit(body, name("E_", "Add_Dev"), Label_X, block_y + Add_Edit_Label_Top, 70);
     w.E_Add_Dev->setText(QStringLiteral("10"));
-    w.Btn_Add_Dev = Add_Button(body, name("Btn_", "Add_Dev"), Label_X + 76, block_y + 31,
-                               QStringLiteral("list-add"), QStyle::SP_ArrowRight);
-    w.L_Remove_Dev = Add_Row_Label(body, name("L_", "Remove_Dev"), block_y + 72);
-    w.Btn_Remove_Dev = Add_Button(body, name("Btn_", "Remove_Dev"), Label_X, block_y + 90,
+    w.Btn_Add_Dev =
+        Add_Button(body, name("Btn_", "Add_Dev"), Add_Button_Left, block_y + Add_Button_Beside_Top,
+                   QStringLiteral("list-add"), QStyle::SP_ArrowRight);
+    w.L_Remove_Dev = Add_Row_Label(body, name("L_", "Remove_Dev"), block_y + Remove_Label_Top);
+    w.Btn_Remove_Dev = Add_Button(body, name("Btn_", "Remove_Dev"), Label_X,
+                                  block_y + Remove_Label_Top + Remove_Button_Below_Label,
                                   QStringLiteral("list-remove"), QStyle::SP_TrashIcon);
     return w;
 }
@@ -294,4 +288,50 @@ void TFParGen::Build_Bands()
     }
     connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// After the texts changed: every combo entry, row label and button shows
+// its whole text.
+void TFParGen::Fit_Texts()
+{
+    for (QComboBox* combo : findChildren<QComboBox*>())
+        Fit_Items_To_Width(combo);
+    for (QLabel* label :
+         {L_Device_Type_Type, L_Master_Serial, L_Master_Baudrate, L_Master_Parity, L_Master_StopBits,
+          L_Master_TimeOut, L_Slave0_Baudrate, L_Slave0_Parity, L_Slave0_StopBits, L_Slave1_Baudrate,
+          L_Slave1_Parity, L_Slave1_StopBits, L_Ethernet_IP, L_Ethernet_SM})
+        Fit_Label_To_Text(label, Label_Height);
+    Fit_Device_Block(Btn_Slave0_Add_Dev, L_Slave0_Remove_Dev, Btn_Slave0_Remove_Dev);
+    Fit_Device_Block(Btn_Slave1_Add_Dev, L_Slave1_Remove_Dev, Btn_Slave1_Remove_Dev);
+}
+
+// ADD stays beside the ID field while its text lets it; a longer one puts
+// it under the field, and the remove controls move down with it, still
+// beside the device list.
+void TFParGen::Fit_Device_Block(TLbButton* add, QLabel* remove_label, TLbButton* remove)
+{
+    const int block_y = Row_Label_Y(4);
+    const int column_room = Control_X - Column_Gap - Label_X;
+    Fit_Button_To_Text(add, Button_Width, column_room);
+    const bool beside = Add_Button_Left + add->width() <= Control_X - Column_Gap;
+    add->move(beside ? Add_Button_Left : Label_X,
+              block_y + (beside ? Add_Button_Beside_Top : Add_Button_Under_Top));
+    const int remove_top = block_y + (beside ? Remove_Label_Top : Remove_Label_Top_Under);
+    remove_label->move(Label_X, remove_top);
+    Fit_Button_To_Text(remove, Button_Width, column_room);
+    remove->move(Label_X, remove_top + Remove_Button_Below_Label);
+}
+
+// The entries of the parity, stop bits and device type lists in the
+// chosen language; each keeps its position, which is what the file stores.
+void TFParGen::Set_Choice_Texts()
+{
+    for (int i = 0; i < CB_Device_Type_Type->count(); ++i)
+        CB_Device_Type_Type->setItemText(i, Texts.value(Text_Device_Type_First + i));
+    for (QComboBox* combo : {CB_Master_Parity, CB_Slave0_Parity, CB_Slave1_Parity})
+        for (int i = 0; i < combo->count(); ++i)
+            combo->setItemText(i, Texts.value(Text_Parity_First + i));
+    for (QComboBox* combo : {CB_Master_StopBits, CB_Slave0_StopBits, CB_Slave1_StopBits})
+        for (int i = 0; i < combo->count(); ++i)
+            combo->setItemText(i, Texts.value(Text_Stop_Bits_First + i));
 }

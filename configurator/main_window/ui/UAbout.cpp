@@ -1,8 +1,10 @@
 #include "UAbout.h"
 
+#include "Choice_Texts.h"
 #include "Clickable_Label.h"
 #include "Home_Page.h"
 #include "UComon.h"
+#include "ULanguage.h"
 #include "Window_Look.h"
 
 #include <QDesktopServices>
@@ -16,6 +18,10 @@ constexpr int Client_Height = 148;
 constexpr int Picture_Size = 96;
 constexpr int Text_Left = 120;
 constexpr int Value_Left = 232;
+// Least room between a caption and its value.
+constexpr int Value_Gap = 6;
+// Least room right of the longest text.
+constexpr int Right_Room = 4;
 
 QLabel* Make_Label(QWidget* parent, const QString& text, int left, int top, bool bold)
 {
@@ -89,7 +95,6 @@ TFAbout::TFAbout(QWidget* parent)
 {
     Open_Url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     Apply_Window_Look(this);
-    setWindowTitle(QStringLiteral("About..."));
     setFixedSize(Client_Width, Client_Height);
 
     I_Product = new Clickable_Label(this);
@@ -98,14 +103,13 @@ TFAbout::TFAbout(QWidget* parent)
     connect(I_Product, &Clickable_Label::Clicked, this, &TFAbout::Open_Home_Page);
 
     Label1 = Make_Grey_Label(this, true, 14);
-    Set_Label_Text(Label1, QStringLiteral("Software Plexor "));
     Label1->move(Text_Left, 10);
     Label2 = Make_Label(this, QString(), Text_Left, 32, true);
-    Label3 = Make_Label(this, QStringLiteral("Software Code : "), Text_Left, 54, false);
+    Label3 = Make_Label(this, QString(), Text_Left, 54, false);
     Label9 = Make_Label(this, QString(), Value_Left, 54, true);
-    Label4 = Make_Label(this, QStringLiteral("Version :"), Text_Left, 70, false);
+    Label4 = Make_Label(this, QString(), Text_Left, 70, false);
     Label10 = Make_Label(this, QString(), Value_Left, 70, true);
-    Label5 = Make_Label(this, QStringLiteral("Document Code :"), Text_Left, 86, false);
+    Label5 = Make_Label(this, QString(), Text_Left, 86, false);
     Label12 = Make_Label(this, QString(), Value_Left, 86, true);
 
     LL_Web = new Clickable_Label(this);
@@ -117,10 +121,10 @@ TFAbout::TFAbout(QWidget* parent)
     connect(LL_Web, &Clickable_Label::Clicked, this, &TFAbout::Open_Home_Page);
 
     Btn_OK = new TLbButton(this);
-    Btn_OK->setText(QStringLiteral("OK"));
     Btn_OK->setGeometry(Client_Width - 10 - 75, Client_Height - 10 - 25, 75, 25);
     Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    Set_Lang();
 }
 
 void TFAbout::showEvent(QShowEvent* event)
@@ -129,8 +133,41 @@ void TFAbout::showEvent(QShowEvent* event)
     Set_Label_Text(Label9, QStringLiteral("ZE48270"));
     Set_Label_Text(Label10, SW_Version);
     Set_Label_Text(Label12, QStringLiteral("MN48270"));
-    setFixedSize(Client_Width, Client_Height);
+    // The box is not told of language changes: it takes the current texts
+    // each time it opens.
+    Set_Lang();
     QDialog::showEvent(event);
+}
+
+void TFAbout::Set_Lang()
+{
+    setWindowTitle(Texts.value(Text_About_Title));
+    Set_Label_Text(Label1, Texts.value(Text_About_Heading));
+    Set_Label_Text(Label3, Texts.value(Text_About_Software_Code));
+    Set_Label_Text(Label4, Texts.value(Text_About_Version));
+    Set_Label_Text(Label5, Texts.value(Text_About_Document_Code));
+    Btn_OK->setText(Texts.value(Text_About_OK));
+    Fit_To_Texts();
+}
+
+// The values stand right of the longest caption, and the box widens
+// beyond its usual size only as far as its texts need.
+void TFAbout::Fit_To_Texts()
+{
+    const int captions = qMax(Label3->width(), qMax(Label4->width(), Label5->width()));
+    const int value_left = qMax(Value_Left, Text_Left + captions + Value_Gap);
+    int right = 0;
+    for (QLabel* value : {Label9, Label10, Label12}) {
+        value->move(value_left, value->y());
+        right = qMax(right, value->geometry().right() + 1);
+    }
+    for (QWidget* label :
+         {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(LL_Web)})
+        right = qMax(right, label->geometry().right() + 1);
+    const int button_width = qMax(75, Btn_OK->sizeHint().width());
+    const int width = qMax(Client_Width, right + Right_Room);
+    setFixedSize(width, Client_Height);
+    Btn_OK->setGeometry(width - 10 - button_width, Client_Height - 10 - 25, button_width, 25);
 }
 
 void TFAbout::Open_Home_Page()

@@ -1,6 +1,7 @@
 #pragma once
 // The About box: product picture, software code, version and document
-// code, and the maker's web address. Its texts are fixed, not translated.
+// code, and the maker's web address. Its captions come from the text
+// table; the values it shows are the product's own.
 #include <QDialog>
 #include <QPixmap>
 #include <QUrl>
@@ -31,11 +32,15 @@ public:
     Clickable_Label* LL_Web;
     QPushButton* Btn_OK;
 
+    // Captions from the text table; the box widens for longer ones.
+    void Set_Lang();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void Open_Home_Page();
+    void Fit_To_Texts();
 };
 
 // The picture of the gateway shown in the About box.

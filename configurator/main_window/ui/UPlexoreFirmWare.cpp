@@ -2,6 +2,7 @@
 
 #include "Clickable_Label.h"
 #include "Device_Image.h"
+#include "Fit_To_Screen.h"
 #include "Get_Devide_Type.h"
 #include "Home_Page.h"
 #include "Start_Up.h"
@@ -22,7 +23,7 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
-#include <QScreen>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace {
@@ -32,6 +33,12 @@ constexpr int Btn_CreateBin_Top = 200;
 constexpr int Client_Height = Btn_CreateBin_Top + 152;
 constexpr int First_Update_Interval_Ms = 60000;
 constexpr int L_Corvane_Left = 565;
+// Room right of the picture buttons, and between them and what stands left of them.
+constexpr int Right_Margin = 694 - 682;
+constexpr int Picture_Gap = 14;
+constexpr int Step_Button_Width = 170;
+constexpr int Btn_Open_Left = 258;
+constexpr int Step_Button_Gap = 8;
 const QColor Shape_Silver(192, 192, 192);
 
 QString Text(int index)
@@ -171,20 +178,52 @@ void TFPlexoreFirmWare::Lay_Out()
 }
 
 // Below the separator at the right, wholly inside the client area: at its
-// usual left edge when the address fits there, else ending at the right margin.
+// usual distance from the right edge when the address fits there, else
+// ending at the right margin.
 void TFPlexoreFirmWare::Place_L_Corvane()
 {
-    const int right_margin = Client_Width - 10;
-    const int left = qMin(L_Corvane_Left, right_margin - L_Corvane->width());
-    L_Corvane->move(left, Client_Height - 10 - L_Corvane->height());
+    const int right_margin = width() - 10;
+    const int left = qMin(L_Corvane_Left + width() - Client_Width, right_margin - L_Corvane->width());
+    L_Corvane->move(left, height() - 10 - L_Corvane->height());
 }
 
 void TFPlexoreFirmWare::Centre_On_Screen()
 {
-    if (QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    Centre_And_Fit_To_Screen(this);
+}
+
+// The window may grow but not shrink below the room its controls take: the
+// steps keep their places at the top left, the three picture buttons stay
+// at the top right, the separator spans the width and the web address
+// stays at the bottom right.
+void TFPlexoreFirmWare::Fit_Controls()
+{
+    int right = 0;
+    for (QWidget* control : {static_cast<QWidget*>(Btn_Open), static_cast<QWidget*>(Btn_CreateBin),
+                             static_cast<QWidget*>(Btn_Prm_Gen), static_cast<QWidget*>(Shape2)})
+        right = qMax(right, control->geometry().right() + 1);
+    const int picture_buttons = Btn_Close->geometry().right() + 1 - Btn_Info->x();
+    const int title = qMax(L_SW_Code->geometry().right(), L_SW_Desc->geometry().right()) + 1;
+    const int min_width =
+        qMax(Client_Width, qMax(right, title) + Picture_Gap + picture_buttons + Right_Margin);
+    setMinimumSize(min_width, Client_Height);
+    Place_Anchored_Controls();
+}
+
+void TFPlexoreFirmWare::Place_Anchored_Controls()
+{
+    const int right_edge = width() - Right_Margin;
+    const int shift = right_edge - (Btn_Close->geometry().right() + 1);
+    for (TLbButton* button : {Btn_Info, Btn_Opz, Btn_Close})
+        button->move(button->x() + shift, button->y());
+    Shape1->setGeometry(Shape1->x(), Shape1->y(), width() - 2 * Shape1->x(), 1);
+    Place_L_Corvane();
+}
+
+void TFPlexoreFirmWare::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Place_Anchored_Controls();
 }
 
 void TFPlexoreFirmWare::Set_Dialogs(TFNew_Project* new_project, TFOpenConf* open_conf, TFAbout* about,
@@ -300,10 +339,21 @@ void TFPlexoreFirmWare::Set_Lang()
     Btn_Open->setText(Text(16));
     Btn_CreateBin->setText(Text(17));
     Btn_Prm_Gen->setText(Text(20));
+    Fit_Step_Buttons();
     Btn_New->Set_Hint(Text(22));
     Btn_Open->Set_Hint(Text(23));
     Btn_Prm_Gen->Set_Hint(Text(24));
     Btn_CreateBin->Set_Hint(Text(26));
+}
+
+// A caption longer than a step button widens the button (never below its
+// usual 170 pixels); "Open Configuration" moves along beside "New".
+void TFPlexoreFirmWare::Fit_Step_Buttons()
+{
+    for (TLbButton* button : {Btn_New, Btn_Open, Btn_Prm_Gen, Btn_CreateBin})
+        button->resize(qMax(Step_Button_Width, button->sizeHint().width()), button->height());
+    Btn_Open->move(qMax(Btn_Open_Left, Btn_New->geometry().right() + 1 + Step_Button_Gap), Btn_Open->y());
+    Fit_Controls();
 }
 
 void TFPlexoreFirmWare::Change_Language()

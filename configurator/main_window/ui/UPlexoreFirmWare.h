@@ -100,10 +100,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Lay_Out();
     void Place_L_Corvane();
     void Centre_On_Screen();
+    void Fit_Step_Buttons();
+    void Fit_Controls();
+    void Place_Anchored_Controls();
     int Run_Modal(QDialog* dialog);
 };

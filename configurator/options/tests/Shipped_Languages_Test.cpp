@@ -30,6 +30,7 @@ QList<int> Shown_Indices()
     add(100, 110), add(200, 207), add(300, 321);
     add(400, 463), add(470, 472), add(492, 509), add(516, 524);
     add(1000, 1003), add(1006, 1006), add(1014, 1024), add(1032, 1037);
+    add(1150, 1157), add(1160, 1165);
     return shown;
 }
 
@@ -64,7 +65,7 @@ TEST_P(Shipped_Translation, Sets_Every_Shown_Entry)
     Load_Default_Texts();
     const QStringList english = Texts;
     Load_Language_File(Shipped_Dir() + "/" + language + ".lng");
-    for (int index : {9, 11, 304, 305, 306, 317})
+    for (int index : {9, 11, 304, 305, 306, 317, 1161, 1162})
         EXPECT_EQ(Texts[index].endsWith(' '), english[index].endsWith(' ')) << index;
     for (int index : {518, 521})
         EXPECT_TRUE(Texts[index].contains("%s")) << index;

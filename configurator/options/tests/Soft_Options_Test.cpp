@@ -1,11 +1,14 @@
 // The software options dialog driven as a user drives it.
+#include "Qt_Translations.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "USoftOptions.h"
 
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -29,6 +32,7 @@ protected:
     {
         Reset_Application_State();
         Load_Default_Texts();
+        (void)Install_Qt_Translations("English");
     }
 
     void Write_Lng(const QString& language, const QByteArray& content = {},
@@ -197,6 +201,24 @@ TEST_F(Soft_Options_Test, Choosing_A_Language_Asks_And_Reloads_Every_Window_Canc
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(Language, "English");
     EXPECT_EQ(Texts[300], "Opzioni Software") << "the texts stay for the run";
+}
+
+TEST_F(Soft_Options_Test, Qt_Standard_Buttons_Follow_The_Chosen_Language)
+{
+    Write_Lng("Deutsch");
+    Write_Lng("Italiano", Italiano_Lng);
+    auto dialog = Show_Dialog();
+    auto yes_no = [] {
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        return box.button(QMessageBox::Yes)->text() + '/' + box.button(QMessageBox::No)->text();
+    };
+    ASSERT_EQ(yes_no(), "&Yes/&No");
+    QTest::mouseClick(dialog->L_L[0], Qt::LeftButton);
+    EXPECT_EQ(yes_no(), "&Ja/&Nein");
+    QTest::mouseClick(dialog->L_L[1], Qt::LeftButton);
+    EXPECT_EQ(yes_no(), QStringLiteral("&S\u00EC/&No"));
+    QTest::mouseClick(dialog->Btn_Cancel, Qt::LeftButton);
+    EXPECT_EQ(yes_no(), QStringLiteral("&S\u00EC/&No")) << "Qt's texts stay with the table's for the run";
 }
 
 TEST_F(Soft_Options_Test, Chosen_Language_Becomes_Language_On_Ok)

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -110,32 +109,18 @@ TEST_F(Projects_Folder, New_Configuration_Without_Projects_Folder_Is_Refused)
     EXPECT_FALSE(QFileInfo::exists(Projects + "/missing"));
 }
 
-// The names that readdir gives, in its order, for comparison.
-QStringList Readdir_Order(const QString& folder)
+TEST_F(Projects_Folder, Lists_Folders_In_Human_Order)
 {
-    QStringList names;
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir))
-        names.append(QFile::decodeName(entry->d_name));
-    closedir(dir);
-    return names;
-}
-
-TEST_F(Projects_Folder, Lists_Folders_In_File_System_Order)
-{
-    for (const char* name : {"Beta", "alpha", "Gamma", "delta 2", "Zeta", "epsilon", "Ärger"})
-        Make_Folder(name);
+    for (const char* name : {"Line 10", "Beta", "alpha", "line 2", "Gamma", "Zeta", "Line 1", "\xC3\x84rger"})
+        Make_Folder(QString::fromUtf8(name));
     Make_File("notes.txt");
     Make_Folder(".hidden");
     ASSERT_TRUE(QFile::link(Projects + "/Beta", Projects + "/Beta_Link")); // a folder by link
     ASSERT_TRUE(QFile::link(Projects + "/gone", Projects + "/Dangling"));
 
-    QStringList expected = Readdir_Order(Projects);
-    for (const char* left_out : {".", "..", "notes.txt", ".hidden", "Dangling"})
-        expected.removeOne(left_out);
-    ASSERT_EQ(expected.size(), 8);
+    const QStringList expected = {
+        "alpha", QStringLiteral("Ärger"), "Beta", "Beta_Link", "Gamma", "Line 1", "line 2", "Line 10",
+        "Zeta"};
     EXPECT_EQ(Load_Existing_Configurations(Projects), expected);
 }
 

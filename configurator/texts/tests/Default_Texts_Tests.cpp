@@ -24,7 +24,9 @@ TEST(Default_Texts, Unlisted_Indices_Hold_One_Blank)
     int listed = 0;
     for (const QString& text : Texts)
         listed += text != QStringLiteral(" ");
-    EXPECT_EQ(listed, 270); // 0-59, 100-110, 200-207, 300-321, 400-524, 1000-1037, 1100-1105
+    // 0-59, 100-110, 200-207, 300-321, 400-524, 1000-1037, 1100-1105,
+    // and our own 1150-1157 and 1160-1165
+    EXPECT_EQ(listed, 284);
 }
 
 TEST(Default_Texts, Exact_Texts_With_Their_Blanks)
@@ -58,6 +60,13 @@ TEST(Default_Texts, Exact_Texts_With_Their_Blanks)
         {1036, "Device Not Found!"},
         {1037, "Error!!! Check the Ip Address"},
         {1105, "File already exists. Do you want to overwrite?"},
+        {1150, "Without Ethernet Port"},
+        {1151, "With Ethernet Port (1xRS232, 2xRS485)"},
+        {1155, "ODD"},
+        {1157, "2 Stop Bits"},
+        {1160, "About..."},
+        {1161, "Software Plexor "},
+        {1162, "Software Code : "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Texts[c.Index], QString::fromLatin1(c.Text)) << c.Index;
