@@ -171,17 +171,18 @@ Result<LanFlash_Job> Ethernet_Run::Job_For(bool firmware, bool configuration, co
     const QString path = folder + QStringLiteral("/LanFlash.xml");
     if (const Result<> written = Write_File_Atomic(path, LanFlash_Job_Bytes(input)); !written)
         return Fail(written.Error_Message());
-    Job_Read_Result read = Read_LanFlash_Job(path);
-    if (!read.ok)
-        return Fail(read.error);
+    Result<LanFlash_Job> read = Read_LanFlash_Job(path);
+    if (!read)
+        return Fail(read.Error_Message());
+    LanFlash_Job job = read.Value();
     const QString port = QString::number(In.Target.Boot_Port);
-    read.job.boot_port_text = port;
-    for (Job_Operation& op : read.job.operations) {
+    job.boot_port_text = port;
+    for (Job_Operation& op : job.operations) {
         op.port_text = port;
         if (op.bank_type_text == QLatin1String("1"))
             op.file_name = In.Firmware_File;
     }
-    return read.job;
+    return job;
 }
 
 void Ethernet_Run::Write(bool firmware, bool configuration)

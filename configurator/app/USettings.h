@@ -2,6 +2,8 @@
 // The settings file "Plexor.xml" beside the program: the last open
 // configuration, the device address of the last Ethernet update, the
 // language and the four option flags, kept from one run to the next.
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,6 +19,6 @@ void Read_Settings_File(const QString& path);
 // The settings document of the current values, exactly as written.
 QByteArray Settings_File_Bytes();
 
-// Writes the file whole (never a half file). On failure returns false,
-// puts the system's message into *error and leaves the old file in place.
-bool Write_Settings_File(const QString& path, QString* error = nullptr);
+// Writes the file whole (never a half file). A failure says
+// "<path>: <system's message>" and leaves the old file in place.
+Result<> Write_Settings_File(const QString& path);

@@ -1,27 +1,28 @@
 #include "Device_Image.h"
+#include "Little_Endian.h"
 #include "Par_Gen_Values.h"
-#include <QSaveFile>
+#include "Write_Files_Atomic.h"
+
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 namespace {
 
+// The low byte of a stored number, as the table keeps it.
 void Append_U8(QByteArray& out, int value)
 {
     out.append(static_cast<char>(static_cast<unsigned>(value) & 0xFFu));
 }
 
+// The low 16 bits of a stored number.
 void Append_U16(QByteArray& out, int value)
 {
-    Append_U8(out, value);
-    Append_U8(out, static_cast<int>(static_cast<unsigned>(value) >> 8));
+    Append_LE16(out, static_cast<uint16_t>(static_cast<unsigned>(value) & 0xFFFFu));
 }
 
 void Put_U32(QByteArray& out, int offset, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        out[offset + i] = static_cast<char>(value >> (8 * i));
+    Put_LE32(out.data() + offset, value);
 }
 
 // bank.bin takes the stored numbers as they are (list positions, not the
@@ -102,56 +103,34 @@ QByteArray Image_Builder::ID_Tables() const
     return QByteArray(reinterpret_cast<const char*>(Tables.data()), static_cast<int>(Tables.size()));
 }
 
-Device_Image Image_Builder::Build_Device_Image(const QString& pargen_file)
+Result<Device_Image> Image_Builder::Build_Device_Image(const QString& pargen_file)
 {
-    Device_Image image;
-    const Par_Gen_Raw_Result read = Read_Par_Gen_Raw(pargen_file);
-    image.Status = read.Status;
-    image.Error_Message = read.Error_Message;
-    if (!image.Ok())
-        return image;
-    const Par_Gen_Raw* raw = read.Status == Par_Gen_Read_Status::Read ? &read.Raw : nullptr;
+    const Result<std::optional<Par_Gen_Raw>> read = Read_Par_Gen_Raw(pargen_file);
+    if (!read.Is_Ok())
+        return Fail(read.Error_Message());
+    const Par_Gen_Raw* raw = read.Value() ? &*read.Value() : nullptr;
     Build_Bank_Table(raw);
     Build_Record_Image(raw);
-    image.Bank_Table = Bank;
-    image.Record_Image = Record_Bytes;
-    image.ID_Tables = ID_Tables();
-    return image;
+    return Device_Image{Bank, Record_Bytes, ID_Tables()};
 }
 
-Device_Image Build_Device_Image(const QString& pargen_file)
+Result<Device_Image> Build_Device_Image(const QString& pargen_file)
 {
     Image_Builder builder;
     return builder.Build_Device_Image(pargen_file);
 }
 
-bool Write_Device_Image(const QString& project_dir, const Device_Image& image, QString* error)
+Result<> Write_Device_Image(const QString& project_dir, const Device_Image& image)
 {
-    const auto fail = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
-    if (!image.Ok())
-        return fail(image.Error_Message);
     const QString bin_dir = project_dir + QStringLiteral("/bin");
     std::error_code folder_error;
     std::filesystem::create_directories(std::filesystem::path(bin_dir.toStdString()), folder_error);
     if (folder_error)
-        return fail(QStringLiteral("%1: %2").arg(bin_dir, QString::fromStdString(folder_error.message())));
+        return Fail(QStringLiteral("%1: %2").arg(bin_dir, QString::fromStdString(folder_error.message())));
 
     const QByteArray* contents[3] = {&image.Bank_Table, &image.Record_Image, &image.ID_Tables};
-    std::unique_ptr<QSaveFile> files[3];
-    for (int i = 0; i < 3; ++i) {
-        files[i] =
-            std::make_unique<QSaveFile>(bin_dir + QLatin1Char('/') + QLatin1String(Bank_File_Names[i]));
-        QSaveFile& file = *files[i];
-        if (!file.open(QIODevice::WriteOnly) || file.write(*contents[i]) != contents[i]->size())
-            return fail(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (!files[i]->commit())
-            return fail(QStringLiteral("%1: %2").arg(files[i]->fileName(), files[i]->errorString()));
-    }
-    return true;
+    QList<File_Contents> files;
+    for (int i = 0; i < 3; ++i)
+        files.append({bin_dir + QLatin1Char('/') + QLatin1String(Bank_File_Names[i]), *contents[i]});
+    return Write_Files_Atomic(files);
 }

@@ -5,28 +5,23 @@
 #include "Device_Record.h"
 #include "Load_Record_Parameters.h"
 #include "Par_Gen_Raw.h"
+#include "Result.h"
 #include <QByteArray>
 #include <QString>
 
+// Device address of the configuration record (bankK1.bin).
+inline constexpr uint32_t Record_Image_Address = 0x07000;
 // Device addresses of the two ID tables; the Ethernet job writes
 // bankK2.bin at the first one.
 inline constexpr uint32_t ID_Table_1_Address = 0x80000;
 inline constexpr uint32_t ID_Table_2_Address = 0x80100;
 
+// The three image files' contents.
 struct Device_Image
 {
-    // Read or Missing_File: the three images are built.
-    // Not_Well_Formed or Unreadable: Error_Message says why, nothing is built.
-    Par_Gen_Read_Status Status = Par_Gen_Read_Status::Missing_File;
-    QString Error_Message;
     QByteArray Bank_Table;   // bank.bin: 12, or 26 + number of device IDs
     QByteArray Record_Image; // bankK1.bin: 2048
     QByteArray ID_Tables;    // bankK2.bin: 512
-
-    bool Ok() const
-    {
-        return Status == Par_Gen_Read_Status::Read || Status == Par_Gen_Read_Status::Missing_File;
-    }
 };
 
 // Builds the images; owns the record and the tables, and resets both at
@@ -34,7 +29,10 @@ struct Device_Image
 class Image_Builder
 {
 public:
-    Device_Image Build_Device_Image(const QString& pargen_file);
+    // Built from the file, or from the defaults when there is none; a file
+    // that cannot be read or is not well-formed XML fails with the message
+    // to show, and nothing is built.
+    Result<Device_Image> Build_Device_Image(const QString& pargen_file);
 
     // The steps, for a document already read (`raw` null: no ParGen.xml).
     void Build_Bank_Table(const Par_Gen_Raw* raw);
@@ -54,7 +52,7 @@ private:
 };
 
 // A build with a fresh builder.
-Device_Image Build_Device_Image(const QString& pargen_file);
+Result<Device_Image> Build_Device_Image(const QString& pargen_file);
 
 // The three files in the order they are written.
 inline const char* const Bank_File_Names[3] = {"bank.bin", "bankK1.bin", "bankK2.bin"};
@@ -62,6 +60,6 @@ inline const char* const Bank_File_Names[3] = {"bank.bin", "bankK1.bin", "bankK2
 // Writes bank.bin, bankK1.bin and bankK2.bin into project_dir + "/bin",
 // creating that folder when missing. All three are written to temporary
 // files first and only then renamed into place, in that order, so a file
-// that cannot be created or written replaces nothing. On failure returns
-// false with the system's message, naming the file, in *error.
-bool Write_Device_Image(const QString& project_dir, const Device_Image& image, QString* error);
+// that cannot be created or written replaces nothing. A failure says
+// "<file>: <system's message>".
+Result<> Write_Device_Image(const QString& project_dir, const Device_Image& image);

@@ -1,27 +1,39 @@
 #include "Device_Record.h"
 
+#include "Little_Endian.h"
+
+#include <cassert>
+
+namespace {
+
+// The record's bytes from offset on, which must hold a field of size bytes.
+template <typename Bytes>
+auto Field(Bytes& bytes, int offset, [[maybe_unused]] int size)
+{
+    assert(offset >= 0 && offset + size <= Record_Size);
+    return bytes.data() + offset;
+}
+
+} // namespace
+
 uint16_t Device_Record::U16(int offset) const
 {
-    return static_cast<uint16_t>(Bytes[offset] | (Bytes[offset + 1] << 8));
+    return Get_LE16(Field(Bytes, offset, 2));
 }
 
 uint32_t Device_Record::U32(int offset) const
 {
-    return static_cast<uint32_t>(Bytes[offset]) | (static_cast<uint32_t>(Bytes[offset + 1]) << 8)
-           | (static_cast<uint32_t>(Bytes[offset + 2]) << 16)
-           | (static_cast<uint32_t>(Bytes[offset + 3]) << 24);
+    return Get_LE32(Field(Bytes, offset, 4));
 }
 
 void Device_Record::Set_U16(int offset, uint16_t value)
 {
-    Bytes[offset] = static_cast<uint8_t>(value);
-    Bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
+    Put_LE16(Field(Bytes, offset, 2), value);
 }
 
 void Device_Record::Set_U32(int offset, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        Bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    Put_LE32(Field(Bytes, offset, 4), value);
 }
 
 void Device_Record::Set_Slot(int slot, uint32_t baud, uint8_t parity, uint8_t stop_bits)

@@ -18,9 +18,10 @@ Image_Bytes Build_From(const Par_Gen_Raw* raw)
 // saved file gives, with every rule of reading applied.
 Image_Bytes Build_Image_Of_Values(const Par_Gen_Values& values)
 {
-    const Par_Gen_Raw_Result parsed =
+    // The writer's own document always parses.
+    const Result<Par_Gen_Raw> parsed =
         Parse_Par_Gen_Raw(Par_Gen_Document_Bytes(values), QStringLiteral("ParGen.xml"));
-    return Build_From(&parsed.Raw);
+    return Build_From(&parsed.Value());
 }
 
 Image_Bytes Build_Image_Without_Par_Gen()

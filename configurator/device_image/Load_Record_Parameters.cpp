@@ -81,8 +81,8 @@ void Load_Ethernet(const Par_Gen_Raw& raw, Device_Record& record)
 
 uint32_t Baud_Code(int position)
 {
-    static const uint32_t Rates[8] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-    return position >= 0 && position < 8 ? Rates[position] : 115200;
+    return position >= 0 && position < Baud_Count ? Baud_Rates[static_cast<size_t>(position)]
+                                                  : Baud_Rates.back();
 }
 
 // The list stores EVEN before ODD; the device codes odd as 1 and even as 2.

@@ -55,7 +55,7 @@ int Create_Configuration_Folder(const QString& Projects_Dir, const QString& Name
     if (!Make_One_Folder(folder))
         return Text_Name_Not_Valid;
     Make_One_Folder(folder + QStringLiteral("/bin"));
-    return 0;
+    return Configuration_Created;
 }
 
 QStringList Load_Existing_Configurations(const QString& Projects_Dir)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+// Create_Configuration_Folder's answer when the folder was created.
+constexpr int Configuration_Created = 0;
 // Indices of the new configuration dialog's messages in Texts.
 constexpr int Text_Name_Not_Valid = 105; // also for a name the file system refuses
 constexpr int Text_Name_Exists = 106;
@@ -16,8 +18,8 @@ constexpr int Text_Name_Empty = 107;
 bool Is_Safe_Configuration_Name(const QString& Name);
 
 // Creates Projects_Dir/Name (one level) and its empty "bin" sub-folder.
-// Name is used exactly as typed (no trimming). Returns 0 on success, else
-// the Texts index of the refusal; nothing is created when it refuses.
+// Name is used exactly as typed (no trimming). Returns
+// Configuration_Created on success, else the Texts index of the refusal; nothing is created when it refuses.
 // A "bin" folder that cannot be created is not a refusal: the image files
 // then fail where they are written.
 int Create_Configuration_Folder(const QString& Projects_Dir, const QString& Name);

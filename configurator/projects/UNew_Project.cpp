@@ -81,7 +81,7 @@ void TFNew_Project::Btn_OKClick()
 {
     const QString name = E_New_Proj->text();
     const int refusal = Create_Configuration_Folder(Projects_Dir, name);
-    if (refusal != 0) {
+    if (refusal != Configuration_Created) {
         Show_Error(Texts.value(refusal));
         return;
     }

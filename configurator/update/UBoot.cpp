@@ -334,11 +334,10 @@ void TFBoot::Set_Input_Enabled(bool enabled)
 
 bool TFBoot::Send_Ping()
 {
-    QString error;
-    const bool answered = ::Send_Ping(IP_Address_Text(), Ping_Env, ping_res, &error);
-    if (!error.isEmpty())
-        QTextStream(stderr) << "Ping " << IP_Address_Text() << ": " << error << Qt::endl;
-    return answered;
+    const Result<bool> answered = ::Send_Ping(IP_Address_Text(), Ping_Env, ping_res);
+    if (!answered.Is_Ok())
+        QTextStream(stderr) << "Ping " << IP_Address_Text() << ": " << answered.Error_Message() << Qt::endl;
+    return answered.Value_Or(false);
 }
 
 void TFBoot::Start_Ethernet_Update()
@@ -351,7 +350,7 @@ void TFBoot::Start_Ethernet_Update()
     if (!isVisible())
         return; // closed while the device was asked: the user gave the update up
     if (!answered) {
-        if (ping_res == 2)
+        if (ping_res == Ping_Res_Timed_Out)
             Show_Message(QMessageBox::Warning, Text(1036));
         else
             Show_Message(QMessageBox::Critical, Text(1037));
@@ -359,15 +358,15 @@ void TFBoot::Start_Ethernet_Update()
     }
     Last_IP_Address = IP_Address_Text();
     Choices_To_Remembered();
-    QString error;
-    if (!Compile_XML_Parameter_New_Boot(&error)) {
-        Show_Message(QMessageBox::Critical, error);
+    const Result<> job_written = Compile_XML_Parameter_New_Boot();
+    if (!job_written.Is_Ok()) {
+        Show_Message(QMessageBox::Critical, job_written.Error_Message());
         return;
     }
     Start_Program(Exe_Dir + QStringLiteral("/LanFlash"), QStringList(), 0);
 }
 
-bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error)
+Result<> TFBoot::Compile_XML_Parameter_New_Boot()
 {
     LanFlash_Job_Input job;
     job.ip_address = IP_Address_Text();
@@ -376,8 +375,5 @@ bool TFBoot::Compile_XML_Parameter_New_Boot(QString* error)
     job.master_dir = Master_Dir;
     job.project_dir = Project_Dir;
     const QString path = Exe_Dir + QStringLiteral("/LanFlash.xml");
-    if (Write_LanFlash_Job(path, job, error))
-        return true;
-    *error = QStringLiteral("%1:\n%2").arg(path, *error);
-    return false;
+    return Write_LanFlash_Job(path, job);
 }

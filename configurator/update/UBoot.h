@@ -3,6 +3,7 @@
 // chooses what to write into the device and how the device is reached,
 // and from where the matching updater is started.
 #include "Icmp_Echo.h"
+#include "Result.h"
 #include "Send_Ping.h"
 
 #include <QDialog>
@@ -42,8 +43,8 @@ public:
     void Btn_UpdateClick();
     // True when the device answered at the address of the four byte fields.
     bool Send_Ping();
-    // Writes the Ethernet job file; false with the system's message in error.
-    bool Compile_XML_Parameter_New_Boot(QString* error);
+    // Writes the Ethernet job file; a failure says "<path>: <system's message>".
+    Result<> Compile_XML_Parameter_New_Boot();
 
     // The address of the four byte fields, joined by ".".
     QString IP_Address_Text() const;

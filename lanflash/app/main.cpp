@@ -63,18 +63,18 @@ Options Parse_Options(const QApplication& app)
 // operation succeeded.
 bool Run_Job(const Options& options, TFLanFlash& window)
 {
-    const Job_Read_Result read = Read_LanFlash_Job(options.job_path);
-    if (!read.ok) {
-        window.Show_Error(read.error);
-        Print_Line(QStringLiteral("LanFlash: FAILED: ") + read.error);
+    const Result<LanFlash_Job> read = Read_LanFlash_Job(options.job_path);
+    if (!read.Is_Ok()) {
+        window.Show_Error(read.Error_Message());
+        Print_Line(QStringLiteral("LanFlash: FAILED: ") + read.Error_Message());
         return false;
     }
     QStringList labels;
-    for (int i = 0; i < read.job.operations.size(); ++i)
-        labels << Operation_Label(i, read.job.operations[i]);
-    window.Show_Job(read.job.title, labels);
+    for (int i = 0; i < read.Value().operations.size(); ++i)
+        labels << Operation_Label(i, read.Value().operations[i]);
+    window.Show_Job(read.Value().title, labels);
 
-    Job_Runner runner(read.job, options.timing);
+    Job_Runner runner(read.Value(), options.timing);
     runner.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     int running = -1;
     runner.on_progress = [&](int op, qint64 done, qint64 total) {

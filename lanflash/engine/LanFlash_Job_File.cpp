@@ -1,21 +1,30 @@
 #include "LanFlash_Job_File.h"
 
-#include <QDomDocument>
+#include "Shallow_Xml.h"
+
 #include <QFile>
 
 namespace {
 
-QString Text_Of(const QDomElement& parent, const char* name)
+// The text of the first child element called name, all text inside it
+// joined; empty when there is none.
+QString Raw_Text_Of(const Xml_Node& parent, const char* name)
 {
-    return parent.firstChildElement(QLatin1String(name)).text().trimmed();
+    const Xml_Node* child = parent.First_Child(QLatin1String(name));
+    return child ? child->All_Text() : QString();
 }
 
-bool Flag_Of(const QDomElement& parent, const char* name)
+QString Text_Of(const Xml_Node& parent, const char* name)
+{
+    return Raw_Text_Of(parent, name).trimmed();
+}
+
+bool Flag_Of(const Xml_Node& parent, const char* name)
 {
     return Text_Of(parent, name) == QLatin1String("1");
 }
 
-Job_Operation Read_Operation(const QDomElement& e)
+Job_Operation Read_Operation(const Xml_Node& e)
 {
     Job_Operation op;
     op.go_to_boot_before = Flag_Of(e, "Ope_GoToBoot_Before");
@@ -25,7 +34,7 @@ Job_Operation Read_Operation(const QDomElement& e)
     op.port_sec_text = Text_Of(e, "Ope_Port_Sec");
     op.erase_memory = Flag_Of(e, "Ope_Erase_Memory");
     // A file name is taken as written: blanks may belong to it.
-    op.file_name = e.firstChildElement(QStringLiteral("Ope_FileName")).text();
+    op.file_name = Raw_Text_Of(e, "Ope_FileName");
     op.start_address_text = Text_Of(e, "Ope_Start_Address");
     op.memory_type = Text_Of(e, "Ope_Memory_Type");
     op.bank_type_text = Text_Of(e, "Ope_Bank_Type");
@@ -41,41 +50,37 @@ Job_Operation Read_Operation(const QDomElement& e)
     return op;
 }
 
-} // namespace
-
-Job_Read_Result Read_LanFlash_Job(const QString& path)
+LanFlash_Job Job_Of(const Xml_Node& root)
 {
-    Job_Read_Result result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot open the job file %1: %2").arg(path, file.errorString());
-        return result;
-    }
-    QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(&file, &message, &line, &column)) {
-        result.error = QStringLiteral("the job file %1 is not well-formed XML: %2 (line %3, column %4)")
-                           .arg(path, message)
-                           .arg(line)
-                           .arg(column);
-        return result;
-    }
-    const QDomElement root = doc.documentElement();
-    LanFlash_Job& job = result.job;
+    LanFlash_Job job;
     job.version = Text_Of(root, "Version");
     job.title = Text_Of(root, "Title");
     job.ip_address_dev = Text_Of(root, "IP_Address_Dev");
     job.application_port_text = Text_Of(root, "Application_Port");
     job.boot_port_text = Text_Of(root, "Boot_Port");
     job.boot_port_sec_text = Text_Of(root, "Boot_Port_Sec");
-    const QDomElement ops = root.firstChildElement(QStringLiteral("Operations"));
-    for (QDomElement e = ops.firstChildElement(QStringLiteral("Operation")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("Operation")))
-        job.operations << Read_Operation(e);
-    result.ok = true;
-    return result;
+    if (const Xml_Node* operations = root.First_Child(u"Operations")) {
+        for (const Xml_Node* operation : operations->Children_Named(u"Operation"))
+            job.operations << Read_Operation(*operation);
+    }
+    return job;
+}
+
+} // namespace
+
+Result<LanFlash_Job> Read_LanFlash_Job(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("cannot open the job file %1: %2").arg(path, file.errorString()));
+    // Read as a stream: a damaged file nested thousands of levels deep
+    // costs no more than its length.
+    const Result<Xml_Node> root =
+        Read_Shallow_Xml(&file, Xml_Root::First_Element, QStringLiteral("%3 (line %1, column %2)"));
+    if (!root.Is_Ok())
+        return Fail(QStringLiteral("the job file %1 is not well-formed XML: ").arg(path)
+                    + root.Error_Message());
+    return Job_Of(root.Value());
 }
 
 bool Parse_Hex(const QString& text, uint32_t* value)

@@ -1,6 +1,8 @@
 #pragma once
 // The job that the configurator leaves for LanFlash: where the device is
 // and which files go to which addresses.
+#include "Result.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -39,14 +41,12 @@ struct LanFlash_Job
     QList<Job_Operation> operations;
 };
 
-struct Job_Read_Result
-{
-    bool ok = false;
-    QString error; // why the job cannot be read (missing, not well-formed)
-    LanFlash_Job job;
-};
-
-Job_Read_Result Read_LanFlash_Job(const QString& path);
+// The job of the file at path: the root is its first element, each value
+// the first element of its name (trimmed, the file name as written), the
+// operations every Operation of the first Operations. A file that cannot
+// be opened or is not well-formed XML fails with a message that says so,
+// naming the file (and the line and column of the fault).
+Result<LanFlash_Job> Read_LanFlash_Job(const QString& path);
 
 // Numbers of the job: hexadecimal with or without "0x"; decimal ports.
 bool Parse_Hex(const QString& text, uint32_t* value);

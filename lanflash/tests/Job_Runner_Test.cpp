@@ -51,13 +51,13 @@ struct Job_Fixture
         in.master_dir = dir.filePath(QStringLiteral("MASTER"));
         in.project_dir = dir.filePath(QStringLiteral("PROJECTS/p"));
         const QString path = dir.filePath(QStringLiteral("LanFlash.xml"));
-        QString error;
-        EXPECT_TRUE(Write_LanFlash_Job(path, in, &error));
-        Job_Read_Result read = Read_LanFlash_Job(path);
-        EXPECT_TRUE(read.ok) << read.error.toStdString();
-        for (Job_Operation& op : read.job.operations)
+        EXPECT_TRUE(Write_LanFlash_Job(path, in).Is_Ok());
+        Result<LanFlash_Job> read = Read_LanFlash_Job(path);
+        EXPECT_TRUE(read.Is_Ok()) << read.Error_Message().toStdString();
+        LanFlash_Job job = read.Value_Or(LanFlash_Job());
+        for (Job_Operation& op : job.operations)
             op.port_text = QString::number(port);
-        return read.job;
+        return job;
     }
 };
 
@@ -197,18 +197,18 @@ TEST(Job_Runner, Failures_Never_Report_Success_And_Stop_The_Job)
 TEST(LanFlash_Job_File, Missing_Or_Broken_Job_Is_Reported)
 {
     QTemporaryDir dir;
-    Job_Read_Result missing = Read_LanFlash_Job(dir.filePath(QStringLiteral("none.xml")));
-    EXPECT_FALSE(missing.ok);
-    EXPECT_FALSE(missing.error.isEmpty());
+    const Result<LanFlash_Job> missing = Read_LanFlash_Job(dir.filePath(QStringLiteral("none.xml")));
+    EXPECT_FALSE(missing.Is_Ok());
+    EXPECT_FALSE(missing.Error_Message().isEmpty());
 
     const QString broken = dir.filePath(QStringLiteral("LanFlash.xml"));
     QFile f(broken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<LanFlash><Version>1000</Version>\n<Operations>");
     f.close();
-    Job_Read_Result r = Read_LanFlash_Job(broken);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(QLatin1String("line"))) << r.error.toStdString();
+    const Result<LanFlash_Job> r = Read_LanFlash_Job(broken);
+    EXPECT_FALSE(r.Is_Ok());
+    EXPECT_TRUE(r.Error_Message().contains(QLatin1String("line"))) << r.Error_Message().toStdString();
 }
 
 TEST(LanFlash_Job_File, Numbers_Of_The_Job)

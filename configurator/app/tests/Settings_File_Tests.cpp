@@ -223,8 +223,8 @@ TEST_F(Settings_File, Write_Then_Read_Gives_The_Same_Values)
     };
     for (const Settings_Values& values : cases) {
         Set_Values(values);
-        QString error;
-        ASSERT_TRUE(Write_Settings_File(Path(), &error)) << qPrintable(error);
+        const Result<> written = Write_Settings_File(Path());
+        ASSERT_TRUE(written.Is_Ok()) << qPrintable(written.Error_Message());
         Set_Values(Stale);
         Read_Settings_File(Path());
         Expect_Values(values, qPrintable(values.Project_Name));
@@ -256,12 +256,13 @@ TEST_F(Settings_File, Failed_Write_Returns_The_System_Message)
 {
     ASSERT_TRUE(QDir(Folder.path()).mkdir("Plexor.xml")); // a folder where the file should go
     for (const QString& path : {Path(), Path("Gone/Plexor.xml")}) {
-        QString error;
-        EXPECT_FALSE(Write_Settings_File(path, &error)) << qPrintable(path);
-        EXPECT_FALSE(error.isEmpty()) << qPrintable(path);
+        const Result<> written = Write_Settings_File(path);
+        EXPECT_FALSE(written.Is_Ok()) << qPrintable(path);
+        EXPECT_TRUE(written.Error_Message().startsWith(path + QStringLiteral(": ")))
+            << qPrintable(written.Error_Message());
+        EXPECT_GT(written.Error_Message().size(), path.size() + 2) << qPrintable(path); // the system's reason
     }
     EXPECT_TRUE(QFileInfo(Path()).isDir());
-    EXPECT_FALSE(Write_Settings_File(Path())); // no message wanted: still false
 }
 
 TEST_F(Settings_File, Path_Is_Beside_The_Program)

@@ -1,5 +1,6 @@
 #include "Par_Gen_File.h"
-#include <QSaveFile>
+#include "Shallow_Xml.h"
+#include "Write_File_Atomic.h"
 
 namespace {
 
@@ -35,73 +36,18 @@ QStringList Read_List(const Par_Gen_Raw& raw, const char* name)
     return list;
 }
 
-// Characters XML 1.0 cannot carry at all are dropped, so that a stray
-// control character typed into a field never makes the file unreadable.
-bool Xml_Char_Allowed(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-QByteArray Escaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        if (!Xml_Char_Allowed(c))
-            continue;
-        switch (c) {
-        case U'&':
-            out += QLatin1String("&amp;");
-            break;
-        case U'<':
-            out += QLatin1String("&lt;");
-            break;
-        case U'>':
-            out += QLatin1String("&gt;");
-            break;
-        case U'\r':
-            out += QLatin1String("&#13;");
-            break; // survives end-of-line normalisation
-        default:
-            out += QString::fromUcs4(&c, 1);
-        }
-    }
-    return out.toUtf8();
-}
-
-void Append_Element(QByteArray& out, const char* name, const QByteArray& content)
-{
-    out += '<';
-    out += name;
-    if (content.isEmpty()) {
-        out += "/>";
-        return;
-    }
-    out += '>';
-    out += content;
-    out += "</";
-    out += name;
-    out += '>';
-}
-
-void Append_Text(QByteArray& out, const char* name, const QString& text)
-{
-    Append_Element(out, name, Escaped(text));
-}
-
-void Append_Position(QByteArray& out, const char* name, int position, int count)
+void Append_Position(Xml_Writer& xml, const char* name, int position, int count)
 {
     const int written = position >= 0 && position < count ? position : No_Choice;
-    Append_Element(out, name, QByteArray::number(written));
+    xml.Text_Element(name, QString::number(written));
 }
 
-void Append_List(QByteArray& out, const char* name, const QStringList& entries)
+void Append_List(Xml_Writer& xml, const char* name, const QStringList& entries)
 {
-    QByteArray content;
+    xml.Start_Element(name);
     for (const QString& entry : entries)
-        Append_Text(content, "Device", entry);
-    Append_Element(out, name, content);
+        xml.Text_Element("Device", entry);
+    xml.End_Element();
 }
 
 } // namespace
@@ -132,58 +78,45 @@ Par_Gen_Values Par_Gen_Values_From_Raw(const Par_Gen_Raw& raw)
     return v;
 }
 
-Par_Gen_Read_Result Read_Par_Gen_File(const QString& path)
+Result<Par_Gen_Values> Read_Par_Gen_File(const QString& path)
 {
-    const Par_Gen_Raw_Result raw = Read_Par_Gen_Raw(path);
-    Par_Gen_Read_Result result;
-    result.Status = raw.Status;
-    result.Error_Message = raw.Error_Message;
-    result.Error_Line = raw.Error_Line;
-    result.Error_Column = raw.Error_Column;
-    result.Values = raw.Status == Par_Gen_Read_Status::Read ? Par_Gen_Values_From_Raw(raw.Raw)
-                                                            : Par_Gen_Missing_File_Defaults();
-    return result;
+    const Result<std::optional<Par_Gen_Raw>> raw = Read_Par_Gen_Raw(path);
+    if (!raw.Is_Ok())
+        return Fail(raw.Error_Message());
+    return raw.Value() ? Par_Gen_Values_From_Raw(*raw.Value()) : Par_Gen_Missing_File_Defaults();
 }
 
 QByteArray Par_Gen_Document_Bytes(const Par_Gen_Values& v)
 {
-    QByteArray body;
-    Append_Position(body, "Device_Type_Type", v.Device_Type_Type, Device_Type_Count);
-    Append_Position(body, "Port_1_Baud", v.Port_1_Baud, Baud_Count);
-    Append_Position(body, "Port_1_Par", v.Port_1_Par, Parity_Count);
-    Append_Position(body, "Port_1_StopBits", v.Port_1_StopBits, Stop_Bits_Count);
-    Append_List(body, "Port_1_Devices", v.Port_1_Devices);
-    Append_Position(body, "Port_0_Baud", v.Port_0_Baud, Baud_Count);
-    Append_Position(body, "Port_0_Par", v.Port_0_Par, Parity_Count);
-    Append_Position(body, "Port_0_StopBits", v.Port_0_StopBits, Stop_Bits_Count);
-    Append_List(body, "Port_0_Devices", v.Port_0_Devices);
-    Append_Position(body, "Port_Master_Serial", v.Port_Master_Serial, Master_Serial_Count);
-    Append_Position(body, "Port_Master_Baud", v.Port_Master_Baud, Baud_Count);
-    Append_Position(body, "Port_Master_Par", v.Port_Master_Par, Parity_Count);
-    Append_Position(body, "Port_Master_StopBits", v.Port_Master_StopBits, Stop_Bits_Count);
-    Append_Text(body, "Port_Master_TO", v.Port_Master_TO);
+    Xml_Writer xml;
+    xml.Start_Element("Par_Gen");
+    Append_Position(xml, "Device_Type_Type", v.Device_Type_Type, Device_Type_Count);
+    Append_Position(xml, "Port_1_Baud", v.Port_1_Baud, Baud_Count);
+    Append_Position(xml, "Port_1_Par", v.Port_1_Par, Parity_Count);
+    Append_Position(xml, "Port_1_StopBits", v.Port_1_StopBits, Stop_Bits_Count);
+    Append_List(xml, "Port_1_Devices", v.Port_1_Devices);
+    Append_Position(xml, "Port_0_Baud", v.Port_0_Baud, Baud_Count);
+    Append_Position(xml, "Port_0_Par", v.Port_0_Par, Parity_Count);
+    Append_Position(xml, "Port_0_StopBits", v.Port_0_StopBits, Stop_Bits_Count);
+    Append_List(xml, "Port_0_Devices", v.Port_0_Devices);
+    Append_Position(xml, "Port_Master_Serial", v.Port_Master_Serial, Master_Serial_Count);
+    Append_Position(xml, "Port_Master_Baud", v.Port_Master_Baud, Baud_Count);
+    Append_Position(xml, "Port_Master_Par", v.Port_Master_Par, Parity_Count);
+    Append_Position(xml, "Port_Master_StopBits", v.Port_Master_StopBits, Stop_Bits_Count);
+    xml.Text_Element("Port_Master_TO", v.Port_Master_TO);
     for (int i = 0; i < 4; ++i)
-        Append_Text(body, IP_Names[i], v.Ethernet_IP[i]);
+        xml.Text_Element(IP_Names[i], v.Ethernet_IP[i]);
     for (int i = 0; i < 4; ++i)
-        Append_Text(body, SM_Names[i], v.Ethernet_SM[i]);
+        xml.Text_Element(SM_Names[i], v.Ethernet_SM[i]);
     for (int i = 0; i < 4; ++i)
-        Append_Text(body, GAT_Names[i], v.Ethernet_GAT[i]);
-    Append_Element(body, "Ethernet_EN_GAT", v.Ethernet_EN_GAT ? "1" : "0");
-
-    QByteArray document;
-    Append_Element(document, "Par_Gen", body);
-    document += "<!--SW_VERSION = 2.100-->\n";
-    return document;
+        xml.Text_Element(GAT_Names[i], v.Ethernet_GAT[i]);
+    xml.Text_Element("Ethernet_EN_GAT", v.Ethernet_EN_GAT ? QStringLiteral("1") : QStringLiteral("0"));
+    xml.End_Element();
+    xml.Comment(QStringLiteral("SW_VERSION = 2.100"));
+    return xml.Bytes() + '\n';
 }
 
-bool Write_Par_Gen_File(const QString& path, const Par_Gen_Values& values, QString* error)
+Result<> Write_Par_Gen_File(const QString& path, const Par_Gen_Values& values)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = Par_Gen_Document_Bytes(values);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return Write_File_Atomic(path, Par_Gen_Document_Bytes(values));
 }

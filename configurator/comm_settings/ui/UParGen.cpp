@@ -112,18 +112,13 @@ void TFParGen::showEvent(QShowEvent* event)
 
 void TFParGen::FormShow()
 {
-    const Par_Gen_Read_Result result = Read_Par_Gen_File(ParGen_File);
-    switch (result.Status) {
-    case Par_Gen_Read_Status::Read:
-    case Par_Gen_Read_Status::Missing_File:
-        Controls_From_Values(result.Values);
-        break;
-    case Par_Gen_Read_Status::Not_Well_Formed:
-    case Par_Gen_Read_Status::Unreadable:
+    const Result<Par_Gen_Values> read = Read_Par_Gen_File(ParGen_File);
+    if (read.Is_Ok()) {
+        Controls_From_Values(read.Value());
+    } else {
         // The controls keep what they showed; nothing is written unless
         // the user confirms with OK.
-        Ask_User->Show_Error(this, result.Error_Message);
-        break;
+        Ask_User->Show_Error(this, read.Error_Message());
     }
     Order_TAB_Panels();
     Move_GroupBoxs();
@@ -193,9 +188,9 @@ void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati())
         return;
-    QString error;
-    if (!Write_Par_Gen_File(ParGen_File, Values_From_Controls(), &error)) {
-        Ask_User->Show_Error(this, error);
+    const Result<> written = Write_Par_Gen_File(ParGen_File, Values_From_Controls());
+    if (!written.Is_Ok()) {
+        Ask_User->Show_Error(this, written.Error_Message());
         return;
     }
     accept();

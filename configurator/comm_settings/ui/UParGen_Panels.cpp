@@ -43,9 +43,7 @@ constexpr int Remove_Button_Below_Label = 18;
 const QStringList Device_Type_Items = {QStringLiteral("Without Ethernet Port"),
                                        QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"),
                                        QStringLiteral("With Ethernet Port (3xRS485)")};
-const QStringList Baud_Items = {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
-                                QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
-                                QStringLiteral("57600"), QStringLiteral("115200")};
+const QStringList Baud_Items = Baud_Rate_Texts();
 const QStringList Parity_Items = {QStringLiteral("NONE"), QStringLiteral("EVEN"), QStringLiteral("ODD")};
 const QStringList Stop_Bits_Items = {QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits")};
 const QStringList Master_Serial_Items = {QStringLiteral("RS232"), QStringLiteral("RS485")};

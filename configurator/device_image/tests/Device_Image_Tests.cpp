@@ -27,12 +27,12 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    void Save(const Par_Gen_Values& values) { ASSERT_TRUE(Write_Par_Gen_File(Par_Gen(), values, nullptr)); }
+    void Save(const Par_Gen_Values& values) { ASSERT_TRUE(Write_Par_Gen_File(Par_Gen(), values).Is_Ok()); }
     Device_Image Build()
     {
-        const Device_Image image = Build_Device_Image(Par_Gen());
-        EXPECT_TRUE(image.Ok()) << image.Error_Message.toStdString();
-        return image;
+        const Result<Device_Image> image = Build_Device_Image(Par_Gen());
+        EXPECT_TRUE(image.Is_Ok()) << image.Error_Message().toStdString();
+        return image.Value_Or(Device_Image());
     }
 };
 
@@ -44,7 +44,6 @@ QByteArray Hex(const char* hex)
 TEST_F(Device_Image_Test, Without_Par_Gen_Builds_From_Defaults)
 {
     const Device_Image image = Build();
-    EXPECT_EQ(image.Status, Par_Gen_Read_Status::Missing_File);
     EXPECT_EQ(image.Bank_Table, Hex("0C0000000C0000000C000000"));
     ASSERT_EQ(image.Record_Image.size(), 2048);
     EXPECT_EQ(image.Record_Image.mid(0x7FC), Hex("930D0000"));
@@ -90,13 +89,10 @@ TEST_F(Device_Image_Test, Bank_Table_Takes_Raw_Numbers_And_Skips_Nested_Entries)
 TEST_F(Device_Image_Test, Not_Well_Formed_Builds_Nothing)
 {
     Put(Par_Gen(), "<Par_Gen>\n<Port_0_Baud>4</Port_0_Baud>\n<Port_1_Baud>");
-    const Device_Image image = Build_Device_Image(Par_Gen());
-    EXPECT_FALSE(image.Ok());
-    EXPECT_EQ(image.Status, Par_Gen_Read_Status::Not_Well_Formed);
-    EXPECT_TRUE(image.Error_Message.contains(QStringLiteral("line 3"))) << image.Error_Message.toStdString();
-    EXPECT_TRUE(image.Bank_Table.isEmpty());
-    QString error;
-    EXPECT_FALSE(Write_Device_Image(Dir.path(), image, &error));
+    const Result<Device_Image> image = Build_Device_Image(Par_Gen());
+    ASSERT_FALSE(image.Is_Ok());
+    EXPECT_TRUE(image.Error_Message().startsWith(Par_Gen() + QStringLiteral(": line 3, column ")))
+        << image.Error_Message().toStdString();
     EXPECT_FALSE(QFileInfo::exists(Bin("bank.bin")));
 }
 
@@ -114,13 +110,13 @@ TEST_F(Device_Image_Test, Builds_Are_Independent_Of_Earlier_Builds)
 
     Save(second);
     Image_Builder alone_builder;
-    const Device_Image alone = alone_builder.Build_Device_Image(Par_Gen());
+    const Device_Image alone = alone_builder.Build_Device_Image(Par_Gen()).Value();
 
     Image_Builder builder;
     Save(first);
-    const Device_Image first_image = builder.Build_Device_Image(Par_Gen());
+    const Device_Image first_image = builder.Build_Device_Image(Par_Gen()).Value();
     Save(second);
-    const Device_Image after = builder.Build_Device_Image(Par_Gen());
+    const Device_Image after = builder.Build_Device_Image(Par_Gen()).Value();
     ASSERT_NE(first_image.Record_Image, alone.Record_Image);
     EXPECT_EQ(after.Bank_Table, alone.Bank_Table);
     EXPECT_EQ(after.Record_Image, alone.Record_Image);
@@ -128,9 +124,9 @@ TEST_F(Device_Image_Test, Builds_Are_Independent_Of_Earlier_Builds)
 
     // And a configuration without ParGen.xml after one with IDs.
     QFile::remove(Par_Gen());
-    const Device_Image missing = builder.Build_Device_Image(Par_Gen());
+    const Device_Image missing = builder.Build_Device_Image(Par_Gen()).Value();
     EXPECT_EQ(missing.ID_Tables, QByteArray(512, '\xFF'));
-    EXPECT_EQ(missing.Record_Image, Image_Builder().Build_Device_Image(Par_Gen()).Record_Image);
+    EXPECT_EQ(missing.Record_Image, Image_Builder().Build_Device_Image(Par_Gen()).Value().Record_Image);
 }
 
 TEST_F(Device_Image_Test, Writes_Three_Files_Creating_Bin_And_Repeats_Identically)
@@ -138,8 +134,8 @@ TEST_F(Device_Image_Test, Writes_Three_Files_Creating_Bin_And_Repeats_Identicall
     Par_Gen_Values v = Par_Gen_Missing_File_Defaults();
     v.Port_0_Devices = {"3", "17"};
     Save(v);
-    QString error;
-    ASSERT_TRUE(Write_Device_Image(Dir.path(), Build(), &error)) << error.toStdString();
+    Result<> written = Write_Device_Image(Dir.path(), Build());
+    ASSERT_TRUE(written.Is_Ok()) << written.Error_Message().toStdString();
     const QByteArray bank = Get(Bin("bank.bin"));
     const QByteArray k1 = Get(Bin("bankK1.bin"));
     const QByteArray k2 = Get(Bin("bankK2.bin"));
@@ -148,7 +144,8 @@ TEST_F(Device_Image_Test, Writes_Three_Files_Creating_Bin_And_Repeats_Identicall
     EXPECT_EQ(k2.size(), 512);
     EXPECT_EQ(k2.mid(256, 3), Hex("0311FF"));
 
-    ASSERT_TRUE(Write_Device_Image(Dir.path(), Build(), &error)) << error.toStdString();
+    written = Write_Device_Image(Dir.path(), Build());
+    ASSERT_TRUE(written.Is_Ok()) << written.Error_Message().toStdString();
     EXPECT_EQ(Get(Bin("bank.bin")), bank);
     EXPECT_EQ(Get(Bin("bankK1.bin")), k1);
     EXPECT_EQ(Get(Bin("bankK2.bin")), k2);
@@ -157,8 +154,7 @@ TEST_F(Device_Image_Test, Writes_Three_Files_Creating_Bin_And_Repeats_Identicall
 
 TEST_F(Device_Image_Test, Write_Failure_Is_Reported_And_Replaces_No_File)
 {
-    QString error;
-    ASSERT_TRUE(Write_Device_Image(Dir.path(), Build(), &error));
+    ASSERT_TRUE(Write_Device_Image(Dir.path(), Build()).Is_Ok());
     const QByteArray old_bank = Get(Bin("bank.bin"));
     const QByteArray old_k1 = Get(Bin("bankK1.bin"));
 
@@ -168,9 +164,10 @@ TEST_F(Device_Image_Test, Write_Failure_Is_Reported_And_Replaces_No_File)
     Par_Gen_Values v = Par_Gen_Missing_File_Defaults();
     v.Port_0_Devices = {"42"};
     Save(v);
-    error.clear();
-    EXPECT_FALSE(Write_Device_Image(Dir.path(), Build(), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("bankK2.bin"))) << error.toStdString();
+    const Result<> written = Write_Device_Image(Dir.path(), Build());
+    EXPECT_FALSE(written.Is_Ok());
+    EXPECT_TRUE(written.Error_Message().contains(QStringLiteral("bankK2.bin")))
+        << written.Error_Message().toStdString();
     EXPECT_EQ(Get(Bin("bank.bin")), old_bank);
     EXPECT_EQ(Get(Bin("bankK1.bin")), old_k1);
     EXPECT_EQ(QDir(Dir.path() + "/bin").entryList(QDir::Files | QDir::Hidden).size(),
@@ -180,9 +177,10 @@ TEST_F(Device_Image_Test, Write_Failure_Is_Reported_And_Replaces_No_File)
 TEST_F(Device_Image_Test, Bin_That_Cannot_Be_A_Folder_Is_Reported)
 {
     Put(Dir.filePath(QStringLiteral("bin")), "not a folder");
-    QString error;
-    EXPECT_FALSE(Write_Device_Image(Dir.path(), Build(), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("bin"))) << error.toStdString();
+    const Result<> written = Write_Device_Image(Dir.path(), Build());
+    EXPECT_FALSE(written.Is_Ok());
+    EXPECT_TRUE(written.Error_Message().contains(QStringLiteral("bin")))
+        << written.Error_Message().toStdString();
     EXPECT_EQ(Get(Dir.filePath(QStringLiteral("bin"))), QByteArray("not a folder"));
 }
 

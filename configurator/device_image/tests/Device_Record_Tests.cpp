@@ -84,12 +84,13 @@ struct Loaded
 
 Loaded Load(const QByteArray& children)
 {
-    const Par_Gen_Raw_Result read = Parse_Par_Gen_Raw("<Par_Gen>" + children + "</Par_Gen>", "test");
-    EXPECT_EQ(read.Status, Par_Gen_Read_Status::Read) << read.Error_Message.toStdString();
+    const Result<Par_Gen_Raw> read = Parse_Par_Gen_Raw("<Par_Gen>" + children + "</Par_Gen>", "test");
+    EXPECT_TRUE(read.Is_Ok()) << read.Error_Message().toStdString();
+    const Par_Gen_Raw raw = read.Value_Or(Par_Gen_Raw());
     Loaded loaded;
     Set_Record_Defaults(loaded.Record);
     loaded.Tables.fill(0x00); // the load must reset them itself
-    Load_Record_Parameters(&read.Raw, loaded.Record, loaded.Tables);
+    Load_Record_Parameters(&raw, loaded.Record, loaded.Tables);
     return loaded;
 }
 

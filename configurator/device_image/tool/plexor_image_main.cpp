@@ -35,13 +35,15 @@ int Build(const QString& project_dir)
         std::fprintf(stderr, "plexor-image: %s: no such folder\n", qPrintable(project_dir));
         return 2;
     }
-    const Device_Image image = Build_Device_Image(project_dir + QStringLiteral("/ParGen.xml"));
-    QString error;
-    if (!image.Ok() || !Write_Device_Image(project_dir, image, &error)) {
-        std::fprintf(stderr, "plexor-image: %s\n", qPrintable(image.Ok() ? error : image.Error_Message));
+    const Result<Device_Image> image = Build_Device_Image(project_dir + QStringLiteral("/ParGen.xml"));
+    const Result<> written =
+        image.Is_Ok() ? Write_Device_Image(project_dir, image.Value()) : Fail(image.Error_Message());
+    if (!written.Is_Ok()) {
+        std::fprintf(stderr, "plexor-image: %s\n", qPrintable(written.Error_Message()));
         return 1;
     }
-    const QByteArray* contents[3] = {&image.Bank_Table, &image.Record_Image, &image.ID_Tables};
+    const Device_Image& built = image.Value();
+    const QByteArray* contents[3] = {&built.Bank_Table, &built.Record_Image, &built.ID_Tables};
     for (int i = 0; i < 3; ++i)
         std::printf("%s: %lld bytes\n", Bank_File_Names[i], static_cast<long long>(contents[i]->size()));
     return 0;

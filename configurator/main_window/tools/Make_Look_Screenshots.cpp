@@ -63,8 +63,7 @@ bool Open_Sample_Configuration(TFPlexoreFirmWare& main_window)
         return false;
     Set_Files();
     main_window.Set_Configuration_Labels();
-    QString error;
-    return Write_Par_Gen_File(ParGen_File, Sample_Values(), &error);
+    return Write_Par_Gen_File(ParGen_File, Sample_Values()).Is_Ok();
 }
 
 void Settle()

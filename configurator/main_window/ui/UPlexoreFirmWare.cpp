@@ -295,10 +295,11 @@ void TFPlexoreFirmWare::Open_Project()
 // user then cancels: they are what the updaters read.
 void TFPlexoreFirmWare::Update_Device()
 {
-    const Device_Image image = Build_Device_Image(ParGen_File);
-    QString error;
-    if (!image.Ok() || !Write_Device_Image(Project_Dir, image, &error)) {
-        Show_Message(QMessageBox::Critical, image.Ok() ? error : image.Error_Message);
+    const Result<Device_Image> image = Build_Device_Image(ParGen_File);
+    const Result<> written =
+        image.Is_Ok() ? Write_Device_Image(Project_Dir, image.Value()) : Fail(image.Error_Message());
+    if (!written.Is_Ok()) {
+        Show_Message(QMessageBox::Critical, written.Error_Message());
         return;
     }
     if (!FBoot)
@@ -371,9 +372,9 @@ void TFPlexoreFirmWare::Change_Language()
 
 void TFPlexoreFirmWare::Save_Setting()
 {
-    QString error;
-    if (!Write_Settings_File(Exe_Dir + QStringLiteral("/Plexor.xml"), &error))
-        Show_Message(QMessageBox::Critical, error);
+    const Result<> written = Write_Settings_File(Exe_Dir + QStringLiteral("/Plexor.xml"));
+    if (!written.Is_Ok())
+        Show_Message(QMessageBox::Critical, written.Error_Message());
 }
 
 void TFPlexoreFirmWare::Enable_Update_Timer()

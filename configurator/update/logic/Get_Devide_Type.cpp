@@ -4,9 +4,9 @@
 
 int Get_DevideType(const QString& pargen_file)
 {
-    const Par_Gen_Raw_Result read = Read_Par_Gen_Raw(pargen_file);
-    if (read.Status != Par_Gen_Read_Status::Read)
+    const Result<std::optional<Par_Gen_Raw>> read = Read_Par_Gen_Raw(pargen_file);
+    if (!read.Is_Ok() || !read.Value())
         return 0;
-    const std::optional<QString> text = read.Raw.Element_Text(QStringLiteral("Device_Type_Type"));
+    const std::optional<QString> text = read.Value()->Element_Text(u"Device_Type_Type");
     return text && (*text == QLatin1String("1") || *text == QLatin1String("2")) ? 1 : 0;
 }

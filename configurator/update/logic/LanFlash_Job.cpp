@@ -1,9 +1,15 @@
 #include "LanFlash_Job.h"
 
-#include <QDomDocument>
-#include <QSaveFile>
+#include "Device_Image.h"
+#include "Shallow_Xml.h"
+#include "Write_File_Atomic.h"
 
 namespace {
+
+// UDP ports of the device, written once for the job and once per operation.
+const QString Boot_Port = QStringLiteral("2008");
+const QString Boot_Port_Sec = QStringLiteral("2007");
+const QString Application_Port = QStringLiteral("10000");
 
 // One operation of the job, the texts that differ between them.
 struct Operation_Texts
@@ -14,48 +20,54 @@ struct Operation_Texts
     QString write_css;
 };
 
-void Add_Text(QDomDocument& doc, QDomElement& parent, const QString& name, const QString& text)
+QString Flag_Text(bool flag)
 {
-    QDomElement e = doc.createElement(name);
-    if (!text.isEmpty())
-        e.appendChild(doc.createTextNode(text));
-    parent.appendChild(e);
+    return flag ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void Add_Operation(QDomDocument& doc, QDomElement& operations, const Operation_Texts& op, bool read_back,
-                   bool go_to_app_after)
+// An image file's address as the job writes it: "0x" and five hexadecimal digits.
+QString Image_Address_Text(uint32_t address)
 {
-    QDomElement e = doc.createElement(QStringLiteral("Operation"));
-    Add_Text(doc, e, QStringLiteral("Ope_GoToBoot_Before"), QStringLiteral("0"));
-    Add_Text(doc, e, QStringLiteral("Ope_GoToApp_Before"), QStringLiteral("0"));
-    Add_Text(doc, e, QStringLiteral("Ope_IP_Address"), QString());
-    Add_Text(doc, e, QStringLiteral("Ope_Port"), QStringLiteral("2008"));
-    Add_Text(doc, e, QStringLiteral("Ope_Port_Sec"), QStringLiteral("2007"));
-    Add_Text(doc, e, QStringLiteral("Ope_Erase_Memory"), QStringLiteral("0"));
-    Add_Text(doc, e, QStringLiteral("Ope_FileName"), op.file_name);
-    Add_Text(doc, e, QStringLiteral("Ope_Start_Address"), op.start_address);
-    Add_Text(doc, e, QStringLiteral("Ope_Memory_Type"), QStringLiteral("0"));
-    Add_Text(doc, e, QStringLiteral("Ope_Bank_Type"), op.bank_type);
-    Add_Text(doc, e, QStringLiteral("Ope_Read_Back"), read_back ? QStringLiteral("1") : QStringLiteral("0"));
-    Add_Text(doc, e, QStringLiteral("Ope_Write_CSS"), op.write_css);
-    Add_Text(doc, e, QStringLiteral("Ope_Address_CSS"), QStringLiteral("0x07A00"));
-    Add_Text(doc, e, QStringLiteral("Ope_Command_CSS"), QStringLiteral("0x02"));
-    Add_Text(doc, e, QStringLiteral("Ope_Write_Internal_Data"), QStringLiteral("0"));
-    Add_Text(doc, e, QStringLiteral("Ope_WID_Address"), QStringLiteral("0x07810"));
-    Add_Text(doc, e, QStringLiteral("Ope_WID_Command"), QStringLiteral("0x02"));
-    Add_Text(doc, e, QStringLiteral("Ope_WID_Data"), QStringLiteral("0x00, 0x00, 0x00, 0x01"));
-    Add_Text(doc, e, QStringLiteral("Ope_GoToApp_After"),
-             go_to_app_after ? QStringLiteral("1") : QStringLiteral("0"));
-    operations.appendChild(e);
+    return QStringLiteral("0x") + QString::number(address, 16).toUpper().rightJustified(5, u'0');
+}
+
+QString Image_File(const LanFlash_Job_Input& in, int file)
+{
+    return in.project_dir + QStringLiteral("/bin/") + QLatin1String(Bank_File_Names[file]);
+}
+
+void Add_Operation(Xml_Writer& xml, const Operation_Texts& op, bool read_back, bool go_to_app_after)
+{
+    xml.Start_Element("Operation");
+    xml.Text_Element("Ope_GoToBoot_Before", QStringLiteral("0"));
+    xml.Text_Element("Ope_GoToApp_Before", QStringLiteral("0"));
+    xml.Text_Element("Ope_IP_Address", QString());
+    xml.Text_Element("Ope_Port", Boot_Port);
+    xml.Text_Element("Ope_Port_Sec", Boot_Port_Sec);
+    xml.Text_Element("Ope_Erase_Memory", QStringLiteral("0"));
+    xml.Text_Element("Ope_FileName", op.file_name);
+    xml.Text_Element("Ope_Start_Address", op.start_address);
+    xml.Text_Element("Ope_Memory_Type", QStringLiteral("0"));
+    xml.Text_Element("Ope_Bank_Type", op.bank_type);
+    xml.Text_Element("Ope_Read_Back", Flag_Text(read_back));
+    xml.Text_Element("Ope_Write_CSS", op.write_css);
+    xml.Text_Element("Ope_Address_CSS", QStringLiteral("0x07A00"));
+    xml.Text_Element("Ope_Command_CSS", QStringLiteral("0x02"));
+    xml.Text_Element("Ope_Write_Internal_Data", QStringLiteral("0"));
+    xml.Text_Element("Ope_WID_Address", QStringLiteral("0x07810"));
+    xml.Text_Element("Ope_WID_Command", QStringLiteral("0x02"));
+    xml.Text_Element("Ope_WID_Data", QStringLiteral("0x00, 0x00, 0x00, 0x01"));
+    xml.Text_Element("Ope_GoToApp_After", Flag_Text(go_to_app_after));
+    xml.End_Element();
 }
 
 QList<Operation_Texts> Operations_Of(const LanFlash_Job_Input& in)
 {
     const Operation_Texts firmware{in.master_dir + QStringLiteral("/Sim48270K.sim"), QStringLiteral("0x8000"),
                                    QStringLiteral("1"), QStringLiteral("1")};
-    const Operation_Texts part1{in.project_dir + QStringLiteral("/bin/bankK1.bin"), QStringLiteral("0x07000"),
+    const Operation_Texts part1{Image_File(in, 1), Image_Address_Text(Record_Image_Address),
                                 QStringLiteral("2"), QStringLiteral("0")};
-    const Operation_Texts part2{in.project_dir + QStringLiteral("/bin/bankK2.bin"), QStringLiteral("0x80000"),
+    const Operation_Texts part2{Image_File(in, 2), Image_Address_Text(ID_Table_1_Address),
                                 QStringLiteral("2"), QStringLiteral("0")};
     switch (in.operation) {
     case 0:
@@ -73,34 +85,24 @@ QList<Operation_Texts> Operations_Of(const LanFlash_Job_Input& in)
 
 QByteArray LanFlash_Job_Bytes(const LanFlash_Job_Input& input)
 {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("LanFlash"));
-    doc.appendChild(root);
-    Add_Text(doc, root, QStringLiteral("Version"), QStringLiteral("1000"));
-    Add_Text(doc, root, QStringLiteral("Title"), QStringLiteral("Corvane - ZE48270 Ethernet Update"));
-    Add_Text(doc, root, QStringLiteral("IP_Address_Dev"), input.ip_address);
-    Add_Text(doc, root, QStringLiteral("Application_Port"), QStringLiteral("10000"));
-    Add_Text(doc, root, QStringLiteral("Boot_Port"), QStringLiteral("2008"));
-    Add_Text(doc, root, QStringLiteral("Boot_Port_Sec"), QStringLiteral("2007"));
-    QDomElement operations = doc.createElement(QStringLiteral("Operations"));
-    root.appendChild(operations);
+    Xml_Writer xml;
+    xml.Start_Element("LanFlash");
+    xml.Text_Element("Version", QStringLiteral("1000"));
+    xml.Text_Element("Title", QStringLiteral("Corvane - ZE48270 Ethernet Update"));
+    xml.Text_Element("IP_Address_Dev", input.ip_address);
+    xml.Text_Element("Application_Port", Application_Port);
+    xml.Text_Element("Boot_Port", Boot_Port);
+    xml.Text_Element("Boot_Port_Sec", Boot_Port_Sec);
+    xml.Start_Element("Operations");
     const QList<Operation_Texts> ops = Operations_Of(input);
     for (int i = 0; i < ops.size(); ++i)
-        Add_Operation(doc, operations, ops[i], input.read_back, i == ops.size() - 1);
-    return doc.toByteArray(-1);
+        Add_Operation(xml, ops[i], input.read_back, i == ops.size() - 1);
+    xml.End_Element();
+    xml.End_Element();
+    return xml.Bytes();
 }
 
-bool Write_LanFlash_Job(const QString& path, const LanFlash_Job_Input& input, QString* error)
+Result<> Write_LanFlash_Job(const QString& path, const LanFlash_Job_Input& input)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = LanFlash_Job_Bytes(input);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return Write_File_Atomic(path, LanFlash_Job_Bytes(input));
 }

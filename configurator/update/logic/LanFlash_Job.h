@@ -1,6 +1,8 @@
 #pragma once
 // The job file that tells LanFlash what to write into a device with an
 // Ethernet port.
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,6 +19,6 @@ struct LanFlash_Job_Input
 // Operation per operation; no declaration, no indentation.
 QByteArray LanFlash_Job_Bytes(const LanFlash_Job_Input& input);
 
-// Writes the document atomically; on failure error holds the system's
-// message and the old file is left as it was.
-bool Write_LanFlash_Job(const QString& path, const LanFlash_Job_Input& input, QString* error);
+// Writes the document atomically; a failure says "<path>: <system's
+// message>" and leaves the old file as it was.
+Result<> Write_LanFlash_Job(const QString& path, const LanFlash_Job_Input& input);

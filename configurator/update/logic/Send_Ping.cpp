@@ -34,39 +34,33 @@ Ping_Environment Program_Ping_Environment(Echo_Client& echo)
 
 int PingReply(int bytes_received)
 {
-    return bytes_received > 0 ? 1 : 2;
+    return bytes_received > 0 ? Ping_Res_Answered : Ping_Res_Timed_Out;
 }
 
-bool Send_Ping(const QString& host, const Ping_Environment& env, int& ping_res, QString* error)
+Result<bool> Send_Ping(const QString& host, const Ping_Environment& env, int& ping_res)
 {
-    ping_res = 0;
-    if (!Is_Dotted_IPv4(host)) {
-        if (error)
-            *error = QStringLiteral("not an IPv4 address: %1").arg(host);
-        return false;
-    }
+    ping_res = Ping_Res_None;
+    if (!Is_Dotted_IPv4(host))
+        return Fail(QStringLiteral("not an IPv4 address: %1").arg(host));
     const qint64 start = env.now_ms();
     int answers = 0;
     for (;;) {
         const qint64 attempt = env.now_ms();
         const Echo_Outcome outcome =
             env.echo->Ping(host, Ping_Data_Text, Ping_Receive_Timeout_Ms, env.process_messages);
-        if (!outcome.ok) {
-            if (error)
-                *error = outcome.error;
-            return false;
-        }
+        if (!outcome.ok)
+            return Fail(outcome.error);
         ping_res = PingReply(outcome.bytes_received);
         // The reply is reported before Ping returns, so this wait is one
         // 10 ms step that lets the window repaint between attempts.
         do {
             env.sleep_ms(10);
             env.process_messages();
-        } while (ping_res == 0 && env.now_ms() - attempt <= Ping_Receive_Timeout_Ms);
-        if (ping_res == 1)
+        } while (ping_res == Ping_Res_None && env.now_ms() - attempt <= Ping_Receive_Timeout_Ms);
+        if (ping_res == Ping_Res_Answered)
             ++answers;
         if (answers >= 2 || env.now_ms() - start > Ping_Total_Ms)
             break;
     }
-    return ping_res == 1;
+    return ping_res == Ping_Res_Answered;
 }

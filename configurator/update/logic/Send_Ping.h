@@ -2,6 +2,7 @@
 // The reachability check before an Ethernet update: echo requests to the
 // device for at most about five seconds.
 #include "Icmp_Echo.h"
+#include "Result.h"
 
 #include <QString>
 #include <functional>
@@ -24,11 +25,19 @@ struct Ping_Environment
 // monotonic clock, and the application's event processing.
 Ping_Environment Program_Ping_Environment(Echo_Client& echo);
 
-// ping_res after a reply: 1 when it carried data, 2 when it did not (the
-// time-out of a request).
+// The values of ping_res: what the last echo request gave.
+enum Ping_Res_Value : int
+{
+    Ping_Res_None = 0,      // nothing reported, or no request could be sent
+    Ping_Res_Answered = 1,  // the reply carried data
+    Ping_Res_Timed_Out = 2, // no reply within the request's time-out
+};
+
+// ping_res after a reply: answered when it carried data, else timed out.
 int PingReply(int bytes_received);
 
 // Pings host until two answers were counted or 5000 ms have passed; true
-// when the last attempt was answered. ping_res ends as 0 (nothing
-// reported, or the first attempt could not be sent), 1 or 2.
-bool Send_Ping(const QString& host, const Ping_Environment& env, int& ping_res, QString* error = nullptr);
+// when the last attempt was answered. Fails, with the reason, when a
+// request could not be sent at all (an address that is not a dotted IPv4
+// address, no ICMP socket). ping_res ends as one of Ping_Res_Value.
+Result<bool> Send_Ping(const QString& host, const Ping_Environment& env, int& ping_res);

@@ -130,9 +130,8 @@ struct Configurator
         Set_Files();
         Par_Gen_Values values = Par_Gen_Missing_File_Defaults();
         values.Device_Type_Type = device_type;
-        QString error;
         return QDir().mkpath(Project_Dir + QStringLiteral("/bin"))
-               && Write_Par_Gen_File(ParGen_File, values, &error);
+               && Write_Par_Gen_File(ParGen_File, values).Is_Ok();
     }
 
     // Step 3; in the dialog the user does what `in_dialog` says, then closes it.

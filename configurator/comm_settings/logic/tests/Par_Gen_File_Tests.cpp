@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -29,9 +30,9 @@ protected:
     Par_Gen_Values Read_Back(const QByteArray& bytes)
     {
         Put(bytes);
-        const Par_Gen_Read_Result result = Read_Par_Gen_File(Path());
-        EXPECT_EQ(result.Status, Par_Gen_Read_Status::Read) << result.Error_Message.toStdString();
-        return result.Values;
+        const Result<Par_Gen_Values> result = Read_Par_Gen_File(Path());
+        EXPECT_TRUE(result.Is_Ok()) << result.Error_Message().toStdString();
+        return result.Value_Or(Par_Gen_Values());
     }
 };
 
@@ -61,8 +62,8 @@ Par_Gen_Values Known_Values()
 
 TEST_F(Par_Gen_File_Test, Writes_The_Exact_Document)
 {
-    QString error;
-    ASSERT_TRUE(Write_Par_Gen_File(Path(), Known_Values(), &error)) << error.toStdString();
+    const Result<> written = Write_Par_Gen_File(Path(), Known_Values());
+    ASSERT_TRUE(written.Is_Ok()) << written.Error_Message().toStdString();
     const QByteArray expected =
         "<Par_Gen><Device_Type_Type>2</Device_Type_Type><Port_1_Baud>7</Port_1_Baud>"
         "<Port_1_Par>2</Port_1_Par><Port_1_StopBits>1</Port_1_StopBits>"
@@ -88,23 +89,24 @@ TEST_F(Par_Gen_File_Test, Saving_Twice_Gives_The_Same_Bytes_And_Reads_Back_Every
     v.Port_Master_Baud = 3;
     v.Port_1_Devices = {QStringLiteral("07"), QString(), QStringLiteral("a<b&c>")};
     v.Ethernet_IP[2] = QStringLiteral("256"); // out of range values are kept as typed
-    ASSERT_TRUE(Write_Par_Gen_File(Path(), v, nullptr));
+    ASSERT_TRUE(Write_Par_Gen_File(Path(), v).Is_Ok());
     const QByteArray first = Get();
-    const Par_Gen_Read_Result read = Read_Par_Gen_File(Path());
-    ASSERT_EQ(read.Status, Par_Gen_Read_Status::Read);
-    EXPECT_EQ(read.Values, v);
-    ASSERT_TRUE(Write_Par_Gen_File(Path(), read.Values, nullptr));
+    const Result<Par_Gen_Values> read = Read_Par_Gen_File(Path());
+    ASSERT_TRUE(read.Is_Ok());
+    EXPECT_EQ(read.Value(), v);
+    ASSERT_TRUE(Write_Par_Gen_File(Path(), read.Value()).Is_Ok());
     EXPECT_EQ(Get(), first);
 }
 
 TEST_F(Par_Gen_File_Test, Missing_File_And_Empty_Root_Differ_Only_In_Device_Type)
 {
-    const Par_Gen_Read_Result missing = Read_Par_Gen_File(Path());
-    EXPECT_EQ(missing.Status, Par_Gen_Read_Status::Missing_File);
-    EXPECT_EQ(missing.Values.Device_Type_Type, 1);
-    EXPECT_EQ(missing.Values.Port_Master_TO, QStringLiteral("1000"));
+    const Result<Par_Gen_Values> missing = Read_Par_Gen_File(Path());
+    ASSERT_TRUE(missing.Is_Ok());
+    EXPECT_EQ(missing.Value(), Par_Gen_Missing_File_Defaults());
+    EXPECT_EQ(missing.Value().Device_Type_Type, 1);
+    EXPECT_EQ(missing.Value().Port_Master_TO, QStringLiteral("1000"));
 
-    Par_Gen_Values expected = missing.Values;
+    Par_Gen_Values expected = missing.Value();
     expected.Device_Type_Type = 0;
     EXPECT_EQ(Read_Back("<Par_Gen/>"), expected);
 }
@@ -153,6 +155,11 @@ const Read_Case Read_Cases[] = {
      [](Par_Gen_Values& v) {
          v.Port_0_Devices = {"3", "17", "", "abc"};
      }},
+    {"list_comments_instructions_and_text_are_entries_too",
+     "<Port_1_Devices><!--5--> <?pi 6?>7<Device>8</Device></Port_1_Devices>",
+     [](Par_Gen_Values& v) {
+         v.Port_1_Devices = {"5", "6", "7", "8"};
+     }},
     {"whitespace_between_elements_ignored",
      "\n  <Port_1_Devices>\n    <Device>4</Device>\n  </Port_1_Devices>\n  <Port_1_Par>2</Port_1_Par>\n",
      [](Par_Gen_Values& v) {
@@ -189,34 +196,35 @@ TEST_F(Par_Gen_File_Test, Root_Is_The_First_Node_Whatever_Its_Name)
 TEST_F(Par_Gen_File_Test, Not_Well_Formed_Reports_Line_And_Column)
 {
     Put("<Par_Gen>\n<Port_1_Baud>3</Port_1_Baud>\n<Port_0_Baud>4</Port_1_Baud>\n</Par_Gen>");
-    const Par_Gen_Read_Result result = Read_Par_Gen_File(Path());
-    EXPECT_EQ(result.Status, Par_Gen_Read_Status::Not_Well_Formed);
-    EXPECT_EQ(result.Error_Line, 3);
-    EXPECT_GT(result.Error_Column, 0);
-    EXPECT_TRUE(result.Error_Message.contains(QStringLiteral("line 3, column %1").arg(result.Error_Column)))
-        << result.Error_Message.toStdString();
-    EXPECT_EQ(result.Values, Par_Gen_Missing_File_Defaults());
+    const Result<Par_Gen_Values> result = Read_Par_Gen_File(Path());
+    ASSERT_FALSE(result.Is_Ok());
+    const QRegularExpression where(QStringLiteral("^(.*): line 3, column [1-9][0-9]*: \\S"));
+    const QRegularExpressionMatch match = where.match(result.Error_Message());
+    ASSERT_TRUE(match.hasMatch()) << result.Error_Message().toStdString();
+    EXPECT_EQ(match.captured(1), Path());
 }
 
 TEST_F(Par_Gen_File_Test, A_Folder_In_Place_Of_The_File_Is_Reported_Not_Read)
 {
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("ParGen.xml")));
-    const Par_Gen_Read_Result result = Read_Par_Gen_File(Path());
-    EXPECT_EQ(result.Status, Par_Gen_Read_Status::Unreadable);
-    EXPECT_FALSE(result.Error_Message.isEmpty());
+    const Result<Par_Gen_Values> result = Read_Par_Gen_File(Path());
+    ASSERT_FALSE(result.Is_Ok());
+    EXPECT_TRUE(result.Error_Message().startsWith(Path() + QStringLiteral(": ")))
+        << result.Error_Message().toStdString();
 }
 
 TEST_F(Par_Gen_File_Test, Write_Failure_Is_Reported_And_Leaves_The_Old_File)
 {
-    QString error;
-    EXPECT_FALSE(Write_Par_Gen_File(Dir.filePath(QStringLiteral("gone/ParGen.xml")), Known_Values(), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("gone/ParGen.xml"))) << error.toStdString();
+    const Result<> gone = Write_Par_Gen_File(Dir.filePath(QStringLiteral("gone/ParGen.xml")), Known_Values());
+    EXPECT_FALSE(gone.Is_Ok());
+    EXPECT_TRUE(gone.Error_Message().contains(QStringLiteral("gone/ParGen.xml")))
+        << gone.Error_Message().toStdString();
 
     // A folder where the file should go: the rename fails, the folder stays.
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("ParGen.xml")));
-    error.clear();
-    EXPECT_FALSE(Write_Par_Gen_File(Path(), Known_Values(), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<> blocked = Write_Par_Gen_File(Path(), Known_Values());
+    EXPECT_FALSE(blocked.Is_Ok());
+    EXPECT_FALSE(blocked.Error_Message().isEmpty());
     EXPECT_TRUE(QFileInfo(Path()).isDir());
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList());
 }
@@ -252,11 +260,11 @@ TEST_F(Par_Gen_File_Test, Control_Characters_Are_Dropped_So_The_File_Stays_Reada
     v.Port_Master_TO = QStringLiteral("12\x01"
                                       "3");
     v.Ethernet_IP[0] = QStringLiteral("1\r2");
-    ASSERT_TRUE(Write_Par_Gen_File(Path(), v, nullptr));
-    const Par_Gen_Read_Result read = Read_Par_Gen_File(Path());
-    ASSERT_EQ(read.Status, Par_Gen_Read_Status::Read);
-    EXPECT_EQ(read.Values.Port_Master_TO, QStringLiteral("123"));
-    EXPECT_EQ(read.Values.Ethernet_IP[0], QStringLiteral("1\r2"));
+    ASSERT_TRUE(Write_Par_Gen_File(Path(), v).Is_Ok());
+    const Result<Par_Gen_Values> read = Read_Par_Gen_File(Path());
+    ASSERT_TRUE(read.Is_Ok());
+    EXPECT_EQ(read.Value().Port_Master_TO, QStringLiteral("123"));
+    EXPECT_EQ(read.Value().Ethernet_IP[0], QStringLiteral("1\r2"));
 }
 
 TEST(Parse_Int_Or, Accepts_Only_Plain_Decimal_Numbers)

@@ -46,9 +46,9 @@ int main(int argc, char** argv)
 
     TFParGen dialog;
     for (int type = 0; type <= 2; ++type) {
-        QString error;
-        if (!Write_Par_Gen_File(ParGen_File, Sample_Values(type), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        const Result<> written = Write_Par_Gen_File(ParGen_File, Sample_Values(type));
+        if (!written.Is_Ok()) {
+            std::fprintf(stderr, "%s\n", qPrintable(written.Error_Message()));
             return 1;
         }
         dialog.show();

@@ -438,7 +438,7 @@ TEST_F(Par_Gen_Dialog_Test, Device_Type_0_Saves_Hidden_Ethernet_Values_Unchanged
     EXPECT_TRUE(Log.Errors.isEmpty()) << Log.Errors.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(Dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(File_Bytes().contains("<Ethernet_IP3>256</Ethernet_IP3>"));
-    EXPECT_EQ(Read_Par_Gen_File(ParGen_File).Values, values);
+    EXPECT_EQ(Read_Par_Gen_File(ParGen_File).Value(), values);
 
     // The same values on device type 1 are refused.
     Show();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -210,9 +211,11 @@ TEST(LanFlash_Job, Failed_Write_Reports_And_Keeps_Old_File)
     const QString blocked = dir.filePath(QStringLiteral("LanFlash.xml"));
     QDir().mkpath(blocked); // a folder where the file should go
     LanFlash_Job_Input in;
-    QString error;
-    EXPECT_FALSE(Write_LanFlash_Job(blocked, in, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<> written = Write_LanFlash_Job(blocked, in);
+    EXPECT_FALSE(written.Is_Ok());
+    EXPECT_TRUE(written.Error_Message().startsWith(blocked + QStringLiteral(": ")))
+        << written.Error_Message().toStdString();
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
 }
 
 namespace {
@@ -256,25 +259,27 @@ TEST(Send_Ping, Attempts_And_Result_Follow_The_Answers)
         const char* name;
         std::vector<bool> answers;
         const char* host;
+        bool sent; // every request could be sent
         bool result;
         int ping_res;
         int min_attempts;
         int max_attempts;
     };
     const Case cases[] = {
-        {"answers every time", {true}, "127.0.0.1", true, 1, 2, 2},
-        {"never answers", {false}, "192.0.2.1", false, 2, 12, 13},
-        {"unresolvable", {true}, "1x.2.3.4", false, 0, 0, 0},
+        {"answers every time", {true}, "127.0.0.1", true, true, 1, 2, 2},
+        {"never answers", {false}, "192.0.2.1", true, false, 2, 12, 13},
+        {"unresolvable", {true}, "1x.2.3.4", false, false, 0, 0, 0},
         // 12 silent attempts (410 ms each with the pause) and a reply that
         // takes 100 ms end past 5000 ms: the reply on the last attempt decides.
         {"answer only on the last attempt",
          {false, false, false, false, false, false, false, false, false, false, false, false, true},
          "127.0.0.1",
          true,
+         true,
          1,
          13,
          13},
-        {"one answer then silence", {true, false}, "127.0.0.1", false, 2, 12, 14},
+        {"one answer then silence", {true, false}, "127.0.0.1", true, false, 2, 12, 14},
     };
     for (const Case& c : cases) {
         qint64 clock = 0;
@@ -285,7 +290,9 @@ TEST(Send_Ping, Attempts_And_Result_Follow_The_Answers)
         env.sleep_ms = [&](int ms) { clock += ms; };
         env.process_messages = [] {};
         int ping_res = -7;
-        EXPECT_EQ(Send_Ping(QString::fromLatin1(c.host), env, ping_res), c.result) << c.name;
+        const Result<bool> sent = Send_Ping(QString::fromLatin1(c.host), env, ping_res);
+        EXPECT_EQ(sent.Is_Ok(), c.sent) << c.name;
+        EXPECT_EQ(sent.Value_Or(false), c.result) << c.name;
         EXPECT_EQ(ping_res, c.ping_res) << c.name;
         EXPECT_GE(echo.attempts, c.min_attempts) << c.name;
         EXPECT_LE(echo.attempts, c.max_attempts) << c.name;
@@ -310,8 +317,9 @@ TEST(Icmp_Echo, Real_Ping_Of_Loopback_Is_Answered)
     Icmp_Echo_Client echo;
     Ping_Environment env = Program_Ping_Environment(echo);
     int ping_res = 0;
-    QString error;
-    const bool ok = Send_Ping(QStringLiteral("127.0.0.1"), env, ping_res, &error);
+    const Result<bool> sent = Send_Ping(QStringLiteral("127.0.0.1"), env, ping_res);
+    const bool ok = sent.Value_Or(false);
+    const QString error = sent.Error_Message();
     if (!ok && error.startsWith(QStringLiteral("no ICMP socket")))
         GTEST_SKIP() << error.toStdString();
     EXPECT_TRUE(ok) << error.toStdString();
