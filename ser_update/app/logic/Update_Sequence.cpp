@@ -1,16 +1,16 @@
 #include "Update_Sequence.h"
 
 #include "Compare_Files.h"
-#include "Port_Hint.h"
 #include "Read_Back_Names.h"
+#include "Run_Exit_Code.h"
 #include "Status_Codes.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -52,8 +52,14 @@ Update_Sequence::Update_Sequence(const Update_Command& command, Sequence_Service
 }
 
 // The worker, once started, lives as long as the sequence: its port stays
-// open until the program ends.
-Update_Sequence::~Update_Sequence() = default;
+// open until the program ends. A read-back abandoned by a stop is removed
+// only once the worker has ended, so that its job cannot put it back.
+Update_Sequence::~Update_Sequence()
+{
+    Worker.reset();
+    if (!Pending_Read_Back.isEmpty())
+        QFile::remove(Pending_Read_Back);
+}
 
 void Update_Sequence::Show_Status()
 {
@@ -81,13 +87,29 @@ void Update_Sequence::T_AutoTimer()
         T_Auto.stop();
 }
 
-void Update_Sequence::Wait_For_Job()
+bool Update_Sequence::Wait_For_Job()
 {
     T_Auto.start();
-    while (T_Auto.isActive()) {
+    while (T_Auto.isActive() && !Stop_Requested) {
         QCoreApplication::processEvents();
         QThread::msleep(Job_Poll_Ms);
     }
+    T_Auto.stop();
+    return !Stopping();
+}
+
+// True when a stop was asked for: the run ends here, saying what was left undone.
+bool Update_Sequence::Stopping()
+{
+    if (!Stop_Requested)
+        return false;
+    if (!Interrupted) {
+        Interrupted = true;
+        Services.Print_Line(QStringLiteral(
+            "interrupted: the update was stopped before it ended; what was being written may be "
+            "incomplete in the device"));
+    }
+    return true;
 }
 
 void Update_Sequence::Auto_Update()
@@ -101,33 +123,54 @@ void Update_Sequence::Auto_Update()
     I = Init_OK;
     Show_Status();
     Services.Pause(Stage_Pause_Ms);
+    if (Stopping())
+        return Finish();
     if (Cmd.PFirm)
         Firmware_Stage();
+    if (Stopping() || Port_Trouble.Kind != Port_Problem_Kind::None)
+        return Finish();
     Services.Pause(Stage_Pause_Ms);
-    if (F != Stage_Not_Used && F != Stage_OK)
+    if (Stopping() || (F != Stage_Not_Used && F != Stage_OK))
         return Finish();
     if (Cmd.PProj)
         Project_Stage();
     Finish();
 }
 
+// A port that cannot be used stops the run before any stage: the INIT line
+// keeps "Device Not Found", the stages that will not run say "Not Used",
+// and the reason is printed and signalled for the window.
 bool Update_Sequence::Open_Port()
 {
     Worker = Services.Make_Worker();
     Worker->Start(Cmd.Com_Port);
     Services.Pause(Port_Open_Wait_Ms);
+    if (Stopping())
+        return false;
     if (Worker->res_connessione() == 1)
         return true;
-    I = Init_Not_Found;
-    Show_Status();
-    if (Worker->open_errno() == EACCES)
-        Services.Print_Line(Port_Permission_Hint(Cmd.Com_Port));
+    Report_Problem(Port_Open_Problem(Cmd.Com_Port, Worker->open_errno()));
     return false;
+}
+
+void Update_Sequence::Report_Problem(const Port_Problem& problem)
+{
+    Port_Trouble = problem;
+    I = Init_Not_Found;
+    for (int* code : {&F, &P})
+        if (*code == Stage_Waiting)
+            *code = Stage_Not_Used;
+    Show_Status();
+    Services.Print_Line(QStringLiteral("error: ") + problem.Reason);
+    if (!problem.Hint.isEmpty())
+        Services.Print_Line(problem.Hint);
+    emit Problem_Found(problem.Reason, problem.Advice);
 }
 
 void Update_Sequence::Firmware_Stage()
 {
     if (!QFileInfo(Cmd.Firm_File).isFile()) {
+        Services.Print_Detail(QStringLiteral("firmware: file not found: %1").arg(Cmd.Firm_File));
         F = Stage_File_Not_Found;
         Show_Status();
         return;
@@ -139,11 +182,27 @@ void Update_Sequence::Project_Stage()
 {
     Set_Progress(0);
     if (!QFileInfo(Cmd.Proj_File).isFile()) {
+        Services.Print_Detail(QStringLiteral("project: file not found: %1").arg(Cmd.Proj_File));
         P = Stage_File_Not_Found;
         Show_Status();
         return;
     }
     Write_And_Verify(P, Cmd.Proj_File, Project_Section, Cmd.PRProj, QStringLiteral("project"));
+}
+
+// After a job that gave up: the stage ends in "Error". When the device has
+// answered nothing in this whole run, it is silent rather than faulty, and
+// the run reports it as a device that was not found.
+bool Update_Sequence::Job_Failed(int& code, const QString& what, const QString& action)
+{
+    const bool none_done = Worker->indice_memoria() == Worker->indice_memoria_start();
+    Services.Print_Detail(QStringLiteral("%1: %2 failed: %3").arg(what, action, Worker->job_error()));
+    code = Stage_Error;
+    if (!Device_Answered && none_done)
+        Report_Problem(Silent_Device_Problem(Cmd.Com_Port));
+    else
+        Show_Status();
+    return false;
 }
 
 // One stage: write `file` into `section`, then either report it written or
@@ -170,14 +229,14 @@ bool Update_Sequence::Write_And_Verify(int& code, const QString& file, uint8_t s
     }
     code = Stage_Writing;
     Show_Status();
-    Wait_For_Job();
-    if (Worker->job_failed()) {
-        Services.Print_Detail(QStringLiteral("%1: write failed: %2").arg(what, Worker->job_error()));
-        code = Stage_Error;
-        Show_Status();
+    if (!Wait_For_Job())
         return false;
-    }
+    if (Worker->job_failed())
+        return Job_Failed(code, what, QStringLiteral("write"));
+    Device_Answered = true;
     Services.Pause(Stage_Pause_Ms);
+    if (Stopping())
+        return false;
     if (!read_back) {
         code = Stage_OK;
         Show_Status();
@@ -190,34 +249,48 @@ bool Update_Sequence::Read_Back_And_Compare(int& code, const QString& file, uint
                                             const QString& what)
 {
     Set_Progress(0);
-    const QString back = Read_Back_Name(section);
-    const int started = Worker->read_mem_prg(back, section, dim);
+    const Result<QString> back = Reserve_Read_Back(section);
+    if (!back) {
+        Services.Print_Detail(QStringLiteral("%1: %2").arg(what, back.Error_Message()));
+        code = Stage_Error;
+        Show_Status();
+        return false;
+    }
+    Pending_Read_Back = back.Value();
+    const int started = Worker->read_mem_prg(Pending_Read_Back, section, dim);
     if (started != 1) {
         Services.Print_Detail(QStringLiteral("%1: read-back job refused (%2)").arg(what).arg(started));
+        QFile::remove(std::exchange(Pending_Read_Back, QString()));
         code = Stage_Error;
         Show_Status();
         return false;
     }
     code = Stage_Reading;
     Show_Status();
-    Wait_For_Job();
-    if (Worker->job_failed()) {
-        Services.Print_Detail(QStringLiteral("%1: read-back failed: %2").arg(what, Worker->job_error()));
-        QFile::remove(back);
-        code = Stage_Error;
-        Show_Status();
+    if (!Wait_For_Job())
         return false;
+    if (Worker->job_failed()) {
+        QFile::remove(std::exchange(Pending_Read_Back, QString()));
+        return Job_Failed(code, what, QStringLiteral("read-back"));
     }
-    code = Compare_Files(file, back) ? Stage_OK : Stage_Error_After_Read;
+    const Result<> same = Compare_Files(file, std::exchange(Pending_Read_Back, QString()));
+    if (!same)
+        Services.Print_Detail(QStringLiteral("%1: read-back differs: %2").arg(what, same.Error_Message()));
+    code = same ? Stage_OK : Stage_Error_After_Read;
     Show_Status();
     return code == Stage_OK;
 }
 
-QString Update_Sequence::Read_Back_Name(uint8_t section) const
+Result<QString> Update_Sequence::Reserve_Read_Back(uint8_t section) const
 {
     const QDateTime now = Services.Clock();
-    return section == Firmware_Section ? Firm_Read_Back_Name(Cmd.Firm_File, now)
-                                       : Proj_Read_Back_Name(Cmd.Proj_File, now);
+    return Reserve_Read_Back_File(section == Firmware_Section ? Firm_Read_Back_Stem(Cmd.Firm_File, now)
+                                                              : Proj_Read_Back_Stem(Cmd.Proj_File, now));
+}
+
+Update_Exit_Code Update_Sequence::Exit_Code() const
+{
+    return Run_Exit_Code(I, F, P, Port_Trouble.Kind);
 }
 
 void Update_Sequence::Finish()

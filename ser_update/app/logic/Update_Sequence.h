@@ -4,6 +4,9 @@
 // each back and compares when asked, and reports the three status codes.
 // It runs on the GUI thread and pumps its events while a job runs, so a
 // window can show it, but it needs no window.
+#include "Exit_Codes.h"
+#include "Port_Problem.h"
+#include "Result.h"
 #include "Transfer_Worker.h"
 #include "Update_Command.h"
 
@@ -21,7 +24,8 @@ struct Sequence_Services
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     // The fixed pauses, during which no event is processed.
     std::function<void(int ms)> Pause;
-    // One line of standard output (the status lines, the end, the hint).
+    // One line of standard output (the status lines, the end, a port
+    // problem and its hint).
     std::function<void(const QString& line)> Print_Line;
     // One line of detail for standard error (why a job failed).
     std::function<void(const QString& line)> Print_Detail;
@@ -44,11 +48,20 @@ public:
 
     // Runs the whole sequence once and returns when it has ended.
     void Auto_Update();
+    // Asks a running sequence to stop at its next step (the program is
+    // being ended): a running job is abandoned, its read-back file removed.
+    void Request_Stop() { Stop_Requested = true; }
 
     int Init_Code() const { return I; }
     int Firm_Code() const { return F; }
     int Proj_Code() const { return P; }
     bool Has_Ended() const { return Ended; }
+    // Ended because of Request_Stop, before every asked stage had run.
+    bool Was_Interrupted() const { return Interrupted; }
+    // Why the port could not be used; Kind None when it could.
+    const Port_Problem& Problem() const { return Port_Trouble; }
+    // The exit status of the ended run.
+    Update_Exit_Code Exit_Code() const;
     const Update_Command& Command() const { return Cmd; }
 
     // Follows a running job every 100 ms: progress, and the job's end.
@@ -57,21 +70,27 @@ public:
 signals:
     void Status_Changed(int init, int firm, int proj);
     void Progress_Changed(int percent);
+    // The port could not be used: the reason, and what to do about it when
+    // there is more to say.
+    void Problem_Found(const QString& reason, const QString& advice);
     void Sequence_Ended();
 
 private:
     void Show_Status();
     void Set_Progress(int percent);
     void T_AutoTimer();
-    void Wait_For_Job();
+    bool Wait_For_Job();
+    bool Stopping();
     bool Open_Port();
+    void Report_Problem(const Port_Problem& problem);
+    bool Job_Failed(int& code, const QString& what, const QString& action);
     void Firmware_Stage();
     void Project_Stage();
     bool Write_And_Verify(int& code, const QString& file, uint8_t section, bool read_back,
                           const QString& what);
     bool Read_Back_And_Compare(int& code, const QString& file, uint8_t section, int32_t dim,
                                const QString& what);
-    QString Read_Back_Name(uint8_t section) const;
+    Result<QString> Reserve_Read_Back(uint8_t section) const;
     void Finish();
 
     Update_Command Cmd;
@@ -81,4 +100,9 @@ private:
     int F = 0;
     int P = 0;
     bool Ended = false;
+    bool Stop_Requested = false;
+    bool Interrupted = false;
+    bool Device_Answered = false; // a block of this run was acknowledged or read
+    Port_Problem Port_Trouble;
+    QString Pending_Read_Back; // reserved and not yet compared: removed on the way out
 };

@@ -1,5 +1,7 @@
 // The command line: flags by position in upper case, read-back flags
-// dropped without their write flag, and the layout it selects.
+// dropped without their write flag, the layout it selects, and the
+// options answered without a window.
+#include "Program_Options.h"
 #include "Update_Command.h"
 
 #include <gtest/gtest.h>
@@ -107,3 +109,38 @@ TEST(Command_Line_Fields, Positions_And_Missing_Arguments)
 }
 
 } // namespace
+
+// What the program answers before any window: options only in the first
+// position (where a port path never begins with "-"), and at most seven
+// arguments.
+TEST(Program_Options, Requests)
+{
+    struct Case
+    {
+        QStringList args;
+        Program_Request request; // when accepted
+        QString error;           // empty: accepted
+    };
+    const Case cases[] = {
+        {{"--help"}, Program_Request::Help, {}},
+        {{"-h", "whatever"}, Program_Request::Help, {}},
+        {{"--version"}, Program_Request::Version, {}},
+        {{"-V"}, Program_Request::Version, {}},
+        {{"--verbose"}, {}, "unknown option '--verbose'"},
+        {{"-"}, {}, "unknown option '-'"},
+        {{}, Program_Request::Run, {}},
+        {{Port, "FW", "FR", "PW", "PR", "/a/--help", "-b.bin"}, Program_Request::Run, {}},
+        {{Port, "FW", "FR", "PW", "PR", "/a/my", "firmware.sim", "/b/bank.bin"},
+         {},
+         "8 arguments, at most 7 are taken (quote a path that holds blanks)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result<Program_Request> request = Parse_Program_Options(c.args);
+        EXPECT_EQ(request.Is_Ok(), c.error.isEmpty());
+        EXPECT_EQ(request.Error_Message(), c.error);
+        if (request.Is_Ok()) {
+            EXPECT_EQ(request.Value(), c.request);
+        }
+    }
+}

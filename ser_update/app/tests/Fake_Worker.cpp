@@ -32,14 +32,14 @@ int Fake_Worker::write_mem_prg(const QString& filename, uint8_t section, int32_t
         return -3;
     dim = int32_t(data.size());
     Dev.Jobs << QStringLiteral("write %1 %2").arg(section).arg(dim);
-    if (!Dev.Fail_Writes) {
+    if (!Dev.Fail_Writes && !Dev.Silent) {
         QByteArray& mem = Dev.Memory[section];
         mem = data;
         mem.append(QByteArray((128 - data.size() % 128) % 128, '\0'));
         if (Dev.Corrupt_Section == section && Dev.Corrupt_Offset < mem.size())
             mem[Dev.Corrupt_Offset] = char(mem[Dev.Corrupt_Offset] ^ 0x01);
     }
-    Begin(6, section, dim, Dev.Fail_Writes);
+    Begin(6, section, dim, Dev.Fail_Writes || Dev.Silent);
     return 1;
 }
 
@@ -66,7 +66,8 @@ int Fake_Worker::stato() const
 {
     if (State == 0)
         return 0;
-    Index += 128;
+    if (!Dev.Silent)
+        Index += 128;
     if (Index > Last || Will_Fail) {
         Failed = Will_Fail;
         State = 0;

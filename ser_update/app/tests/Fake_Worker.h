@@ -16,6 +16,7 @@ struct Fake_Device
     int Read_Result = 1;      // forced refusal of read jobs when not 1
     bool Fail_Writes = false; // write jobs give up
     bool Fail_Reads = false;  // read jobs give up (after a partial file)
+    bool Silent = false;      // write jobs give up without a single block done
     int Corrupt_Section = -1; // stored byte to corrupt after a write
     int Corrupt_Offset = -1;
 

@@ -26,6 +26,7 @@ struct Sequence_Run
     QStringList Details;
     QList<int> Pauses;
     QList<int> Progress;
+    Update_Exit_Code Exit_Code = Exit_OK;
 
     QString Path(const QString& name) const { return Dir.filePath(name); }
 
@@ -57,6 +58,7 @@ struct Sequence_Run
         Update_Sequence seq(Parse_Command_Line(args), Services());
         QObject::connect(&seq, &Update_Sequence::Progress_Changed, [this](int p) { Progress << p; });
         seq.Auto_Update();
+        Exit_Code = seq.Exit_Code();
         return {seq.Init_Code(), seq.Firm_Code(), seq.Proj_Code()};
     }
 

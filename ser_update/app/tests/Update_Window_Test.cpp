@@ -1,26 +1,40 @@
-// The window: its three layouts chosen by the command line, and the
-// status lines and progress bar as the sequence drives them.
+// The window: its three layouts chosen by the command line, the status
+// lines and progress bar as the sequence drives them, the reason shown
+// for a port that cannot be used, and the exit status it ends with.
+#include "Recording_Messages.h"
 #include "Sequence_Fixture.h"
 #include "UUpdate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
 
 struct Window_Run : Sequence_Run
 {
-    QStringList Errors;
+    Recording_Messages Messages;
+
+    QStringList Errors() const { return Messages.Texts_Of(Recording_Messages::Entry::Error); }
 
     Update_Services Window_Services()
     {
         Update_Services s;
         s.Sequence = Services();
-        s.Show_Error = [this](const QString& text) { Errors << text; };
+        s.Messages = &Messages;
         return s;
     }
 };
+
+void Run_To_The_End(TFUpdate& form)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!form.Sequence()->Has_Ended() && guard.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(form.Sequence()->Has_Ended());
+}
 
 QColor Text_Colour(const QLabel* label)
 {
@@ -42,7 +56,8 @@ TEST(Update_Window, No_Arguments_Shows_The_Service_Layout)
     EXPECT_EQ(form.Sequence(), nullptr);
     EXPECT_FALSE(form.End_Requested());
     EXPECT_EQ(run.Device.Worker_Count, 0);
-    EXPECT_TRUE(run.Errors.isEmpty());
+    EXPECT_TRUE(run.Messages.Seen.empty());
+    EXPECT_EQ(form.Exit_Code(), Exit_OK);
 }
 
 TEST(Update_Window, No_Write_Requested_Shows_The_Message_And_Ends)
@@ -55,7 +70,9 @@ TEST(Update_Window, No_Write_Requested_Shows_The_Message_And_Ends)
         Window_Run run;
         TFUpdate form(args, run.Window_Services());
         EXPECT_TRUE(form.End_Requested());
-        EXPECT_EQ(run.Errors, QStringList{"Error!!! No update must do into device."});
+        EXPECT_EQ(run.Errors(), QStringList{"Error!!! No update must do into device."});
+        EXPECT_EQ(run.Messages.Seen.size(), 1u);
+        EXPECT_EQ(form.Exit_Code(), Exit_Bad_Command_Line);
         EXPECT_EQ(run.Lines, QStringList{"Error!!! No update must do into device."});
         EXPECT_EQ(run.Device.Worker_Count, 0);
         EXPECT_FALSE(form.T_Avvio_Auto.isActive());
@@ -85,11 +102,7 @@ TEST(Update_Window, Automatic_Layout_Runs_The_Sequence_Once)
     EXPECT_EQ(form.Sequence()->T_Auto.interval(), 100);
     EXPECT_EQ(run.Device.Worker_Count, 0) << "the worker waits for the start timer";
 
-    QElapsedTimer guard;
-    guard.start();
-    while (!form.Sequence()->Has_Ended() && guard.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(form.Sequence()->Has_Ended());
+    Run_To_The_End(form);
     EXPECT_EQ(run.Device.Worker_Count, 1);
     EXPECT_EQ(form.LInit->text(), "OK");
     EXPECT_EQ(form.LFirm->text(), "OK");
@@ -99,6 +112,60 @@ TEST(Update_Window, Automatic_Layout_Runs_The_Sequence_Once)
     EXPECT_EQ(Text_Colour(form.LProj), QColor(255, 0, 0));
     EXPECT_TRUE(form.LInit->font().bold());
     EXPECT_TRUE(form.isVisible()) << "the window stays until the user closes it";
+    EXPECT_FALSE(form.L_Reason->isVisible());
+    EXPECT_EQ(form.size(), QSize(402, 162)) << "a run without port problem keeps its size";
+    EXPECT_EQ(form.Exit_Code(), Exit_Stage_Error);
+}
+
+// A port problem: the reason and the hint on their own lines below the
+// status lines, whole and readable, the progress bar below them, and the
+// stages no longer waiting.
+TEST(Update_Window, Port_Problem_Shows_Reason_And_Hint)
+{
+    Window_Run run;
+    run.Device.Open_Result = 0;
+    run.Device.Open_Errno = EACCES;
+    TFUpdate form({"/dev/ttyFAKE0", "FW", "FR", "PW", "PR", "f", "p"}, run.Window_Services());
+    form.show();
+    Run_To_The_End(form);
+    EXPECT_EQ(form.LInit->text(), "Device Not Found");
+    EXPECT_EQ(form.LFirm->text(), "Not Used");
+    EXPECT_EQ(form.LProj->text(), "Not Used");
+    ASSERT_TRUE(form.L_Reason->isVisible());
+    ASSERT_TRUE(form.L_Hint->isVisible());
+    EXPECT_EQ(form.L_Reason->text(), "Permission denied on /dev/ttyFAKE0.");
+    EXPECT_TRUE(form.L_Hint->text().contains("sudo usermod -aG dialout $USER"));
+    EXPECT_EQ(Text_Colour(form.L_Reason), QColor(255, 0, 0));
+    EXPECT_GE(form.L_Reason->y(), form.LProj->geometry().bottom());
+    EXPECT_GE(form.L_Hint->y(), form.L_Reason->geometry().bottom());
+    EXPECT_GE(form.L_Hint->height(), form.L_Hint->heightForWidth(form.L_Hint->width()));
+    EXPECT_GT(form.GPB->y(), form.L_Hint->geometry().bottom());
+    EXPECT_TRUE(form.rect().contains(form.GPB->geometry()));
+    EXPECT_TRUE(form.Panel_Auto->geometry().contains(form.GPB->geometry()));
+    EXPECT_EQ(form.width(), 402);
+    EXPECT_EQ(form.Exit_Code(), Exit_Port_Permission);
+    EXPECT_TRUE(run.Messages.Seen.empty()) << "the reason is in the window, not in a box";
+}
+
+// Ending by signal: after the run, its own status; before or during it,
+// 128 + the signal, and a running sequence stops.
+TEST(Update_Window, End_By_Signal)
+{
+    Window_Run done;
+    done.Put("bank.bin", Test_Pattern(300));
+    TFUpdate finished({"/dev/ttyFAKE0", "NO", "NO", "PW", "NO", "f", done.Path("bank.bin")},
+                      done.Window_Services());
+    Run_To_The_End(finished);
+    EXPECT_EQ(finished.End_By_Signal(15), Exit_OK);
+
+    Window_Run early;
+    TFUpdate not_started({"/dev/ttyFAKE0", "FW", "NO", "NO", "NO", "f", "p"}, early.Window_Services());
+    EXPECT_EQ(not_started.End_By_Signal(15), 128 + 15);
+    EXPECT_FALSE(not_started.T_Avvio_Auto.isActive()) << "the run must not start any more";
+
+    Window_Run service;
+    TFUpdate idle({}, service.Window_Services());
+    EXPECT_EQ(idle.End_By_Signal(15), Exit_OK);
 }
 
 TEST(Update_Window, Show_Status_Colours_Each_Line)

@@ -7,12 +7,21 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <functional>
+
 class Updater_Process
 {
 public:
-    explicit Updater_Process(const QStringList& args)
+    // `child_setup` runs in the child before the program starts (to drop
+    // privileges, say).
+    explicit Updater_Process(
+        const QStringList& args, std::function<void()> child_setup = {},
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Process.setProcessEnvironment(environment);
+        if (child_setup)
+            Process.setChildProcessModifier(child_setup);
         Process.start(Portable_Dir() + "/Ser_48270_Update", args);
     }
 
@@ -45,6 +54,16 @@ public:
         const bool ended = Process.waitForFinished(timeout_ms);
         Take_Output();
         return ended;
+    }
+
+    // Ends the program as a service manager would (SIGTERM); returns its
+    // exit status, or -1 when it did not end normally.
+    int Terminate()
+    {
+        Process.terminate();
+        if (!Wait_For_End(30000) || Process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return Process.exitCode();
     }
 
     // The last status line printed before `sequence ended`.

@@ -1,10 +1,11 @@
 #include "UUpdate.h"
 
+#include "Auto_Close_Messages.h"
+#include "Exit_Codes.h"
+#include "Program_Options.h"
 #include "Status_Codes.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QPalette>
 
 namespace {
@@ -33,15 +34,24 @@ void Paint_Line(QLabel* line, const Status_Look& look)
     line->setPalette(pal);
 }
 
-} // namespace
-
-void Show_Error_Box(const QString& text)
+QLabel* Make_Note(QWidget* parent, const QColor& colour)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("ZE48270 Serial Update"), text, QMessageBox::Ok);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QTimer::singleShot(0, &box, &QMessageBox::accept);
-    box.exec();
+    auto* note = Make_Label(parent, QString(), {}, false);
+    note->setWordWrap(true);
+    // The hint holds a command to copy.
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette pal = note->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    note->setPalette(pal);
+    note->hide();
+    return note;
 }
+
+constexpr int Margin = 24;
+constexpr int Note_Top = 100;
+constexpr int Note_Gap = 6;
+
+} // namespace
 
 TFUpdate::TFUpdate(const QStringList& args, Update_Services services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -51,8 +61,10 @@ TFUpdate::TFUpdate(const QStringList& args, Update_Services services, QWidget* p
     setObjectName(QStringLiteral("FUpdate"));
     setWindowTitle(QStringLiteral("ZE48270 Serial Update"));
     setFont(Sized_Font(8));
-    if (!Services.Show_Error)
-        Services.Show_Error = Show_Error_Box;
+    if (!Services.Messages) {
+        Own_Messages = std::make_unique<Auto_Close_Messages>(this);
+        Services.Messages = Own_Messages.get();
+    }
     Build_Panel_Auto();
     Build_Panel_Button();
     T_Avvio_Auto.setInterval(Start_Delay_Ms);
@@ -72,12 +84,14 @@ void TFUpdate::Build_Panel_Auto()
     LInit = Make_Label(Panel_Auto, QString(), {120, 28, 260, 16}, true);
     LFirm = Make_Label(Panel_Auto, QString(), {120, 54, 260, 16}, true);
     LProj = Make_Label(Panel_Auto, QString(), {120, 80, 260, 16}, true);
-    L_Version = Make_Label(Panel_Auto, QStringLiteral("Ver. 1.101"), {300, 6, 94, 16}, false);
+    L_Version = Make_Label(Panel_Auto, QStringLiteral("Ver. ") + Updater_Version, {300, 6, 94, 16}, false);
     L_Version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     GPB = new QProgressBar(Panel_Auto);
     GPB->setGeometry(24, 116, 354, 22);
     GPB->setRange(0, 100);
     GPB->setValue(0);
+    L_Reason = Make_Note(Panel_Auto, QColor(255, 0, 0));
+    L_Hint = Make_Note(Panel_Auto, QColor(0, 0, 0));
 }
 
 void TFUpdate::Build_Panel_Button()
@@ -109,13 +123,14 @@ void TFUpdate::FormCreate(const QStringList& args)
         Seq = std::make_unique<Update_Sequence>(Cmd, Services.Sequence);
         connect(Seq.get(), &Update_Sequence::Status_Changed, this, &TFUpdate::Show_Status);
         connect(Seq.get(), &Update_Sequence::Progress_Changed, GPB, &QProgressBar::setValue);
+        connect(Seq.get(), &Update_Sequence::Problem_Found, this, &TFUpdate::Show_Problem);
         T_Avvio_Auto.start();
         break;
     case Start_Layout::No_Update:
         // Printed as well, so that a script that started the program learns why it ended.
         (Services.Sequence.Print_Line ? Services.Sequence.Print_Line
                                       : Default_Sequence_Services().Print_Line)(No_Update_Message);
-        Services.Show_Error(No_Update_Message);
+        Services.Messages->Error(No_Update_Message);
         End_Program = true;
         break;
     }
@@ -133,4 +148,56 @@ void TFUpdate::Show_Status(int init, int firm, int proj)
     Paint_Line(LFirm, Firm_Status(firm));
     Paint_Line(LProj, Proj_Status(proj));
     QCoreApplication::processEvents();
+}
+
+void TFUpdate::Place_Below_Status(QLabel* label, int& y)
+{
+    if (label->text().isEmpty()) {
+        label->hide();
+        return;
+    }
+    const int width = Auto_Width - 2 * Margin;
+    label->setGeometry(Margin, y, width, label->heightForWidth(width));
+    label->show();
+    y += label->height() + Note_Gap;
+}
+
+void TFUpdate::Show_Problem(const QString& reason, const QString& advice)
+{
+    L_Reason->setText(reason);
+    L_Hint->setText(advice);
+    int y = Note_Top;
+    Place_Below_Status(L_Reason, y);
+    Place_Below_Status(L_Hint, y);
+    GPB->move(Margin, y + Note_Gap);
+    const int height = qMax(int(Auto_Height), GPB->geometry().bottom() + 1 + Margin);
+    Panel_Auto->resize(Auto_Width, height);
+    setFixedSize(Auto_Width, height);
+    QCoreApplication::processEvents();
+}
+
+int TFUpdate::Exit_Code() const
+{
+    switch (Start) {
+    case Start_Layout::Service:
+    case Start_Layout::No_Update:
+        // Nothing was asked of the device, so nothing failed: the program
+        // has always ended with 0 here, and callers rely on it.
+        return Exit_OK;
+    case Start_Layout::Automatic:
+        break;
+    }
+    if (!Seq->Has_Ended() || Seq->Was_Interrupted())
+        return Exit_Stage_Error;
+    return Seq->Exit_Code();
+}
+
+int TFUpdate::End_By_Signal(int signo)
+{
+    T_Avvio_Auto.stop();
+    if (Start != Start_Layout::Automatic)
+        return Exit_Code();
+    const bool finished = Seq->Has_Ended() && !Seq->Was_Interrupted();
+    Seq->Request_Stop();
+    return finished ? Seq->Exit_Code() : 128 + signo;
 }

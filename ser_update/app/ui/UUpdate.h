@@ -3,6 +3,7 @@
 // status lines and the progress bar, or the empty service layout.
 #include "Update_Command.h"
 #include "Update_Sequence.h"
+#include "User_Messages.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -15,13 +16,10 @@
 struct Update_Services
 {
     Sequence_Services Sequence;
-    // Shows an error message and returns when the user has closed it.
-    std::function<void(const QString& text)> Show_Error;
+    // Tells the user; null: message boxes over the window that close
+    // themselves on the offscreen platform (Auto_Close_Messages).
+    User_Messages* Messages = nullptr;
 };
-
-// A modal error box. On the offscreen platform nobody can see or close
-// it, so there it closes itself as soon as it is shown.
-void Show_Error_Box(const QString& text);
 
 class TFUpdate : public QWidget
 {
@@ -36,6 +34,17 @@ public:
 
     // Sets the three status lines and paints them at once.
     void Show_Status(int init, int firm, int proj);
+    // Shows why the port could not be used on the lines below the status
+    // lines, the window growing to hold them.
+    void Show_Problem(const QString& reason, const QString& advice);
+
+    // The program's exit status as things stand: the run's once it has
+    // ended, 2 for a command line without a write, 0 for the service layout.
+    int Exit_Code() const;
+    // The program is asked to end by signal `signo`: a running sequence
+    // stops at its next step. Returns the exit status to end with
+    // (128 + signo when the update had not finished).
+    int End_By_Signal(int signo);
 
     // True when the arguments asked for no write: the message has been
     // shown and the program is to end.
@@ -54,6 +63,8 @@ public:
     QLabel* LFirm;
     QLabel* LProj;
     QLabel* L_Version;
+    QLabel* L_Reason; // why the port could not be used; hidden until then
+    QLabel* L_Hint;   // what to do about it; hidden unless there is advice
     QProgressBar* GPB;
     QTimer T_Avvio_Auto;
 
@@ -62,8 +73,10 @@ private:
     void Build_Panel_Button();
     void FormCreate(const QStringList& args);
     void T_Avvio_AutoTimer();
+    void Place_Below_Status(QLabel* label, int& y);
 
     Update_Services Services;
+    std::unique_ptr<User_Messages> Own_Messages;
     Update_Command Cmd;
     Start_Layout Start = Start_Layout::Service;
     std::unique_ptr<Update_Sequence> Seq;

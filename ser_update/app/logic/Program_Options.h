@@ -1,0 +1,26 @@
+#pragma once
+// What the program is asked to do before any window exists: update as its
+// positional arguments say, print its usage or version, or refuse a
+// command line it cannot take.
+#include "Result.h"
+
+#include <QString>
+#include <QStringList>
+
+enum class Program_Request
+{
+    Run,     // the positional arguments (or none: the service layout)
+    Help,    // --help / -h: the usage on standard output
+    Version, // --version / -V: the version on standard output
+};
+
+inline const QString Updater_Version = QStringLiteral("1.101");
+
+// `args` are the program's arguments without the program name. Options are
+// recognised in the first position only: there the configurator passes a
+// port path, which never begins with "-". An unknown option or too many
+// arguments fail with a message saying which.
+Result<Program_Request> Parse_Program_Options(const QStringList& args);
+
+QString Usage_Text();
+QString Version_Text();
