@@ -130,7 +130,7 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
     Fleet_Input fleet{prepared.Value(), input.Value().Choice, context.Make_Worker, context.Stop};
     const std::vector<Target_Outcome> outcomes =
         Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });
-    const int exit_code = Run_Exit_Code(outcomes);
+    const int exit_code = Fleet_Exit_Code(outcomes);
     output.Finish(outcomes, exit_code);
     for (const Target_Outcome& o : outcomes)
         if (o.Exit != Exit_OK)

@@ -1,4 +1,5 @@
 #include "Serial_Session.h"
+#include "Port_Problem.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,17 +22,6 @@ int Percent_Of(const Transfer_Worker& w)
 
 } // namespace
 
-QString Port_Open_Problem(const QString& port, int* error_number)
-{
-    const int fd = ::open(QFile::encodeName(port).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    const int err = fd < 0 ? errno : 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (error_number)
-        *error_number = err;
-    return err ? QString::fromLocal8Bit(std::strerror(err)) : QString();
-}
-
 Serial_Session::Serial_Session(std::unique_ptr<Transfer_Worker> worker) : Worker(std::move(worker)) {}
 
 Result<> Serial_Session::Open(const QString& port)
@@ -41,11 +31,12 @@ Result<> Serial_Session::Open(const QString& port)
     clock.start();
     while (Worker->res_connessione() != 1) {
         Open_Errno = Worker->open_errno();
-        if (Open_Errno != 0)
-            return Fail(QStringLiteral("cannot open %1: %2")
-                            .arg(port, QString::fromLocal8Bit(std::strerror(Open_Errno))));
-        if (clock.elapsed() > Open_Timeout_Ms)
-            return Fail(QStringLiteral("cannot open %1: no answer from the port").arg(port));
+        if (Open_Errno != 0 || clock.elapsed() > Open_Timeout_Ms) {
+            const Port_Problem problem = Port_Open_Problem(port, Open_Errno);
+            return Fail(problem.Advice.isEmpty()
+                            ? problem.Reason
+                            : QStringLiteral("%1 (%2)").arg(problem.Reason, problem.Advice));
+        }
         QThread::msleep(Poll_Ms);
     }
     return {};

@@ -30,6 +30,3 @@ private:
     std::unique_ptr<Transfer_Worker> Worker;
     int Open_Errno = 0;
 };
-
-// Why a port cannot be opened, as open(2) says it ("Permission denied").
-QString Port_Open_Problem(const QString& port, int* error_number);

@@ -171,39 +171,37 @@ void Serial_Run::Follow(int init, int firm, int proj)
     Last_I = init, Last_F = firm, Last_P = proj;
 }
 
+// The serial updater's own reading of the codes gives the exit status and
+// the port's problem; the stages that failed and a half-written section
+// are added for the summary.
 void Serial_Run::Conclude(const Update_Sequence& sequence, const QStringList& details)
 {
     const int f = sequence.Firm_Code();
     const int p = sequence.Proj_Code();
     Out.Changed = Wrote_Firmware || Wrote_Configuration;
-    if (sequence.Init_Code() != Init_OK) {
-        int err = 0;
-        const QString why = Port_Open_Problem(In.Target.Port_Path, &err);
-        Fail_To_Open(
-            QStringLiteral("cannot open %1: %2")
-                .arg(In.Target.Port_Path, why.isEmpty() ? QStringLiteral("no answer from the port") : why),
-            err == EACCES);
+    Out.Exit = sequence.Exit_Code();
+    if (Out.Exit == Exit_OK)
         return;
-    }
-    const bool firm_bad = f != Stage_Not_Used && f != Stage_OK;
-    const bool proj_bad = p != Stage_Not_Used && p != Stage_OK && p != Stage_Waiting;
-    if (!firm_bad && !proj_bad)
-        return;
-    Out.Exit = (f == Stage_Error_After_Read || p == Stage_Error_After_Read) ? Exit_Read_Back_Differs
-                                                                            : Exit_Stage_Error;
     QStringList why;
+    const Port_Problem& problem = sequence.Problem();
+    if (problem.Kind != Port_Problem_Kind::None)
+        why << problem.Reason
+                   + (problem.Advice.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(problem.Advice));
+    const bool firm_bad = f != Stage_Not_Used && f != Stage_OK && f != Stage_Waiting;
+    const bool proj_bad = p != Stage_Not_Used && p != Stage_OK && p != Stage_Waiting;
     if (firm_bad)
         why << QStringLiteral("firmware: ") + Firm_Status(f).Text;
     if (proj_bad)
         why << QStringLiteral("configuration: ") + Proj_Status(p).Text;
     why << details;
-    if (In.Stop && In.Stop->load())
+    if (sequence.Was_Interrupted() || (In.Stop && In.Stop->load()))
         why << Interrupted_Message;
     Out.Half_Written = (firm_bad && Wrote_Firmware) || (proj_bad && Wrote_Configuration);
     if (Out.Half_Written)
         why << QStringLiteral("the device may hold a half-written %1 section")
                    .arg(firm_bad && Wrote_Firmware ? QStringLiteral("firmware")
                                                    : QStringLiteral("configuration"));
+    why.removeDuplicates();
     Out.Error = why.join(QStringLiteral("; "));
 }
 

@@ -41,7 +41,7 @@ QString Status_Json(const Target_Status& s)
     return Ordered_Object(members);
 }
 
-int Run_Exit_Code(const std::vector<Target_Outcome>& outcomes)
+int Fleet_Exit_Code(const std::vector<Target_Outcome>& outcomes)
 {
     for (const Target_Outcome& o : outcomes)
         if (o.Exit != Exit_OK)

@@ -15,7 +15,7 @@ QString Summary_Text(const std::vector<Target_Outcome>& outcomes);
 
 // The exit status of a whole run: 0 when every device ended OK, else the
 // status of the first failed device in the order they were listed.
-int Run_Exit_Code(const std::vector<Target_Outcome>& outcomes);
+int Fleet_Exit_Code(const std::vector<Target_Outcome>& outcomes);
 
 class Status_Output
 {

@@ -234,6 +234,8 @@ TEST_F(Cli_Device, Bad_Input_Stops_Before_Any_Device_Is_Touched)
     EXPECT_TRUE(sim->Exchanges().empty());
 }
 
+// Both ways a run opens a port, the look before writing and the update
+// itself, name the port and the reason.
 TEST_F(Cli_Device, A_Port_That_Cannot_Be_Opened)
 {
     const QString project = Project("good", Serial_Values());
@@ -244,15 +246,18 @@ TEST_F(Cli_Device, A_Port_That_Cannot_Be_Opened)
         QString Port;
         QString Says;
     } cases[] = {
-        {"no such device", Dir.filePath("ttyNONE"), "No such file or directory"},
-        {"not a serial device", Dir.filePath("plain-file"), Dir.filePath("plain-file")},
+        {"no such device", Dir.filePath("ttyNONE"), Dir.filePath("ttyNONE") + " does not exist"},
+        {"not a serial device", Dir.filePath("plain-file"),
+         Dir.filePath("plain-file") + " is not a serial port"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const Cli_Result run = Run_Cli({"update", "--if-different", "--port", c.Port, project}, Dir.path());
-        EXPECT_EQ(run.Exit, 3);
-        EXPECT_TRUE(run.Err.contains(c.Port + ": cannot open")) << run.Err.toStdString();
-        EXPECT_TRUE(run.Err.contains(c.Says)) << run.Err.toStdString();
+        for (const QStringList& mode : {QStringList{"--if-different"}, QStringList{}}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + mode.join(' ').toStdString());
+            const Cli_Result run =
+                Run_Cli(QStringList{"update"} + mode + QStringList{"--port", c.Port, project}, Dir.path());
+            EXPECT_EQ(run.Exit, 3);
+            EXPECT_TRUE(run.Err.contains("plexor: " + c.Port + ": " + c.Says)) << run.Err.toStdString();
+        }
     }
 }
 

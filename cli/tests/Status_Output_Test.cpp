@@ -47,7 +47,7 @@ TEST(Status_Output, Exit_Status_Of_A_Run)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(Run_Exit_Code(c.Outcomes), c.Exit);
+        EXPECT_EQ(Fleet_Exit_Code(c.Outcomes), c.Exit);
     }
 }
 
