@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core
   qt6-translations-l10n  # Qt's own texts (Yes, No, OK, Cancel) in the chosen language
   xvfb xauth
+  dpkg-dev # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include "UComon.h"
 
 QString Exe_Dir;
+QString Data_Dir;
+bool Data_Dir_Writable = true;
 QString Master_Dir;
 QString Projects_Dir;
 QString Language_Dir;
@@ -25,6 +27,8 @@ bool Double_Click_Auto_Size = false;
 void Reset_Application_State()
 {
     Exe_Dir.clear();
+    Data_Dir.clear();
+    Data_Dir_Writable = true;
     Master_Dir.clear();
     Projects_Dir.clear();
     Language_Dir.clear();

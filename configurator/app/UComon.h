@@ -5,10 +5,13 @@
 // Only the GUI thread reads or writes them.
 #include <QString>
 
-extern QString Exe_Dir;      // folder of the running program, no trailing "/"
-extern QString Master_Dir;   // Exe_Dir + "/MASTER"
-extern QString Projects_Dir; // Exe_Dir + "/PROJECTS"
-extern QString Language_Dir; // Exe_Dir + "/LANGUAGE"
+extern QString Exe_Dir;        // folder of the running program, no trailing "/"
+extern QString Data_Dir;       // where the data live: Exe_Dir, or the user's own folder
+                               // when Exe_Dir cannot be written (Choose_Data_Folder)
+extern bool Data_Dir_Writable; // false when no folder could be written: nothing is saved
+extern QString Master_Dir;     // Data_Dir + "/MASTER"
+extern QString Projects_Dir;   // Data_Dir + "/PROJECTS"
+extern QString Language_Dir;   // Data_Dir + "/LANGUAGE"
 
 extern QString Project_Name; // open (or remembered) configuration
 extern QString Project_Dir;  // empty while no configuration is open

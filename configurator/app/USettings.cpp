@@ -97,7 +97,7 @@ QString Flag_Text(bool flag)
 
 QString Settings_File_Path()
 {
-    return Exe_Dir + QStringLiteral("/Plexor.xml");
+    return Data_Dir + QStringLiteral("/Plexor.xml");
 }
 
 void Read_Settings_File(const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
-// The settings file "Plexor.xml" beside the program: the last open
+// The settings file "Plexor.xml" in the data folder (beside the program
+// in a portable folder): the last open
 // configuration, the device address of the last Ethernet update, the
 // language and the four option flags, kept from one run to the next.
 #include "Result.h"
@@ -7,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Exe_Dir + "/Plexor.xml".
+// Data_Dir + "/Plexor.xml".
 QString Settings_File_Path();
 
 // Fills Project_Name, Last_IP_Address, Language and the four Enable_* /

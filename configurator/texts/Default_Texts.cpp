@@ -281,6 +281,8 @@ const Default_Entry Default_Entries[] = {
     {1103, "File already exists! Do you want to overwrite the file?"},
     {1104, "Error! Please set the Set Communication Parameter before to create the GSD file"},
     {1105, "File already exists. Do you want to overwrite?"},
+    {1140, "The folders %s and %s cannot be written: settings and configurations are not saved."},
+    {1141, "Data folder : "},
     // Choice lists of the communication settings and the About box (Choice_Texts.h).
     {1150, "Without Ethernet Port"},
     {1151, "With Ethernet Port (1xRS232, 2xRS485)"},

@@ -3,12 +3,14 @@
 #include "Device_Image.h"
 #include "Get_COM_Ports.h"
 #include "LanFlash_Job.h"
+#include "Last_Port.h"
 #include "Serial_Launch.h"
 #include "Split_IP_Address.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "Window_Look.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -82,7 +84,7 @@ TFBoot::TFBoot(QWidget* parent)
         QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
         box.exec();
     };
-    Com_Ports = [] { return Get_COM_Ports(); };
+    Com_Ports = [this] { return Get_COM_Ports(Dev_Root); };
     Ping_Env = Program_Ping_Environment(*Ping);
 
     Apply_Window_Look(this);
@@ -124,6 +126,9 @@ void TFBoot::Lay_Out_Serial()
     CB_COM_Port->setEditable(true);
     CB_COM_Port->setInsertPolicy(QComboBox::NoInsert);
     CB_COM_Port->setGeometry(16, 22, 250, 22);
+    // A long entry shows its beginning, the port's name, not its end.
+    connect(CB_COM_Port, &QComboBox::currentIndexChanged, this,
+            [this] { CB_COM_Port->lineEdit()->setCursorPosition(0); });
     Btn_COM_List = new TLbButton(P_Serial);
     Btn_COM_List->setGeometry(272, 20, 26, 26);
     Btn_COM_List->Set_Picture(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload);
@@ -253,12 +258,28 @@ void TFBoot::Choices_To_Remembered()
 
 void TFBoot::update_ComPort()
 {
-    const QStringList ports = Com_Ports();
+    const QList<Serial_Port_Entry> ports =
+        Propose_Last_Port_First(Serial_Port_Entries(Com_Ports(), Dev_Root, Sys_Root),
+                                Data_Dir.isEmpty() ? QString() : Read_Last_Port(Data_Dir), Dev_Root);
     CB_COM_Port->clear();
     CB_COM_Port->clearEditText();
-    CB_COM_Port->addItems(ports);
+    for (const Serial_Port_Entry& port : ports) {
+        CB_COM_Port->addItem(port.Label, port.Path);
+        CB_COM_Port->setItemData(CB_COM_Port->count() - 1, port.Path, Qt::ToolTipRole);
+    }
     if (!ports.isEmpty())
         CB_COM_Port->setCurrentIndex(0);
+    // The open list is as wide as its longest entry, so no description is cut.
+    CB_COM_Port->view()->setMinimumWidth(CB_COM_Port->view()->sizeHintForColumn(0) + 8);
+}
+
+// The device path of a listed entry; what the user typed otherwise.
+QString TFBoot::Chosen_Port() const
+{
+    const int index = CB_COM_Port->currentIndex();
+    if (index >= 0 && CB_COM_Port->itemText(index) == CB_COM_Port->currentText())
+        return CB_COM_Port->itemData(index).toString();
+    return CB_COM_Port->currentText();
 }
 
 void TFBoot::Btn_COM_ListClick()
@@ -318,10 +339,15 @@ void TFBoot::Start_Serial_Update()
 {
     Choices_To_Remembered();
     const QStringList arguments = Serial_Update_Arguments(
-        CB_COM_Port->currentText(), Update_Option, Read_Back, Master_Dir + QStringLiteral("/sim48270.sim"),
+        Chosen_Port(), Update_Option, Read_Back, Master_Dir + QStringLiteral("/sim48270.sim"),
         Project_Dir + QStringLiteral("/bin/") + QLatin1String(Bank_File_Names[0]));
     const QString program = Exe_Dir + QStringLiteral("/Ser_48270_Update");
     QTextStream(stdout) << "Starting " << program << ' ' << Serial_Update_Command_Line(arguments) << Qt::endl;
+    if (!Data_Dir.isEmpty() && Data_Dir_Writable && !arguments.first().isEmpty()) {
+        const Result<> remembered = Write_Last_Port(Data_Dir, arguments.first());
+        if (!remembered)
+            QTextStream(stderr) << remembered.Error_Message() << Qt::endl;
+    }
     Start_Program(program, arguments, 0);
 }
 
@@ -374,6 +400,7 @@ Result<> TFBoot::Compile_XML_Parameter_New_Boot()
     job.read_back = CB_Update_Option_Read_Back->isChecked();
     job.master_dir = Master_Dir;
     job.project_dir = Project_Dir;
-    const QString path = Exe_Dir + QStringLiteral("/LanFlash.xml");
+    // LanFlash looks in the same data folder, by the same rule (Choose_Data_Folder).
+    const QString path = Data_Dir + QStringLiteral("/LanFlash.xml");
     return Write_LanFlash_Job(path, job);
 }

@@ -55,6 +55,9 @@ public:
     std::function<void(const QString& NomeSW, const QStringList& arguments, int tipo)> Start_Program;
     std::function<void(QMessageBox::Icon icon, const QString& text)> Show_Message;
     std::function<QStringList()> Com_Ports;
+    // Where the port box looks for devices and their adapters (tests use a fake tree).
+    QString Dev_Root = QStringLiteral("/dev");
+    QString Sys_Root = QStringLiteral("/sys");
     Ping_Environment Ping_Env;
 
     Title_Band* P_Title;
@@ -91,6 +94,7 @@ private:
     void Remembered_Choices_To_Controls();
     void Choices_To_Remembered();
     void Start_Serial_Update();
+    QString Chosen_Port() const;
     void Start_Ethernet_Update();
     void Set_Input_Enabled(bool enabled);
 

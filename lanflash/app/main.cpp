@@ -1,5 +1,7 @@
 // LanFlash: writes the files of a job into a device over UDP. Started
-// without arguments it carries out "LanFlash.xml" beside the program.
+// without arguments it carries out "LanFlash.xml" in the data folder
+// (beside the program, or the user's own when that cannot be written).
+#include "Data_Folder.h"
 #include "Job_Runner.h"
 #include "LanFlash_Job_File.h"
 #include "ULanFlash.h"
@@ -31,7 +33,7 @@ Options Parse_Options(const QApplication& app)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Writes firmware and configuration files into a device over UDP, "
-                       "as the job file LanFlash.xml beside the program says."));
+                       "as the job file LanFlash.xml in the data folder says."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption job({QStringLiteral("j"), QStringLiteral("job")},
@@ -47,9 +49,9 @@ Options Parse_Options(const QApplication& app)
     parser.addOptions({job, timeout, sends, close});
     parser.process(app);
     Options o;
-    o.job_path = parser.isSet(job)
-                     ? parser.value(job)
-                     : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LanFlash.xml"));
+    o.job_path = parser.isSet(job) ? parser.value(job)
+                                   : Choose_Data_Folder(QCoreApplication::applicationDirPath()).Path
+                                         + QStringLiteral("/LanFlash.xml"); // where the configurator wrote it
     if (parser.isSet(timeout))
         o.timing.reply_timeout_ms = qMax(1, parser.value(timeout).toInt());
     if (parser.isSet(sends))

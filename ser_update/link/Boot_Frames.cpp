@@ -101,9 +101,18 @@ bool Decode_Data_Reply(const uint8_t* text, size_t c, uint8_t* block, int& count
     return static_cast<uint8_t>((hi << 4) | lo) == sum && count == Block_Size;
 }
 
+size_t Leading_Line_Ends(const uint8_t* text, size_t c)
+{
+    size_t n = 0;
+    while (n < c && (text[n] == '\r' || text[n] == '\n'))
+        ++n;
+    return n;
+}
+
 bool Ack_Is_OK(const uint8_t* text, size_t c)
 {
-    return c >= Ack_Min_Size && std::memcmp(text + Ack_Ok_Offset, "O.K.", 4) == 0;
+    const size_t lead = Leading_Line_Ends(text, c);
+    return c - lead >= Ack_Min_Size && std::memcmp(text + lead + Ack_Ok_Offset, "O.K.", 4) == 0;
 }
 
 } // namespace Boot_Frames

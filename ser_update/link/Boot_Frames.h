@@ -41,7 +41,14 @@ size_t Build_Data_Request(uint8_t* out, int tipo_memoria, uint32_t address, int 
 // short block would shift every later byte of a read-back file.
 bool Decode_Data_Reply(const uint8_t* text, size_t c, uint8_t* block, int& count);
 
-// An acknowledge is judged by its offsets 3 to 6 alone.
+// The count of line-end characters (CR, LF) at the start of text. A device
+// may end its replies with a line end that reaches the updater only after
+// the next request has gone out; it then stands in front of the next reply
+// and must not move the reply's offsets.
+size_t Leading_Line_Ends(const uint8_t* text, size_t c);
+
+// An acknowledge is judged by its offsets 3 to 6 alone, counted after any
+// line ends in front of it.
 bool Ack_Is_OK(const uint8_t* text, size_t c);
 
 } // namespace Boot_Frames

@@ -1,5 +1,6 @@
 #include "Boot_Link.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -18,6 +19,16 @@ int Ms_Until(Clock::time_point deadline)
     return left < 0 ? 0 : static_cast<int>(left) + 1;
 }
 
+Clock::time_point After_Ms(Clock::time_point from, int ms)
+{
+    return from + std::chrono::milliseconds(ms);
+}
+
+QString Errno_Text(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
 } // namespace
 
 std::string Boot_Link::Device_Path(const std::string& port_name)
@@ -25,118 +36,126 @@ std::string Boot_Link::Device_Path(const std::string& port_name)
     return port_name.find('/') == std::string::npos ? "/dev/" + port_name : port_name;
 }
 
-int Boot_Link::init_SER(const std::string& port_name)
+Result<> Boot_Link::init_SER(const std::string& port_name)
 {
-    const int err = port_.Open(Device_Path(port_name));
+    const std::string path = Device_Path(port_name);
+    const int err = port_.Open(path);
     if (err != 0)
-        last_error_ = "cannot open " + Device_Path(port_name) + ": " + std::strerror(err);
-    return err;
+        return Fail("cannot open " + QString::fromStdString(path) + ": " + Errno_Text(err));
+    return {};
 }
 
-Link_Result Boot_Link::From_Port(Port_Status status, const char* what)
+Result<> Boot_Link::From_Port(Port_Status status, const char* what)
 {
     switch (status) {
     case Port_Status::Ok:
     case Port_Status::Timeout:
-        return Link_Result::Ok;
+        return {};
     case Port_Status::Woken:
-        return Link_Result::Stopped;
+        return Fail(QStringLiteral("the worker was stopped"));
     case Port_Status::Gone:
-        last_error_ =
-            std::string("serial adapter gone (") + what + ": " + std::strerror(port_.Last_Errno()) + ")";
-        return Link_Result::Gone;
+        return Fail(QStringLiteral("serial adapter gone (%1: %2)").arg(what, Errno_Text(port_.Last_Errno())));
     case Port_Status::Error:
         break;
     }
-    last_error_ = std::string(what) + ": " + std::strerror(port_.Last_Errno());
-    return Link_Result::Error;
+    return Fail(QStringLiteral("%1: %2").arg(what, Errno_Text(port_.Last_Errno())));
 }
 
-Link_Result Boot_Link::Send(size_t n)
+// Whatever an earlier exchange left behind must never pass for this reply:
+// the line is purged first, and the request is drained before its reply is
+// awaited, so that a later purge can never cut a request still on its way.
+Result<> Boot_Link::Send(size_t n)
 {
-    // Whatever an earlier exchange left behind must never pass for this reply.
-    Link_Result r = From_Port(port_.Purge(), "purge");
-    if (r != Link_Result::Ok)
-        return r;
-    return From_Port(port_.Write_All(Buff_Ser, n), "write");
+    Result<> r = From_Port(port_.Purge(), "purge");
+    if (r)
+        r = From_Port(port_.Write_All(Buff_Ser, n), "write");
+    if (r)
+        r = From_Port(port_.Drain(), "drain");
+    return r;
 }
 
-Link_Result Boot_Link::send_command(int tipo_memoria, uint32_t address, int length, int command)
+Result<> Boot_Link::send_command(int tipo_memoria, uint32_t address, int length, int command)
 {
     return Send(Build_Request(Buff_Ser, tipo_memoria, address, length, command));
 }
 
-Link_Result Boot_Link::send_data(int tipo_memoria, uint32_t address, int length, int command)
+Result<> Boot_Link::send_data(int tipo_memoria, uint32_t address, int length, int command)
 {
     return Send(Build_Data_Request(Buff_Ser, tipo_memoria, address, length, command, buf_rd));
 }
 
 // Waits on the descriptor instead of sleeping in fixed steps: the verdict is
 // the one of polling every 10 ms, but an acknowledge is taken the moment it
-// shows "O.K." at offsets 3 to 6. Any other reply is judged once the line
-// has been quiet for 10 ms, so that its tail is not left to spoil the next one.
-Link_Result Boot_Link::wait_ok()
+// shows "O.K." at offsets 3 to 6 (after any line ends in front). Any other
+// reply is judged once the line has been quiet for 10 ms, so that its tail
+// is not left to spoil the next one; line ends alone do not begin a reply.
+Result<Reply_Verdict> Boot_Link::wait_ok()
 {
     uint8_t reply[Ack_Buffer_Size];
     size_t have = 0;
-    const Clock::time_point silence_end = Clock::now() + std::chrono::milliseconds(timing_.ack_silence_ms);
+    const Clock::time_point silence_end = After_Ms(Clock::now(), timing_.ack_silence_ms);
     Clock::time_point first_arrival{}, last_arrival{};
     for (;;) {
         uint8_t sink[64];
         uint8_t* into = have < sizeof reply ? reply + have : sink;
         const size_t room = have < sizeof reply ? sizeof reply - have : sizeof sink;
         size_t got = 0;
-        Link_Result r = From_Port(port_.Read(into, room, got), "read");
-        if (r != Link_Result::Ok)
-            return r;
+        Result<> r = From_Port(port_.Read(into, room, got), "read");
+        if (!r)
+            return Fail(r.Error_Message());
         if (got > 0) {
             if (into == reply + have)
                 have += got;
             last_arrival = Clock::now();
+            // Line ends alone are the tail of the previous reply, not this one.
+            if (first_arrival == Clock::time_point{} && Leading_Line_Ends(reply, have) < have)
+                first_arrival = last_arrival;
             if (Ack_Is_OK(reply, have))
-                return Link_Result::Ok;
+                return Reply_Verdict::Good;
             continue;
         }
-        if (have > 0 && first_arrival == Clock::time_point{})
-            first_arrival = last_arrival;
+        const bool begun = first_arrival != Clock::time_point{};
         // A line that never goes quiet is noise, not an acknowledge: it gets as
-        // long as a silent one would, then the write counts as failed.
-        const Clock::time_point quiet_end =
-            std::min(last_arrival + std::chrono::milliseconds(Reply_Quiet_Ms),
-                     first_arrival + std::chrono::milliseconds(timing_.ack_silence_ms));
-        const int left = have == 0 ? Ms_Until(silence_end) : Ms_Until(quiet_end);
+        // long as a silent one would, then the write counts as unanswered.
+        const Clock::time_point noise_end = After_Ms(first_arrival, timing_.ack_silence_ms);
+        const Clock::time_point quiet_end = std::min(After_Ms(last_arrival, Reply_Quiet_Ms), noise_end);
+        const int left = begun ? Ms_Until(quiet_end) : Ms_Until(silence_end);
         if (left == 0)
-            return Link_Result::Failed;
+            return !begun || quiet_end == noise_end ? Reply_Verdict::Missing : Reply_Verdict::Bad;
         r = From_Port(port_.Wait_Readable(left, wake_fd_), "wait");
-        if (r != Link_Result::Ok)
-            return r;
+        if (!r)
+            return Fail(r.Error_Message());
     }
 }
 
 // The reply is taken off the line as it arrives (a readable descriptor that
 // is not read would wake the wait at once, again and again); it is complete
-// the moment 258 characters are in, and then holds whatever else was waiting
-// at that moment, up to the 321 characters one reply may take.
-Link_Result Boot_Link::read_data()
+// the moment 258 characters are in, not counting line ends in front of it,
+// and then holds whatever else was waiting at that moment, up to the 321
+// characters one reply may take.
+Result<Reply_Verdict> Boot_Link::read_data()
 {
     std::memset(buf_rd, 0, sizeof buf_rd);
     buf_count = 0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timing_.data_reply_ms);
+    const Clock::time_point deadline = After_Ms(Clock::now(), timing_.data_reply_ms);
     uint8_t reply[Data_Buffer_Size];
     size_t have = 0;
-    Link_Result result = Link_Result::Failed;
+    Reply_Verdict verdict = Reply_Verdict::Missing;
     for (;;) {
+        const size_t lead = Leading_Line_Ends(reply, have);
+        const size_t need = lead + Data_Reply_Size;
+        const size_t want = (have < need ? std::min(need, sizeof reply) : sizeof reply) - have;
         size_t got = 0;
-        const size_t want = have < Data_Reply_Size ? Data_Reply_Size - have : sizeof reply - have;
-        Link_Result r = From_Port(port_.Read(reply + have, want, got), "read");
-        if (r != Link_Result::Ok)
-            return r;
+        Result<> r = From_Port(port_.Read(reply + have, want, got), "read");
+        if (!r)
+            return Fail(r.Error_Message());
         have += got;
-        if (have >= Data_Reply_Size && (got == 0 || have == sizeof reply)) {
+        const size_t body = have - Leading_Line_Ends(reply, have);
+        if ((body >= Data_Reply_Size && got == 0) || have == sizeof reply) {
             int count = 0;
-            const bool good = Decode_Data_Reply(reply, have, buf_rd, count);
+            const bool good = Decode_Data_Reply(reply + (have - body), body, buf_rd, count);
             buf_count = static_cast<uint8_t>(count);
-            result = good ? Link_Result::Ok : Link_Result::Failed;
+            verdict = good ? Reply_Verdict::Good : Reply_Verdict::Bad;
             break;
         }
         if (got > 0)
@@ -145,11 +164,36 @@ Link_Result Boot_Link::read_data()
         if (left == 0)
             break;
         r = From_Port(port_.Wait_Readable(left, wake_fd_), "wait");
-        if (r != Link_Result::Ok)
-            return r;
+        if (!r)
+            return Fail(r.Error_Message());
     }
     Discard_Waiting();
-    return result;
+    return verdict;
+}
+
+Result<> Boot_Link::Settle()
+{
+    // A line that never goes quiet gets the acknowledge wait and one quiet time.
+    const Clock::time_point give_up =
+        After_Ms(Clock::now(), timing_.ack_silence_ms + timing_.settle_quiet_ms);
+    Clock::time_point quiet_end = After_Ms(Clock::now(), timing_.settle_quiet_ms);
+    for (;;) {
+        uint8_t sink[256];
+        size_t got = 0;
+        Result<> r = From_Port(port_.Read(sink, sizeof sink, got), "read");
+        if (!r)
+            return r;
+        if (got > 0) {
+            quiet_end = After_Ms(Clock::now(), timing_.settle_quiet_ms);
+            continue;
+        }
+        const int left = Ms_Until(std::min(quiet_end, give_up));
+        if (left == 0)
+            return {};
+        r = From_Port(port_.Wait_Readable(left, wake_fd_), "wait");
+        if (!r)
+            return r;
+    }
 }
 
 void Boot_Link::Discard_Waiting()

@@ -4,18 +4,20 @@
 // the link's time-outs. Used by the worker thread alone.
 #include "Boot_Frames.h"
 #include "Link_Timing.h"
+#include "Result.h"
 #include "Serial_Port.h"
 
 #include <cstdint>
 #include <string>
 
-enum class Link_Result
+// What came back for a request, when the port itself worked. A failed Result
+// means the port did not (the adapter is gone, a call failed, or the owner
+// is stopping): repeating the exchange is pointless then.
+enum class Reply_Verdict
 {
-    Ok,
-    Failed,  // no good reply: the caller may repeat the exchange
-    Gone,    // the adapter disappeared: repeating is pointless
-    Stopped, // the owner is shutting down
-    Error    // the port refused a call for another reason
+    Good,
+    Bad,    // a reply that is not the one asked for: the request may be repeated at once
+    Missing // no complete reply in time: a late one may still be on its way
 };
 
 class Boot_Link
@@ -23,36 +25,38 @@ class Boot_Link
 public:
     explicit Boot_Link(Link_Timing timing = {}) : timing_(timing) {}
 
-    // Opens and sets up the port; 0 or the errno of the failure.
-    int init_SER(const std::string& port_name);
+    // Opens and sets up the port; on failure Port().Last_Errno() says why.
+    Result<> init_SER(const std::string& port_name);
     // A name without "/" means a device in /dev.
     static std::string Device_Path(const std::string& port_name);
 
     // Purges the line, then sends a request without data (the read request).
-    Link_Result send_command(int tipo_memoria, uint32_t address, int length, int command);
+    Result<> send_command(int tipo_memoria, uint32_t address, int length, int command);
     // Purges the line, then sends a request carrying the first length bytes of buf_rd.
-    Link_Result send_data(int tipo_memoria, uint32_t address, int length, int command);
+    Result<> send_data(int tipo_memoria, uint32_t address, int length, int command);
     // Collects the acknowledge of a write request.
-    Link_Result wait_ok();
+    Result<Reply_Verdict> wait_ok();
     // Collects a data reply into buf_rd and buf_count.
-    Link_Result read_data();
+    Result<Reply_Verdict> read_data();
+    // Lets a late reply go by: waits until the line has been quiet for the
+    // settle time and discards what came (a line that never goes quiet: at
+    // most the acknowledge wait plus one settle time).
+    Result<> Settle();
 
-    // A readable wake_fd ends any wait with Link_Result::Stopped.
+    // A readable wake_fd ends any wait with a failure.
     void Set_Wake_Fd(int wake_fd) { wake_fd_ = wake_fd; }
     Serial_Port& Port() { return port_; }
-    const std::string& Last_Error() const { return last_error_; }
 
     uint8_t buf_rd[Boot_Frames::Block_Size] = {};
     uint8_t buf_count = 0;
 
 private:
-    Link_Result Send(size_t n);
-    Link_Result From_Port(Port_Status status, const char* what);
+    Result<> Send(size_t n);
+    Result<> From_Port(Port_Status status, const char* what);
     void Discard_Waiting();
 
     Link_Timing timing_;
     Serial_Port port_;
     int wake_fd_ = -1;
     uint8_t Buff_Ser[Boot_Frames::Frame_Buffer_Size] = {};
-    std::string last_error_;
 };

@@ -114,6 +114,17 @@ Port_Status Serial_Port::Purge()
     return Port_Status::Ok;
 }
 
+Port_Status Serial_Port::Drain()
+{
+    if (fd_ < 0)
+        return Fail(EBADF);
+    while (tcdrain(fd_) != 0) {
+        if (errno != EINTR)
+            return Fail(errno);
+    }
+    return Port_Status::Ok;
+}
+
 Port_Status Serial_Port::Write_All(const uint8_t* data, size_t n)
 {
     if (fd_ < 0)

@@ -32,6 +32,7 @@ public:
     int Fd() const { return fd_; }
 
     Port_Status Purge(); // discards both the output and the input queue
+    Port_Status Drain(); // waits until everything written has left the line
     Port_Status Write_All(const uint8_t* data, size_t n);
     Port_Status Read(uint8_t* buffer, size_t max, size_t& got); // up to max of what is waiting
     Port_Status Waiting(size_t& count);                         // bytes in the input queue

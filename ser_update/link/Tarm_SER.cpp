@@ -62,6 +62,8 @@ QString Tarm_SER::job_error() const
 void Tarm_SER::Reset_Job_Counters()
 {
     block_pending_ = false;
+    block_resent_ = false;
+    resent_blocks_.clear();
     failed_attempts_ = 0;
     last_progress_ = Clock::now();
     std::lock_guard<std::mutex> lock(result_mutex_);
@@ -82,42 +84,44 @@ void Tarm_SER::Hand_Over(int new_stato)
     wake_.notify_one();
 }
 
-int Tarm_SER::read_mem_prg(uint8_t section, int32_t Dim)
+Job_Start Tarm_SER::read_mem_prg(uint8_t section, int32_t Dim)
 {
     if (stato.load(std::memory_order_acquire) != Stato_Idle)
-        return -1;
+        return Job_Busy;
     if (section >= 2 || Dim < 0 || static_cast<uint32_t>(Dim) > Section_Table[section].Size())
-        return -3;
+        return Job_Does_Not_Fit;
     const Memory_Section& s = Section_Table[section];
     tipo_memoria = 0;
     indice_memoria_start.store(s.first);
     indice_memoria_end.store(Dim == 0 ? s.last : s.first + static_cast<uint32_t>(Dim) - 1);
     indice_memoria.store(s.first);
-    // Written whole or not at all: a read job that gives up leaves no file
-    // that could pass for a read-back.
+    // The read-back is streamed into a temporary file of its own (created
+    // exclusively beside the target) and renamed only when the whole job
+    // succeeded: a read job that gives up leaves no file that could pass
+    // for a read-back.
     auto file = std::make_unique<QSaveFile>(filename);
     if (!file->open(QIODevice::WriteOnly))
-        return -2;
+        return Job_File_Error;
     FileHandle = std::move(file);
     Reset_Job_Counters();
     Hand_Over(Stato_Read);
-    return 1;
+    return Job_Started;
 }
 
-int Tarm_SER::write_mem_prg(uint8_t section, int32_t& Dim)
+Job_Start Tarm_SER::write_mem_prg(uint8_t section, int32_t& Dim)
 {
     if (stato.load(std::memory_order_acquire) != Stato_Idle)
-        return -1;
+        return Job_Busy;
     if (section >= 2)
-        return -3;
+        return Job_Does_Not_Fit;
     const Memory_Section& s = Section_Table[section];
     auto file = std::make_unique<QFile>(filename);
     if (!file->open(QIODevice::ReadOnly))
-        return -2;
+        return Job_File_Error;
     const qint64 size = file->size();
     // A larger file would run past the section into the next area of the device.
     if (size > static_cast<qint64>(s.Size()))
-        return -3;
+        return Job_Does_Not_Fit;
     tipo_memoria = 0;
     indice_memoria_start.store(s.first);
     indice_memoria.store(s.first);
@@ -126,14 +130,14 @@ int Tarm_SER::write_mem_prg(uint8_t section, int32_t& Dim)
     FileHandle = std::move(file);
     Reset_Job_Counters();
     Hand_Over(Stato_Write);
-    return 1;
+    return Job_Started;
 }
 
 void Tarm_SER::init_SER()
 {
-    const int err = link_.init_SER(Com_Port.toStdString());
-    open_errno_.store(err, std::memory_order_release);
-    res_connessione_.store(err == 0 ? 1 : 0, std::memory_order_release);
+    const Result<> opened = link_.init_SER(Com_Port.toStdString());
+    open_errno_.store(opened ? 0 : link_.Port().Last_Errno(), std::memory_order_release);
+    res_connessione_.store(opened ? 1 : 0, std::memory_order_release);
 }
 
 void Tarm_SER::Execute()
@@ -156,24 +160,34 @@ void Tarm_SER::Execute()
         Finish_Job(true, "the worker was stopped");
 }
 
+Result<Reply_Verdict> Tarm_SER::Exchange_Read(uint32_t address)
+{
+    const Result<> sent = link_.send_command(tipo_memoria, address, Block_Size, Command_Read);
+    if (!sent)
+        return Fail(sent.Error_Message());
+    return link_.read_data();
+}
+
+Result<Reply_Verdict> Tarm_SER::Exchange_Write(uint32_t address)
+{
+    const Result<> sent = link_.send_data(tipo_memoria, address, Block_Size, Command_Write);
+    if (!sent)
+        return Fail(sent.Error_Message());
+    return link_.wait_ok();
+}
+
 void Tarm_SER::Run_Read_Cycle()
 {
     const uint32_t address = indice_memoria.load();
     if (address > indice_memoria_end.load())
         return Finish_Job(false, {});
-    Link_Result r = link_.send_command(tipo_memoria, address, Block_Size, Command_Read);
-    if (r == Link_Result::Ok)
-        r = link_.read_data();
-    if (r != Link_Result::Ok) {
-        if (!Note_Failed_Attempt(r))
-            Pause_After_Failed_Read();
-        return;
-    }
+    const Result<Reply_Verdict> outcome = Exchange_Read(address);
+    if (!Is_Good(outcome))
+        return Retry_Later(outcome, address, Command_Read);
     const auto bytes = reinterpret_cast<const char*>(link_.buf_rd);
     if (FileHandle->write(bytes, link_.buf_count) != link_.buf_count)
         return Finish_Job(true, "cannot write " + FileHandle->fileName() + ": " + FileHandle->errorString());
-    failed_attempts_ = 0;
-    last_progress_ = Clock::now();
+    Note_Progress();
     indice_memoria.store(address + Block_Size);
     if (address + Block_Size > indice_memoria_end.load())
         Finish_Job(false, {});
@@ -183,24 +197,77 @@ void Tarm_SER::Run_Write_Cycle()
 {
     const uint32_t address = indice_memoria.load();
     if (address > indice_memoria_end.load())
-        return Finish_Job(false, {});
+        return resent_blocks_.empty() ? Finish_Job(false, {}) : Verify_Next_Resent_Block();
     // A repeated block is sent again as it was: the file is read once per block.
     if (!block_pending_ && !Fill_Block_From_File())
         return Finish_Job(true, "cannot read " + FileHandle->fileName() + ": " + FileHandle->errorString());
+    block_resent_ = block_resent_ || block_pending_;
     block_pending_ = true;
-    Link_Result r = link_.send_data(tipo_memoria, address, Block_Size, Command_Write);
-    if (r == Link_Result::Ok)
-        r = link_.wait_ok();
-    if (r != Link_Result::Ok) {
-        Note_Failed_Attempt(r);
+    const Result<Reply_Verdict> outcome = Exchange_Write(address);
+    if (!Is_Good(outcome))
+        return Retry_Later(outcome, address, Command_Write);
+    if (block_resent_)
+        resent_blocks_[address] = QByteArray(reinterpret_cast<const char*>(link_.buf_rd), Block_Size);
+    block_pending_ = false;
+    block_resent_ = false;
+    Note_Progress();
+    indice_memoria.store(address + Block_Size);
+    if (address + Block_Size > indice_memoria_end.load() && resent_blocks_.empty())
+        Finish_Job(false, {});
+}
+
+// A request without a complete reply in time may still be answered late;
+// the line must go quiet before it is sent again, so that the late reply
+// cannot pass for the one of the next attempt (neither an acknowledge nor
+// a data reply names its block). A wrong reply is repeated at once (a
+// write) or after a short pause (a read).
+void Tarm_SER::Retry_Later(const Result<Reply_Verdict>& outcome, uint32_t address, int command)
+{
+    if (Note_Failed_Attempt(outcome, address))
+        return;
+    if (outcome.Value() == Reply_Verdict::Missing) {
+        const Result<> settled = link_.Settle();
+        if (!settled)
+            Finish_Job(true, settled.Error_Message());
+    } else if (command == Command_Read) {
+        Pause_After_Failed_Read();
+    }
+}
+
+// One block that was acknowledged only after a resend: read it back; when
+// the device does not hold the bytes sent, write it again (and read it back
+// once more on a later cycle).
+void Tarm_SER::Verify_Next_Resent_Block()
+{
+    const auto block = resent_blocks_.begin();
+    const uint32_t address = block->first;
+    const Result<Reply_Verdict> outcome = Exchange_Read(address);
+    if (!Is_Good(outcome))
+        return Retry_Later(outcome, address, Command_Read);
+    if (std::memcmp(link_.buf_rd, block->second.constData(), Block_Size) == 0) {
+        resent_blocks_.erase(block);
+        Note_Progress();
+        if (resent_blocks_.empty())
+            Finish_Job(false, {});
         return;
     }
-    block_pending_ = false;
+    if (Note_Failed_Attempt(Reply_Verdict::Bad, address))
+        return;
+    std::memcpy(link_.buf_rd, block->second.constData(), Block_Size);
+    const Result<Reply_Verdict> rewritten = Exchange_Write(address);
+    if (!Is_Good(rewritten))
+        Retry_Later(rewritten, address, Command_Write);
+}
+
+bool Tarm_SER::Is_Good(const Result<Reply_Verdict>& outcome)
+{
+    return outcome && outcome.Value() == Reply_Verdict::Good;
+}
+
+void Tarm_SER::Note_Progress()
+{
     failed_attempts_ = 0;
     last_progress_ = Clock::now();
-    indice_memoria.store(address + Block_Size);
-    if (address + Block_Size > indice_memoria_end.load())
-        Finish_Job(false, {});
 }
 
 bool Tarm_SER::Fill_Block_From_File()
@@ -212,17 +279,13 @@ bool Tarm_SER::Fill_Block_From_File()
 
 // Counts a failed exchange; ends the job when repeating it is pointless or
 // the bounds are reached. Returns true when the job has ended.
-bool Tarm_SER::Note_Failed_Attempt(Link_Result result)
+bool Tarm_SER::Note_Failed_Attempt(const Result<Reply_Verdict>& outcome, uint32_t address)
 {
-    const QString where = QString::number(indice_memoria.load(), 16).toUpper().rightJustified(6, '0');
-    if (result == Link_Result::Stopped) {
-        Finish_Job(true, "the worker was stopped");
+    if (!outcome) {
+        Finish_Job(true, outcome.Error_Message());
         return true;
     }
-    if (result != Link_Result::Failed) {
-        Finish_Job(true, QString::fromStdString(link_.Last_Error()));
-        return true;
-    }
+    const QString where = QString::number(address, 16).toUpper().rightJustified(6, '0');
     ++failed_attempts_;
     if (failed_attempts_ >= timing_.max_block_attempts) {
         Finish_Job(

@@ -3,13 +3,16 @@
 // transfer job at a time (read a program-memory section into a file, or
 // write a file into a section), followed by the GUI thread through its fields.
 #include "Boot_Link.h"
+#include "Job_Start.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,12 +43,14 @@ public:
     int open_errno() const { return open_errno_.load(std::memory_order_acquire); }
 
     QString filename; // file of the next job (caller's thread only)
-    // 1 started, -1 busy, -2 file cannot be created, -3 no such section or Dim
-    // beyond it. Dim 0 reads the whole section, else the blocks holding Dim bytes.
-    int read_mem_prg(uint8_t section, int32_t Dim);
-    // 1 started, -1 busy, -2 file cannot be opened, -3 file larger than the section
-    // (or no such section); Dim receives the file's size when the job starts.
-    int write_mem_prg(uint8_t section, int32_t& Dim);
+    // Job_File_Error: the file cannot be created; Job_Does_Not_Fit: no such
+    // section or Dim beyond it. Dim 0 reads the whole section, else the
+    // blocks holding Dim bytes.
+    Job_Start read_mem_prg(uint8_t section, int32_t Dim);
+    // Job_File_Error: the file cannot be opened; Job_Does_Not_Fit: the file
+    // is larger than the section (or no such section). Dim receives the
+    // file's size when the job starts.
+    Job_Start write_mem_prg(uint8_t section, int32_t& Dim);
 
     std::atomic<int> stato{0}; // 0 idle, 5 read job, 6 write job (release/acquire)
     std::atomic<uint32_t> indice_memoria{0}, indice_memoria_start{0}, indice_memoria_end{0};
@@ -57,12 +62,20 @@ public:
     static constexpr int Stato_Read = 5;
     static constexpr int Stato_Write = 6;
 
+    const Link_Timing& Timing() const { return timing_; }
+
 private:
     void Execute();
     void init_SER();
     void Run_Read_Cycle();
     void Run_Write_Cycle();
-    bool Note_Failed_Attempt(Link_Result result);
+    Result<Reply_Verdict> Exchange_Read(uint32_t address);
+    Result<Reply_Verdict> Exchange_Write(uint32_t address);
+    void Retry_Later(const Result<Reply_Verdict>& outcome, uint32_t address, int command);
+    void Verify_Next_Resent_Block();
+    static bool Is_Good(const Result<Reply_Verdict>& outcome);
+    void Note_Progress();
+    bool Note_Failed_Attempt(const Result<Reply_Verdict>& outcome, uint32_t address);
     void Finish_Job(bool failed, const QString& why);
     bool Fill_Block_From_File();
     void Reset_Job_Counters();
@@ -79,6 +92,11 @@ private:
     // stato, read by the worker after it has seen stato.
     std::unique_ptr<QFileDevice> FileHandle;
     bool block_pending_ = false; // buf_rd holds a block not yet acknowledged
+    bool block_resent_ = false;  // the pending block has been sent more than once
+    // Blocks acknowledged only after a resend, with the bytes sent: the
+    // acknowledge carries no address, so these are read back and compared
+    // before the job counts as done.
+    std::map<uint32_t, QByteArray> resent_blocks_;
     int failed_attempts_ = 0;
     std::chrono::steady_clock::time_point last_progress_;
 

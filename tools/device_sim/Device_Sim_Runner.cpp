@@ -1,9 +1,10 @@
 #include "Device_Sim_Runner.h"
 
+#include "Write_File_Atomic.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <csignal>
 
@@ -44,12 +45,6 @@ QString Device_Sim_Runner::Dump_Dir() const
     return dir_.filePath("dump");
 }
 
-bool Device_Sim_Runner::Write_File(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-}
-
 bool Device_Sim_Runner::Start()
 {
     if (!dir_.isValid() || !QDir().mkpath(Dump_Dir())) {
@@ -65,8 +60,9 @@ bool Device_Sim_Runner::Start()
         if (loads[s]->isEmpty())
             continue;
         const QString path = dir_.filePath(QString("load%1.bin").arg(s));
-        if (!Write_File(path, *loads[s])) {
-            error_ = "cannot write " + path;
+        const Result<> written = Write_File_Atomic(path, *loads[s]);
+        if (!written) {
+            error_ = written.Error_Message();
             return false;
         }
         args << QString("--load%1").arg(s) << path;
@@ -79,7 +75,8 @@ bool Device_Sim_Runner::Start()
         {"--drop-ack", &options_.drop_ack},
         {"--bad-checksum", &options_.bad_checksum},
         {"--cut-reply", &options_.cut_reply},
-        {"--stray", &options_.stray}};
+        {"--stray", &options_.stray},
+        {"--late-reply", &options_.late_reply}};
     for (const auto& f : faults)
         if (!f.second->empty())
             args << f.first << Join(*f.second);
@@ -89,6 +86,10 @@ bool Device_Sim_Runner::Start()
         args << "--hangup-after" << QString::number(options_.hangup_after);
     if (options_.corrupt_byte >= 0)
         args << "--corrupt-byte" << QString::number(options_.corrupt_byte, 16);
+    if (!options_.late_reply.empty())
+        args << "--late-ms" << QString::number(options_.late_ms);
+    if (options_.ack_tail_ms >= 0)
+        args << "--ack-tail-ms" << QString::number(options_.ack_tail_ms);
     if (options_.udp)
         args << "--udp"
              << "127.0.0.1:0"

@@ -18,6 +18,9 @@ struct Device_Sim_Options
     int program_ms = 0; // programming time of one written block
     // Faults, by request number (1 = first request the device receives).
     std::vector<int> drop_ack, bad_checksum, cut_reply, stray;
+    std::vector<int> late_reply; // answered late_ms after the request
+    int late_ms = 11500;
+    int ack_tail_ms = -1;          // CR LF this long after every acknowledge (-1: none)
     int silent_after = 0;          // 0: never
     int hangup_after = 0;          // 0: never
     int64_t corrupt_byte = -1;     // address whose written byte is stored inverted
@@ -65,7 +68,6 @@ public:
 private:
     bool Wait_For_Line(const QString& wanted, int timeout_ms);
     bool Wait_For(int timeout_ms, const std::function<bool(const QString&)>& wanted);
-    bool Write_File(const QString& path, const QByteArray& data);
 
     Device_Sim_Options options_;
     QTemporaryDir dir_;

@@ -16,6 +16,7 @@ constexpr int Block_Size = 128;
 const std::string Ack_Text = "00 O.K.";    // "O.K." at offsets 3 to 6
 const std::string Refuse_Text = "00 ERR."; // any request the device does not carry out
 const std::string Stray_Bytes = "\r\n";
+const std::string Line_End = "\r\n"; // what --ack-tail-ms sends after an acknowledge
 constexpr int Stray_Tail_Wait_Ms = 1000;
 // 10 bits a byte at 115200 baud.
 constexpr std::chrono::nanoseconds Byte_Time{1000000000LL * 10 / 115200};
@@ -53,6 +54,11 @@ void Sleep_Until(std::chrono::steady_clock::time_point t)
     }
 }
 
+QString Errno_Text()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 void Make_Raw(int fd)
 {
     termios tio{};
@@ -77,40 +83,38 @@ Serial_Boot_Device::~Serial_Boot_Device()
         std::fclose(log_);
 }
 
-bool Serial_Boot_Device::Open(std::string& error)
+Result<> Serial_Boot_Device::Open()
 {
-    if (!options_.log.empty() && !(log_ = std::fopen(options_.log.c_str(), "w"))) {
-        error = "cannot write " + options_.log;
-        return false;
-    }
+    if (!options_.log.empty() && !(log_ = std::fopen(options_.log.c_str(), "w")))
+        return Fail(
+            QStringLiteral("cannot write %1: %2").arg(QString::fromStdString(options_.log), Errno_Text()));
     master_fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0) {
-        error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
-        return false;
-    }
+    if (master_fd_ < 0 || grantpt(master_fd_) != 0 || unlockpt(master_fd_) != 0)
+        return Fail("cannot create a pseudo-terminal: " + Errno_Text());
     const char* slave = ptsname(master_fd_);
     slave_fd_ = slave ? ::open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    if (slave_fd_ < 0) {
-        error = std::string("cannot open the pseudo-terminal: ") + std::strerror(errno);
-        return false;
-    }
+    if (slave_fd_ < 0)
+        return Fail("cannot open the pseudo-terminal: " + Errno_Text());
     // Raw from the start: a CR must reach the updater as 0x0D, never as a newline.
     Make_Raw(slave_fd_);
     fcntl(master_fd_, F_SETFL, fcntl(master_fd_, F_GETFL) | O_NONBLOCK);
+    return Make_Link(slave);
+}
+
+// An existing symbolic link is replaced; anything else at the path is kept.
+Result<> Serial_Boot_Device::Make_Link(const char* target)
+{
+    const QString link = QString::fromStdString(options_.link);
     struct stat st
     {};
     if (lstat(options_.link.c_str(), &st) == 0) {
-        if (!S_ISLNK(st.st_mode)) {
-            error = options_.link + " exists and is not a symbolic link";
-            return false;
-        }
+        if (!S_ISLNK(st.st_mode))
+            return Fail(link + " exists and is not a symbolic link");
         ::unlink(options_.link.c_str());
     }
-    if (symlink(slave, options_.link.c_str()) != 0) {
-        error = "cannot create " + options_.link + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (symlink(target, options_.link.c_str()) != 0)
+        return Fail("cannot create " + link + ": " + Errno_Text());
+    return {};
 }
 
 void Serial_Boot_Device::Remove_Link()
@@ -142,11 +146,21 @@ void Serial_Boot_Device::On_Readable()
             in_clock_ = std::max(in_clock_, Clock::now()) + Byte_Time * n;
         input_.append(chunk, static_cast<size_t>(n));
     }
+    Answer_Waiting_Requests();
+}
+
+void Serial_Boot_Device::Answer_Waiting_Requests()
+{
     size_t end;
-    while (master_fd_ >= 0 && (end = input_.find('\r')) != std::string::npos) {
+    while (master_fd_ >= 0 && !late_pending_ && (end = input_.find('\r')) != std::string::npos) {
         const std::string frame = input_.substr(0, end);
         input_.erase(0, end + 1);
-        // The device answers once the whole request has come down the line.
+        // The device answers once the whole request has come down the line;
+        // a line end due meanwhile goes out while the request comes in.
+        if (options_.pace && tail_pending_ && tail_due_ < in_clock_) {
+            Sleep_Until(tail_due_);
+            On_Timer();
+        }
         if (options_.pace)
             Sleep_Until(in_clock_);
         Answer(frame);
@@ -176,8 +190,12 @@ void Serial_Boot_Device::Answer(const std::string& frame)
         fault += " cut";
     if (options_.stray.count(request))
         fault += " stray";
+    if (options_.late_reply.count(request))
+        fault += " late";
     Log(request, kind, where, outcome + fault);
-    if (!options_.drop_reply.count(request))
+    if (options_.late_reply.count(request) && !options_.drop_reply.count(request))
+        Hold_Late_Reply(reply);
+    else if (!options_.drop_reply.count(request))
         Send_Reply(reply, request);
     if (options_.hangup_after > 0 && request >= options_.hangup_after) {
         Log(request, kind, where, "hangup");
@@ -232,10 +250,62 @@ std::string Serial_Boot_Device::Answer_Read(uint32_t address, int length, const 
     return reply;
 }
 
+void Serial_Boot_Device::Hold_Late_Reply(const std::string& reply)
+{
+    late_reply_ = reply;
+    late_due_ = Clock::now() + std::chrono::milliseconds(options_.late_ms);
+    late_pending_ = true;
+}
+
+// An acknowledge's line end is due some time after it, as a USB adapter
+// that ships the acknowledge alone delivers it.
+void Serial_Boot_Device::Send_Acknowledge_Tail()
+{
+    if (options_.ack_tail_ms < 0)
+        return;
+    tail_pending_ = true;
+    tail_due_ = Clock::now() + std::chrono::milliseconds(options_.ack_tail_ms);
+}
+
+int Serial_Boot_Device::Ms_To_Next_Due() const
+{
+    int ms = -1;
+    const auto now = Clock::now();
+    for (const auto& [pending, due] :
+         {std::pair{tail_pending_, tail_due_}, std::pair{late_pending_, late_due_}}) {
+        if (!pending)
+            continue;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+        const int left_ms = left < 0 ? 0 : static_cast<int>(left);
+        ms = ms < 0 ? left_ms : std::min(ms, left_ms);
+    }
+    return ms;
+}
+
+void Serial_Boot_Device::On_Timer()
+{
+    const auto now = Clock::now();
+    if (tail_pending_ && now >= tail_due_) {
+        tail_pending_ = false;
+        Send_Now(Line_End);
+    }
+    if (late_pending_ && now >= late_due_) {
+        late_pending_ = false;
+        Send(late_reply_);
+        if (late_reply_ == Ack_Text)
+            Send_Acknowledge_Tail();
+        Answer_Waiting_Requests();
+    }
+}
+
 void Serial_Boot_Device::Send_Reply(std::string reply, int request)
 {
     if (options_.cut_reply.count(request))
         reply.pop_back();
+    if (reply == Ack_Text && !options_.stray.count(request)) {
+        Send(reply);
+        return Send_Acknowledge_Tail();
+    }
     if (!options_.stray.count(request))
         return Send(reply);
     const bool data_reply = reply.size() > Ack_Text.size();
@@ -255,7 +325,17 @@ bool Serial_Boot_Device::Request_Starts_Within(int ms)
     return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
 }
 
+// Nothing the device sends overtakes a line end still due.
 void Serial_Boot_Device::Send(const std::string& bytes)
+{
+    if (tail_pending_) {
+        tail_pending_ = false;
+        Send_Now(Line_End);
+    }
+    Send_Now(bytes);
+}
+
+void Serial_Boot_Device::Send_Now(const std::string& bytes)
 {
     if (master_fd_ < 0)
         return;

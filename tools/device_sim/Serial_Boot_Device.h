@@ -17,21 +17,31 @@ public:
     Serial_Boot_Device(const Serial_Boot_Device&) = delete;
     Serial_Boot_Device& operator=(const Serial_Boot_Device&) = delete;
 
-    // Creates the pseudo-terminal and the link; false with error set.
-    bool Open(std::string& error);
+    // Creates the pseudo-terminal and the link.
+    Result<> Open();
     int Fd() const { return master_fd_; } // -1 once the line is closed
     // Reads what has arrived and answers every complete request.
     void On_Readable();
+    // Milliseconds until On_Timer has something to send, or -1 for nothing.
+    int Ms_To_Next_Due() const;
+    // Sends a late reply or a line end that has come due, then answers the
+    // requests that waited for a late reply.
+    void On_Timer();
     void Remove_Link();
 
 private:
     using Clock = std::chrono::steady_clock;
 
+    Result<> Make_Link(const char* target);
+    void Answer_Waiting_Requests();
     void Answer(const std::string& frame);
     std::string Answer_Write(const std::string& frame, uint32_t address, int length, const char*& outcome);
     std::string Answer_Read(uint32_t address, int length, const char*& outcome);
     void Send_Reply(std::string reply, int request);
+    void Hold_Late_Reply(const std::string& reply);
+    void Send_Acknowledge_Tail();
     void Send(const std::string& bytes);
+    void Send_Now(const std::string& bytes);
     void Send_Paced(const std::string& bytes);
     bool Request_Starts_Within(int ms);
     void Log(int request, char kind, uint32_t address, const std::string& outcome);
@@ -45,5 +55,13 @@ private:
     int requests_ = 0;
     Clock::time_point in_clock_{};  // when the bytes received so far have left the line
     Clock::time_point out_clock_{}; // when the line is free to send
+    // A reply held back (--late-reply): no request is answered before it.
+    std::string late_reply_;
+    Clock::time_point late_due_{};
+    bool late_pending_ = false;
+    // A line end that follows an acknowledge (--ack-tail-ms): it goes out
+    // when due, or at once before anything else the device sends.
+    bool tail_pending_ = false;
+    Clock::time_point tail_due_{};
     std::FILE* log_ = nullptr;
 };

@@ -20,24 +20,24 @@ Sim_Event_Loop::~Sim_Event_Loop()
         ::close(signal_fd_);
 }
 
-bool Sim_Event_Loop::Block_Signals(std::string& error)
+Result<> Sim_Event_Loop::Block_Signals()
 {
     sigset_t set;
     sigemptyset(&set);
     for (int s : {SIGUSR1, SIGTERM, SIGINT, SIGHUP})
         sigaddset(&set, s);
-    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0 || (signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC)) < 0) {
-        error = std::string("cannot take signals: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (sigprocmask(SIG_BLOCK, &set, nullptr) != 0 || (signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC)) < 0)
+        return Fail("cannot take signals: " + QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
 }
 
 bool Sim_Event_Loop::Dump()
 {
-    std::string error;
-    if (!memory_.Dump(dump_dir_, error) || (extra_dump && !extra_dump(dump_dir_, error))) {
-        std::fprintf(stderr, "device-sim: %s\n", error.c_str());
+    Result<> dumped = memory_.Dump(dump_dir_);
+    if (dumped && extra_dump)
+        dumped = extra_dump(dump_dir_);
+    if (!dumped) {
+        std::fprintf(stderr, "device-sim: %s\n", qPrintable(dumped.Error_Message()));
         return false;
     }
     std::printf("dumped %d\n", ++dumps_);
@@ -50,7 +50,7 @@ int Sim_Event_Loop::Run(Serial_Boot_Device& serial)
     for (;;) {
         pollfd p[2] = {{signal_fd_, POLLIN, 0}, {serial.Fd(), POLLIN, 0}};
         const nfds_t n = serial.Fd() >= 0 ? 2 : 1;
-        if (::poll(p, n, -1) < 0) {
+        if (::poll(p, n, serial.Ms_To_Next_Due()) < 0) {
             if (errno == EINTR)
                 continue;
             return 1;
@@ -67,5 +67,6 @@ int Sim_Event_Loop::Run(Serial_Boot_Device& serial)
         // keeps its own end of the terminal open.
         if (n == 2 && (p[1].revents & POLLIN))
             serial.On_Readable();
+        serial.On_Timer();
     }
 }

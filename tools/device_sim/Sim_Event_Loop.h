@@ -1,6 +1,7 @@
 #pragma once
 // The simulated device's main loop: serves the line and the control signals
 // (SIGUSR1 dumps the memory; SIGTERM, SIGINT and SIGHUP dump and end).
+#include "Result.h"
 #include "Sim_Memory.h"
 
 #include <functional>
@@ -14,10 +15,10 @@ public:
     Sim_Event_Loop(const Sim_Memory& memory, std::string dump_dir);
     ~Sim_Event_Loop();
     // Routes the control signals to the loop; call before anything else starts.
-    bool Block_Signals(std::string& error);
+    Result<> Block_Signals();
     int Run(Serial_Boot_Device& serial); // returns the exit code
     // A further dump written beside the sections (the Ethernet memory).
-    std::function<bool(const std::string& dir, std::string& error)> extra_dump;
+    std::function<Result<>(const std::string& dir)> extra_dump;
 
 private:
     bool Dump();

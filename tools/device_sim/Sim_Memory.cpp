@@ -1,7 +1,8 @@
 #include "Sim_Memory.h"
 
+#include "Write_File_Atomic.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 Sim_Memory::Sim_Memory(uint8_t fill)
 {
@@ -9,20 +10,16 @@ Sim_Memory::Sim_Memory(uint8_t fill)
         bytes_[s].assign(Sections[s].last - Sections[s].first + 1, fill);
 }
 
-bool Sim_Memory::Load(int section, const std::string& path, std::string& error)
+Result<> Sim_Memory::Load(int section, const std::string& path)
 {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "cannot read " + path;
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
     const QByteArray data = file.readAll();
-    if (static_cast<size_t>(data.size()) > bytes_[section].size()) {
-        error = path + " is larger than section " + std::to_string(section);
-        return false;
-    }
+    if (static_cast<size_t>(data.size()) > bytes_[section].size())
+        return Fail(QStringLiteral("%1 is larger than section %2").arg(file.fileName()).arg(section));
     std::copy(data.begin(), data.end(), bytes_[section].begin());
-    return true;
+    return {};
 }
 
 int Sim_Memory::Section_Of(uint32_t address) const
@@ -45,17 +42,15 @@ uint8_t* Sim_Memory::At(uint32_t address)
     return bytes_[s].data() + (address - Sections[s].first);
 }
 
-bool Sim_Memory::Dump(const std::string& dir, std::string& error) const
+Result<> Sim_Memory::Dump(const std::string& dir) const
 {
     for (int s = 0; s < 2; ++s) {
         const QString path = QString::fromStdString(dir) + "/section" + QString::number(s) + ".bin";
-        QSaveFile file(path);
         const auto* data = reinterpret_cast<const char*>(bytes_[s].data());
-        const qint64 size = static_cast<qint64>(bytes_[s].size());
-        if (!file.open(QIODevice::WriteOnly) || file.write(data, size) != size || !file.commit()) {
-            error = "cannot write " + path.toStdString();
-            return false;
-        }
+        const Result<> written =
+            Write_File_Atomic(path, QByteArray(data, static_cast<qsizetype>(bytes_[s].size())));
+        if (!written)
+            return written;
     }
-    return true;
+    return {};
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The simulated device's program memory: sections 0 and 1, loadable from
 // files at start and dumped to files on request.
+#include "Result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,14 +18,14 @@ public:
     static constexpr Section Sections[2] = {{0x04000, 0x23FFF}, {0x24000, 0x27FFF}};
 
     explicit Sim_Memory(uint8_t fill);
-    // Places the file at the start of the section; false with error set when
-    // it cannot be read or is larger than the section.
-    bool Load(int section, const std::string& path, std::string& error);
+    // Places the file at the start of the section; fails when it cannot be
+    // read or is larger than the section.
+    Result<> Load(int section, const std::string& path);
     // True when the whole range lies inside one section.
     bool Holds(uint32_t address, uint32_t length) const;
     uint8_t* At(uint32_t address); // valid for addresses Holds() accepts
     // Writes section0.bin and section1.bin into dir, each whole or not at all.
-    bool Dump(const std::string& dir, std::string& error) const;
+    Result<> Dump(const std::string& dir) const;
 
 private:
     int Section_Of(uint32_t address) const;

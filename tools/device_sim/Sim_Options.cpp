@@ -1,5 +1,6 @@
 #include "Sim_Options.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -24,7 +25,7 @@ bool Add_Numbers(const std::string& text, std::set<int>& into)
     std::string item;
     while (std::getline(list, item, ',')) {
         int64_t n = 0;
-        if (!To_Int(item, 10, n) || n < 1)
+        if (!To_Int(item, 10, n) || n < 1 || n > INT32_MAX)
             return false;
         into.insert(static_cast<int>(n));
     }
@@ -58,6 +59,11 @@ Faults, N counts requests from 1; a list "2,5" or a repeated option adds more:
   --silent-after N      no reply at all after N requests
   --hangup-after N      close the line after answering N requests (adapter gone)
   --corrupt-byte ADDR   the byte written at ADDR (hex) is stored inverted
+  --ack-tail-ms MS      send CR LF MS ms after every acknowledge (0: at once, as a
+                        separate write), as a USB adapter's latency timer splits them
+  --late-reply N        answer request N only --late-ms after it; the device takes
+                        no other request meanwhile (they wait on the line)
+  --late-ms MS          how late a --late-reply answer is (default 11500)
 Ethernet boot loader (the LanFlash UDP protocol), when --udp is given:
   --udp ADDR[:PORT]     answer on this IPv4 address and UDP port (port 2008; 0
                         picks a free one); prints "udp ADDR:PORT" after PATH
@@ -67,6 +73,7 @@ Ethernet boot loader (the LanFlash UDP protocol), when --udp is given:
   --udp-delay-ms MS     wait this long before every reply
   --udp-corrupt-byte ADDR  the byte written at ADDR (hex) is stored inverted
   --help                this text
+  --version             the version of device-sim
 
 Signals: SIGUSR1 writes both dumps (and ethernet.bin, the whole Ethernet
 memory 0x00000-0x8FFFF, with --udp) and prints "dumped K" (K counts dumps);
@@ -92,13 +99,14 @@ bool Parse_Udp_Address(const std::string& v, Eth_Sim_Options& eth)
 
 } // namespace
 
-bool Parse_Sim_Options(int argc, char** argv, Sim_Options& o, std::string& error)
+Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
 {
+    Sim_Options o;
     Serial_Sim_Options& s = o.serial;
     auto number = [](int& into) {
         return [&into](const std::string& v) {
             int64_t n = 0;
-            if (!To_Int(v, 10, n))
+            if (!To_Int(v, 10, n) || n > INT32_MAX)
                 return false;
             into = static_cast<int>(n);
             return true;
@@ -135,6 +143,9 @@ bool Parse_Sim_Options(int argc, char** argv, Sim_Options& o, std::string& error
         {"--silent-after", number(s.silent_after)},
         {"--hangup-after", number(s.hangup_after)},
         {"--corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.corrupt_address); }},
+        {"--ack-tail-ms", number(s.ack_tail_ms)},
+        {"--late-reply", set(s.late_reply)},
+        {"--late-ms", number(s.late_ms)},
         {"--udp", [&o](const std::string& v) { return Parse_Udp_Address(v, o.eth); }},
         {"--udp-app-port", number(o.eth.app_port)},
         {"--udp-drop-every", number(o.eth.drop_every)},
@@ -145,25 +156,23 @@ bool Parse_Sim_Options(int argc, char** argv, Sim_Options& o, std::string& error
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             o.help = true;
-            return true;
+            return o;
+        }
+        if (arg == "--version") {
+            o.version = true;
+            return o;
         }
         if (arg == "--pace") {
             s.pace = true;
             continue;
         }
         const auto it = with_value.find(arg);
-        if (it == with_value.end()) {
-            error = "unknown option " + arg;
-            return false;
-        }
-        if (i + 1 >= argc || !it->second(argv[++i])) {
-            error = "bad or missing value for " + arg;
-            return false;
-        }
+        if (it == with_value.end())
+            return Fail("unknown option " + QString::fromStdString(arg));
+        if (i + 1 >= argc || !it->second(argv[++i]))
+            return Fail("bad or missing value for " + QString::fromStdString(arg));
     }
-    if (s.link.empty()) {
-        error = "--link PATH is required";
-        return false;
-    }
-    return true;
+    if (s.link.empty())
+        return Fail(QStringLiteral("--link PATH is required"));
+    return o;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The simulated device's command line.
+#include "Result.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,6 +20,9 @@ struct Serial_Sim_Options
     int silent_after = 0;         // after this many requests no reply at all (0: never)
     int hangup_after = 0;         // after this many requests the line is closed (0: never)
     int64_t corrupt_address = -1; // the byte written at this address is stored inverted
+    int ack_tail_ms = -1;         // CR LF this long after every acknowledge (-1: none)
+    std::set<int> late_reply;     // the reply to these requests goes out late_ms after them
+    int late_ms = 11500;          // the device takes no other request meanwhile
 };
 
 // The Ethernet boot loader, answered when --udp is given.
@@ -39,8 +44,9 @@ struct Sim_Options
     std::string load[2]; // initial content of sections 0 and 1
     int fill = 0xFF;     // content of the rest of the memory
     bool help = false;
+    bool version = false;
 };
 
-// Parses argv into options; false with error set for a bad command line.
-bool Parse_Sim_Options(int argc, char** argv, Sim_Options& options, std::string& error);
+// Parses argv into options; a failure says in one line what is wrong.
+Result<Sim_Options> Parse_Sim_Options(int argc, char** argv);
 const char* Sim_Help_Text();

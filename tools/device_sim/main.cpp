@@ -11,62 +11,75 @@ namespace {
 
 // The Ethernet boot loader answers on a thread of its own; its memory is
 // dumped with the sections.
-bool Start_Ethernet(const Eth_Sim_Options& o, Eth_Boot_Loader& eth, Sim_Event_Loop& loop, std::string& error)
+Result<> Start_Ethernet(const Eth_Sim_Options& o, Eth_Boot_Loader& eth, Sim_Event_Loop& loop)
 {
     QString why;
     const QString address = QString::fromStdString(o.address);
     if (!eth.Bind(address, uint16_t(o.boot_port), &why)
-        || (o.app_port != 0 && !eth.Bind_Application(address, uint16_t(o.app_port), &why))) {
-        error = why.toStdString();
-        return false;
-    }
+        || (o.app_port != 0 && !eth.Bind_Application(address, uint16_t(o.app_port), &why)))
+        return Fail(why);
     eth.faults.drop_every = o.drop_every;
     eth.faults.delay_ms = o.delay_ms;
     eth.faults.corrupt_address = o.corrupt_address;
-    loop.extra_dump = [&eth](const std::string& dir, std::string& dump_error) {
-        QString why;
-        const bool ok = eth.Dump_Memory(QString::fromStdString(dir + "/ethernet.bin"), &why);
-        dump_error = why.toStdString();
-        return ok;
+    loop.extra_dump = [&eth](const std::string& dir) {
+        return eth.Dump_Memory(QString::fromStdString(dir + "/ethernet.bin"));
     };
     eth.Start();
-    return true;
+    return {};
+}
+
+Result<> Load_Sections(const Sim_Options& options, Sim_Memory& memory)
+{
+    for (int s = 0; s < 2; ++s) {
+        if (options.load[s].empty())
+            continue;
+        const Result<> loaded = memory.Load(s, options.load[s]);
+        if (!loaded)
+            return loaded;
+    }
+    return {};
+}
+
+int Fail_With(const Result<>& failure, Serial_Boot_Device* serial)
+{
+    std::fprintf(stderr, "device-sim: %s\n", qPrintable(failure.Error_Message()));
+    if (serial)
+        serial->Remove_Link();
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    Sim_Options options;
-    std::string error;
-    if (!Parse_Sim_Options(argc, argv, options, error)) {
-        std::fprintf(stderr, "device-sim: %s\n%s", error.c_str(), Sim_Help_Text());
+    const Result<Sim_Options> parsed = Parse_Sim_Options(argc, argv);
+    if (!parsed) {
+        std::fprintf(stderr, "device-sim: %s (device-sim --help lists the options)\n",
+                     qPrintable(parsed.Error_Message()));
         return 2;
     }
+    const Sim_Options& options = parsed.Value();
     if (options.help) {
         std::fputs(Sim_Help_Text(), stdout);
         return 0;
     }
-    Sim_Memory memory(static_cast<uint8_t>(options.fill));
-    for (int s = 0; s < 2; ++s) {
-        if (!options.load[s].empty() && !memory.Load(s, options.load[s], error)) {
-            std::fprintf(stderr, "device-sim: %s\n", error.c_str());
-            return 1;
-        }
+    if (options.version) {
+        std::printf("device-sim %s\n", PLEXOR_VERSION);
+        return 0;
     }
+    Sim_Memory memory(static_cast<uint8_t>(options.fill));
+    if (const Result<> loaded = Load_Sections(options, memory); !loaded)
+        return Fail_With(loaded, nullptr);
     Serial_Boot_Device serial(options.serial, memory);
     Sim_Event_Loop loop(memory, options.dump_dir);
-    if (!loop.Block_Signals(error) || !serial.Open(error)) {
-        std::fprintf(stderr, "device-sim: %s\n", error.c_str());
-        serial.Remove_Link();
-        return 1;
-    }
+    Result<> ready = loop.Block_Signals();
+    if (ready)
+        ready = serial.Open();
     Eth_Boot_Loader eth;
-    if (!options.eth.address.empty() && !Start_Ethernet(options.eth, eth, loop, error)) {
-        std::fprintf(stderr, "device-sim: %s\n", error.c_str());
-        serial.Remove_Link();
-        return 1;
-    }
+    if (ready && !options.eth.address.empty())
+        ready = Start_Ethernet(options.eth, eth, loop);
+    if (!ready)
+        return Fail_With(ready, &serial);
     std::printf("%s\n", options.serial.link.c_str());
     if (!options.eth.address.empty())
         std::printf("udp %s:%u\n", options.eth.address.c_str(), unsigned(eth.Boot_Port()));

@@ -265,8 +265,9 @@ TEST_F(Settings_File, Failed_Write_Returns_The_System_Message)
     EXPECT_TRUE(QFileInfo(Path()).isDir());
 }
 
-TEST_F(Settings_File, Path_Is_Beside_The_Program)
+TEST_F(Settings_File, Path_Is_In_The_Data_Folder_Not_Beside_An_Installed_Program)
 {
-    Exe_Dir = QStringLiteral("/opt/plexor");
-    EXPECT_EQ(Settings_File_Path(), QStringLiteral("/opt/plexor/Plexor.xml"));
+    Exe_Dir = QStringLiteral("/usr/lib/plexor");
+    Data_Dir = QStringLiteral("/home/anna/.local/share/plexor");
+    EXPECT_EQ(Settings_File_Path(), QStringLiteral("/home/anna/.local/share/plexor/Plexor.xml"));
 }

@@ -1,4 +1,5 @@
 // The start-up of the Application state in a portable folder of its own.
+#include "Data_Folder.h"
 #include "Print_QString.h"
 #include "Start_Up.h"
 #include "UComon.h"
@@ -142,4 +143,95 @@ TEST_F(Start_Up, Remembered_Name_That_Leaves_The_Projects_Folder_Is_Not_Opened)
         EXPECT_EQ(Project_Dir, QString()) << name;
         EXPECT_EQ(ParGen_File, QStringLiteral("/ParGen.xml")) << name;
     }
+}
+
+namespace {
+
+// A program folder beside a per-user folder, both in one temporary root.
+// An installed copy is marked as such; a folder that cannot be written is
+// one under a regular file (root writes through permission bits).
+class Data_Folder_Start_Up : public Start_Up
+{
+protected:
+    void SetUp() override
+    {
+        Start_Up::SetUp();
+        ASSERT_TRUE(QDir(Folder.path()).mkpath("programs/LANGUAGE"));
+        Programs = Path("programs");
+        User = Path("home/.local/share/plexor");
+        Write("programs/LANGUAGE/Italiano.lng", "\xEF\xBB\xBFSTR9 = Nessuna configurazione aperta\r\n");
+        Write("programs/LANGUAGE/Italiano.bmp", "BM");
+        Write("programs/LANGUAGE/readme.txt", "not a language");
+    }
+    void Mark_Installed() { Write("programs/" + Per_User_Marker_Name, ""); }
+    QStringList Entries(const QString& folder) const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QString Programs;
+    QString User;
+};
+
+} // namespace
+
+TEST_F(Start_Up, Writable_Portable_Folder_Keeps_Its_Data_Beside_The_Program)
+{
+    Start_Up_Application_State(Folder.path(), Path("home/plexor"));
+    EXPECT_EQ(Data_Dir, Folder.path());
+    EXPECT_TRUE(Data_Dir_Writable);
+    EXPECT_EQ(Settings_File_Path(), Path("Plexor.xml"));
+    EXPECT_FALSE(QFileInfo::exists(Path("home")));
+    EXPECT_EQ(Unwritable_Data_Notice(), QString());
+}
+
+TEST_F(Data_Folder_Start_Up, Installed_Copy_Starts_With_The_Shipped_Languages_In_The_Users_Folder)
+{
+    Mark_Installed();
+    ASSERT_TRUE(QDir().mkpath(User));
+    Exe_Dir = User; // the previous run's settings, in the user's folder
+    Language = "Italiano";
+    ASSERT_TRUE(Write_Settings_File(User + "/Plexor.xml"));
+    Reset_Application_State();
+
+    Start_Up_Application_State(Programs, User);
+    EXPECT_EQ(Exe_Dir, Programs);
+    EXPECT_EQ(Data_Dir, User);
+    EXPECT_EQ(Master_Dir, User + "/MASTER");
+    EXPECT_EQ(Projects_Dir, User + "/PROJECTS");
+    EXPECT_EQ(Language_Dir, User + "/LANGUAGE");
+    EXPECT_EQ(Settings_File_Path(), User + "/Plexor.xml");
+    EXPECT_EQ(Entries(User), (QStringList{"LANGUAGE", "MASTER", "PROJECTS", "Plexor.xml"}));
+    EXPECT_EQ(Entries(User + "/LANGUAGE"), (QStringList{"Italiano.bmp", "Italiano.lng"}));
+    EXPECT_EQ(Entries(Programs), (QStringList{"LANGUAGE", Per_User_Marker_Name}));
+    EXPECT_EQ(Language, QStringLiteral("Italiano"));
+    EXPECT_EQ(Texts[9], QStringLiteral("Nessuna configurazione aperta"));
+    EXPECT_EQ(Unwritable_Data_Notice(), QString());
+}
+
+TEST_F(Data_Folder_Start_Up, Users_Own_Language_Files_Are_Not_Replaced_At_Later_Starts)
+{
+    Mark_Installed();
+    Start_Up_Application_State(Programs, User);
+    Write("home/.local/share/plexor/LANGUAGE/Italiano.lng", "STR9 = edited by the user\r\n");
+    ASSERT_TRUE(QFile::remove(User + "/LANGUAGE/Italiano.bmp"));
+
+    Start_Up_Application_State(Programs, User);
+    QFile edited(User + "/LANGUAGE/Italiano.lng");
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edited.readAll(), QByteArray("STR9 = edited by the user\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(User + "/LANGUAGE/Italiano.bmp"));
+}
+
+TEST_F(Data_Folder_Start_Up, No_Writable_Folder_Reads_The_Program_Folder_And_Says_So_Once)
+{
+    Mark_Installed();
+    Write("home", ""); // the user's folder cannot be made
+    Start_Up_Application_State(Programs, User);
+    EXPECT_EQ(Data_Dir, Programs);
+    EXPECT_FALSE(Data_Dir_Writable);
+    EXPECT_EQ(Language_Dir, Programs + "/LANGUAGE");
+    EXPECT_EQ(Entries(Programs), (QStringList{"LANGUAGE", Per_User_Marker_Name})); // nothing made
+    EXPECT_EQ(Unwritable_Data_Notice(),
+              "The folders " + Programs + " and " + User
+                  + " cannot be written: settings and configurations are not saved.");
 }

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int Client_Width = 425;
 constexpr int Client_Height = 148;
+constexpr int Data_Dir_Top = 130; // under the web address, left of the OK button
+constexpr int Data_Dir_Gap = 10;  // between the data folder and the OK button
 constexpr int Picture_Size = 96;
 constexpr int Text_Left = 120;
 constexpr int Value_Left = 232;
@@ -120,6 +122,9 @@ TFAbout::TFAbout(QWidget* parent)
     LL_Web->move(Text_Left, 112);
     connect(LL_Web, &Clickable_Label::Clicked, this, &TFAbout::Open_Home_Page);
 
+    L_Data_Dir = Make_Label(this, QString(), 10, Data_Dir_Top, false);
+    L_Data_Dir->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     Btn_OK = new TLbButton(this);
     Btn_OK->setGeometry(Client_Width - 10 - 75, Client_Height - 10 - 25, 75, 25);
     Btn_OK->setDefault(true);
@@ -148,6 +153,7 @@ void TFAbout::Set_Lang()
     Set_Label_Text(Label5, Texts.value(Text_About_Document_Code));
     Btn_OK->setText(Texts.value(Text_About_OK));
     Fit_To_Texts();
+    Show_Data_Dir();
 }
 
 // The values stand right of the longest caption, and the box widens
@@ -173,4 +179,15 @@ void TFAbout::Fit_To_Texts()
 void TFAbout::Open_Home_Page()
 {
     Open_Url(Home_Page_Url());
+}
+
+void TFAbout::Show_Data_Dir()
+{
+    // A long path loses its middle, never its ends; the hint holds it whole.
+    const QString caption = Texts.value(1141);
+    const int room =
+        Btn_OK->x() - Data_Dir_Gap - L_Data_Dir->x() - L_Data_Dir->fontMetrics().horizontalAdvance(caption);
+    L_Data_Dir->setText(caption + L_Data_Dir->fontMetrics().elidedText(Data_Dir, Qt::ElideMiddle, room));
+    L_Data_Dir->setToolTip(Data_Dir);
+    L_Data_Dir->adjustSize();
 }

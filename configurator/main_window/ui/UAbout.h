@@ -1,7 +1,7 @@
 #pragma once
 // The About box: product picture, software code, version and document
-// code, and the maker's web address. Its captions come from the text
-// table; the values it shows are the product's own.
+// code, the maker's web address, and the folder where the data live. Its
+// captions come from the text table; the values it shows are the product's own.
 #include <QDialog>
 #include <QPixmap>
 #include <QUrl>
@@ -30,6 +30,7 @@ public:
     QLabel* Label5; // "Document Code :"
     QLabel* Label12;
     Clickable_Label* LL_Web;
+    QLabel* L_Data_Dir; // text 1141 and the data folder (Data_Dir), whole in its hint
     QPushButton* Btn_OK;
 
     // Captions from the text table; the box widens for longer ones.
@@ -40,6 +41,7 @@ protected:
 
 private:
     void Open_Home_Page();
+    void Show_Data_Dir();
     void Fit_To_Texts();
 };
 

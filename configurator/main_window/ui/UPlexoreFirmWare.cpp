@@ -104,6 +104,9 @@ TFPlexoreFirmWare::TFPlexoreFirmWare(const QString& exe_dir, QWidget* parent) : 
     Update_Check = new Update_Link_Timer(Timer_Update, LL_Update, Maker_Web_Host(), this);
     Update_Check->Open = [this](const QString& link) { Open_Url(QUrl(link)); };
     Start_Up_Application_State(exe_dir);
+    // Said once, when the window is up; the program keeps running.
+    if (!Data_Dir_Writable)
+        QTimer::singleShot(0, this, [this] { Show_Message(QMessageBox::Warning, Unwritable_Data_Notice()); });
     Enable_Update_Timer();
     setWindowTitle(Main_Title);
     Set_Label_Text(L_SW_Code, SW_Code);
@@ -372,7 +375,9 @@ void TFPlexoreFirmWare::Change_Language()
 
 void TFPlexoreFirmWare::Save_Setting()
 {
-    const Result<> written = Write_Settings_File(Exe_Dir + QStringLiteral("/Plexor.xml"));
+    if (!Data_Dir_Writable)
+        return; // the user was told at start-up that nothing is saved
+    const Result<> written = Write_Settings_File(Settings_File_Path());
     if (!written.Is_Ok())
         Show_Message(QMessageBox::Critical, written.Error_Message());
 }

@@ -31,6 +31,7 @@ QList<int> Shown_Indices()
     add(400, 463), add(470, 472), add(492, 509), add(516, 524);
     add(1000, 1003), add(1006, 1006), add(1014, 1024), add(1032, 1037);
     add(1150, 1157), add(1160, 1165);
+    add(1140, 1141);
     return shown;
 }
 
@@ -65,10 +66,11 @@ TEST_P(Shipped_Translation, Sets_Every_Shown_Entry)
     Load_Default_Texts();
     const QStringList english = Texts;
     Load_Language_File(Shipped_Dir() + "/" + language + ".lng");
-    for (int index : {9, 11, 304, 305, 306, 317, 1161, 1162})
+    for (int index : {9, 11, 304, 305, 306, 317, 1141, 1161, 1162})
         EXPECT_EQ(Texts[index].endsWith(' '), english[index].endsWith(' ')) << index;
     for (int index : {518, 521})
         EXPECT_TRUE(Texts[index].contains("%s")) << index;
+    EXPECT_EQ(Texts[1140].count("%s"), 2);
     EXPECT_NE(Texts[300], english[300]);
 
     EXPECT_FALSE(Load_Flag_Picture({Shipped_Dir() + "/" + language + ".bmp"}).isNull());

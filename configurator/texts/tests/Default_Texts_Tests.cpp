@@ -25,8 +25,8 @@ TEST(Default_Texts, Unlisted_Indices_Hold_One_Blank)
     for (const QString& text : Texts)
         listed += text != QStringLiteral(" ");
     // 0-59, 100-110, 200-207, 300-321, 400-524, 1000-1037, 1100-1105,
-    // and our own 1150-1157 and 1160-1165
-    EXPECT_EQ(listed, 284);
+    // and our own 1140-1141, 1150-1157 and 1160-1165
+    EXPECT_EQ(listed, 286);
 }
 
 TEST(Default_Texts, Exact_Texts_With_Their_Blanks)

@@ -80,6 +80,7 @@ protected:
         Load_Default_Texts();
         SW_Code = SW_Code_Text;
         Exe_Dir = folder.path();
+        Data_Dir = Exe_Dir;
         Master_Dir = Exe_Dir + QStringLiteral("/MASTER");
         Projects_Dir = Exe_Dir + QStringLiteral("/PROJECTS");
         Project_Name = QStringLiteral("Plant A");

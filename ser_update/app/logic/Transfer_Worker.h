@@ -2,6 +2,8 @@
 // What the update sequence needs of the serial worker: open the port, run
 // one block-transfer job at a time, report progress and the job's end.
 // The program hands in the real worker; tests hand in a fake device.
+#include "Job_Start.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -17,11 +19,10 @@ public:
     // errno of a failed open (EACCES: the user may not use the device).
     virtual int open_errno() const = 0;
 
-    // Start a job; 1 started, -1 busy, -2 file error, -3 (write only) the
-    // file is larger than the section. `dim` of a write receives the
-    // file's size.
-    virtual int read_mem_prg(const QString& filename, uint8_t section, int32_t dim) = 0;
-    virtual int write_mem_prg(const QString& filename, uint8_t section, int32_t& dim) = 0;
+    // Start a job (Job_Started, or why not: Job_Busy, Job_File_Error,
+    // Job_Does_Not_Fit). `dim` of a write receives the file's size.
+    virtual Job_Start read_mem_prg(const QString& filename, uint8_t section, int32_t dim) = 0;
+    virtual Job_Start write_mem_prg(const QString& filename, uint8_t section, int32_t& dim) = 0;
 
     // 0 idle, 5 read job running, 6 write job running.
     virtual int stato() const = 0;

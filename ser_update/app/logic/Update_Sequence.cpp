@@ -218,10 +218,10 @@ bool Update_Sequence::Write_And_Verify(int& code, const QString& file, uint8_t s
         Show_Status();
         return false;
     }
-    const int started = Worker->write_mem_prg(file, section, dim);
-    if (started != 1) {
+    const Job_Start started = Worker->write_mem_prg(file, section, dim);
+    if (started != Job_Started) {
         Services.Print_Detail(
-            started == -3 ? QStringLiteral("%1: %2 is larger than section %3").arg(what, file).arg(section)
+            started == Job_Does_Not_Fit ? QStringLiteral("%1: %2 is larger than section %3").arg(what, file).arg(section)
                           : QStringLiteral("%1: write job refused (%2)").arg(what).arg(started));
         code = Stage_Error;
         Show_Status();
@@ -257,8 +257,8 @@ bool Update_Sequence::Read_Back_And_Compare(int& code, const QString& file, uint
         return false;
     }
     Pending_Read_Back = back.Value();
-    const int started = Worker->read_mem_prg(Pending_Read_Back, section, dim);
-    if (started != 1) {
+    const Job_Start started = Worker->read_mem_prg(Pending_Read_Back, section, dim);
+    if (started != Job_Started) {
         Services.Print_Detail(QStringLiteral("%1: read-back job refused (%2)").arg(what).arg(started));
         QFile::remove(std::exchange(Pending_Read_Back, QString()));
         code = Stage_Error;

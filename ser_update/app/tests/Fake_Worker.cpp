@@ -18,18 +18,18 @@ void Fake_Worker::Begin(int state, uint8_t section, int32_t bytes, bool fail)
     State = state;
 }
 
-int Fake_Worker::write_mem_prg(const QString& filename, uint8_t section, int32_t& dim)
+Job_Start Fake_Worker::write_mem_prg(const QString& filename, uint8_t section, int32_t& dim)
 {
     if (State != 0)
-        return -1;
-    if (Dev.Write_Result != 1)
-        return Dev.Write_Result;
+        return Job_Busy;
+    if (Dev.Write_Result != Job_Started)
+        return static_cast<Job_Start>(Dev.Write_Result);
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
-        return -2;
+        return Job_File_Error;
     const QByteArray data = file.readAll();
     if (data.size() > Section_Size[section])
-        return -3;
+        return Job_Does_Not_Fit;
     dim = int32_t(data.size());
     Dev.Jobs << QStringLiteral("write %1 %2").arg(section).arg(dim);
     if (!Dev.Fail_Writes && !Dev.Silent) {
@@ -40,18 +40,18 @@ int Fake_Worker::write_mem_prg(const QString& filename, uint8_t section, int32_t
             mem[Dev.Corrupt_Offset] = char(mem[Dev.Corrupt_Offset] ^ 0x01);
     }
     Begin(6, section, dim, Dev.Fail_Writes || Dev.Silent);
-    return 1;
+    return Job_Started;
 }
 
-int Fake_Worker::read_mem_prg(const QString& filename, uint8_t section, int32_t dim)
+Job_Start Fake_Worker::read_mem_prg(const QString& filename, uint8_t section, int32_t dim)
 {
     if (State != 0)
-        return -1;
-    if (Dev.Read_Result != 1)
-        return Dev.Read_Result;
+        return Job_Busy;
+    if (Dev.Read_Result != Job_Started)
+        return static_cast<Job_Start>(Dev.Read_Result);
     QFile file(filename);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -2;
+        return Job_File_Error;
     const int bytes = dim == 0 ? Section_Size[section] : dim;
     const int blocks = (bytes + 127) / 128;
     QByteArray data = Dev.Memory[section].left(blocks * 128);
@@ -59,7 +59,7 @@ int Fake_Worker::read_mem_prg(const QString& filename, uint8_t section, int32_t 
     file.write(Dev.Fail_Reads ? data.left(128) : data);
     Dev.Jobs << QStringLiteral("read %1 %2 %3").arg(section).arg(dim).arg(filename);
     Begin(5, section, bytes, Dev.Fail_Reads);
-    return 1;
+    return Job_Started;
 }
 
 int Fake_Worker::stato() const

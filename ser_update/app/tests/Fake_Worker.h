@@ -33,8 +33,8 @@ public:
     void Start(const QString& com_port) override;
     int res_connessione() const override { return Started ? Dev.Open_Result : 0; }
     int open_errno() const override { return Dev.Open_Errno; }
-    int read_mem_prg(const QString& filename, uint8_t section, int32_t dim) override;
-    int write_mem_prg(const QString& filename, uint8_t section, int32_t& dim) override;
+    Job_Start read_mem_prg(const QString& filename, uint8_t section, int32_t dim) override;
+    Job_Start write_mem_prg(const QString& filename, uint8_t section, int32_t& dim) override;
     int stato() const override;
     uint32_t indice_memoria() const override { return Index; }
     uint32_t indice_memoria_start() const override { return First; }

@@ -72,7 +72,7 @@ TEST(Update_Window, No_Write_Requested_Shows_The_Message_And_Ends)
         EXPECT_TRUE(form.End_Requested());
         EXPECT_EQ(run.Errors(), QStringList{"Error!!! No update must do into device."});
         EXPECT_EQ(run.Messages.Seen.size(), 1u);
-        EXPECT_EQ(form.Exit_Code(), Exit_Bad_Command_Line);
+        EXPECT_EQ(form.Exit_Code(), Exit_OK);
         EXPECT_EQ(run.Lines, QStringList{"Error!!! No update must do into device."});
         EXPECT_EQ(run.Device.Worker_Count, 0);
         EXPECT_FALSE(form.T_Avvio_Auto.isActive());

@@ -23,13 +23,13 @@ int Tarm_SER_Worker::open_errno() const
     return Ser->open_errno();
 }
 
-int Tarm_SER_Worker::read_mem_prg(const QString& filename, uint8_t section, int32_t dim)
+Job_Start Tarm_SER_Worker::read_mem_prg(const QString& filename, uint8_t section, int32_t dim)
 {
     Ser->filename = filename;
     return Ser->read_mem_prg(section, dim);
 }
 
-int Tarm_SER_Worker::write_mem_prg(const QString& filename, uint8_t section, int32_t& dim)
+Job_Start Tarm_SER_Worker::write_mem_prg(const QString& filename, uint8_t section, int32_t& dim)
 {
     Ser->filename = filename;
     return Ser->write_mem_prg(section, dim);

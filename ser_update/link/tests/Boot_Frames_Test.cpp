@@ -126,6 +126,8 @@ TEST(Boot_Frames, Data_Replies_Are_Judged_By_Digits_Checksum_And_Count)
     }
 }
 
+// Line ends in front are the late tail of the previous reply: the offsets
+// count from the first character after them, and only line ends are skipped.
 TEST(Boot_Frames, Acknowledge_Is_Judged_By_Offsets_3_To_6)
 {
     const struct
@@ -133,8 +135,10 @@ TEST(Boot_Frames, Acknowledge_Is_Judged_By_Offsets_3_To_6)
         const char* text;
         bool ok;
     } cases[] = {
-        {"xxxO.K.", true}, {"00 O.K.\r\n", true}, {"O.K.", false},    {"O.K.xxx", false},
-        {"xxxO.K", false}, {"xxxo.k.", false},    {"00 ERR.", false}, {"", false},
+        {"xxxO.K.", true},       {"00 O.K.\r\n", true},   {"O.K.", false},     {"O.K.xxx", false},
+        {"xxxO.K", false},       {"xxxo.k.", false},      {"00 ERR.", false},  {"", false},
+        {"\r\nACKO.K.", true},   {"\n\r\n00 O.K.", true}, {"\r\nO.K.", false}, {"\r\n\r\n", false},
+        {" \r\nACKO.K.", false}, {"\r\nACKO.K", false},
     };
     for (const auto& c : cases) {
         const std::string t = c.text;

@@ -18,10 +18,26 @@ using namespace Boot_Frames;
 
 namespace {
 
+// The verdict, or "failed: <message>" when the port itself failed.
+std::string Outcome(const Result<Reply_Verdict>& r)
+{
+    if (!r)
+        return "failed: " + r.Error_Message().toStdString();
+    switch (r.Value()) {
+    case Reply_Verdict::Good:
+        return "good";
+    case Reply_Verdict::Bad:
+        return "bad";
+    case Reply_Verdict::Missing:
+        return "missing";
+    }
+    return "?";
+}
+
 Link_Timing Short_Timing()
 {
     Link_Timing t;
-    t.ack_silence_ms = 200;
+    t.ack_silence_ms = 1000;
     t.data_reply_ms = 200;
     return t;
 }
@@ -36,7 +52,8 @@ protected:
         ASSERT_EQ(grantpt(master_), 0);
         ASSERT_EQ(unlockpt(master_), 0);
         path_ = ptsname(master_);
-        ASSERT_EQ(link_.init_SER(path_), 0) << link_.Last_Error();
+        const Result<> opened = link_.init_SER(path_);
+        ASSERT_TRUE(opened.Is_Ok()) << opened.Error_Message().toStdString();
     }
     void TearDown() override
     {
@@ -115,22 +132,22 @@ TEST(Serial_Port, A_Missing_Device_Reports_Its_Errno)
 TEST_F(Pty_Link, Requests_Purge_Leftovers_And_Replies_Are_Collected)
 {
     Device_Sends("late bytes of an earlier reply");
-    ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
+    ASSERT_TRUE(link_.send_command(0, 0x24000, Block_Size, Command_Read).Is_Ok());
     EXPECT_EQ(Device_Receives(Read_Request_Size), "00024000030080\r");
     Device_Sends(Reply_Of_Fill(0x3C));
-    ASSERT_EQ(link_.read_data(), Link_Result::Ok);
+    ASSERT_EQ(Outcome(link_.read_data()), "good");
     EXPECT_EQ(link_.buf_count, Block_Size);
     for (uint8_t b : link_.buf_rd)
         ASSERT_EQ(b, 0x3C);
 
     std::fill(std::begin(link_.buf_rd), std::end(link_.buf_rd), 0xA5);
     Device_Sends("stale");
-    ASSERT_EQ(link_.send_data(0, 0x04080, Block_Size, Command_Write), Link_Result::Ok);
+    ASSERT_TRUE(link_.send_data(0, 0x04080, Block_Size, Command_Write).Is_Ok());
     const std::string request = Device_Receives(Write_Request_Size);
     EXPECT_EQ(request.substr(0, 14), "00004080020080");
     EXPECT_EQ(request.substr(14, 4), "A5A5");
     Device_Sends("00 O.K.");
-    EXPECT_EQ(link_.wait_ok(), Link_Result::Ok);
+    EXPECT_EQ(Outcome(link_.wait_ok()), "good");
 }
 
 TEST_F(Pty_Link, Acknowledges_Are_Judged_At_Offsets_3_To_6)
@@ -138,55 +155,87 @@ TEST_F(Pty_Link, Acknowledges_Are_Judged_At_Offsets_3_To_6)
     const struct
     {
         const char* reply;
-        Link_Result result;
+        const char* verdict;
     } cases[] = {
-        {"xxxO.K.", Link_Result::Ok},     {"00 O.K.\r\n", Link_Result::Ok}, {"O.K.", Link_Result::Failed},
-        {"00 ERR.", Link_Result::Failed}, {"", Link_Result::Failed}, // silence
+        {"xxxO.K.", "good"},     {"00 O.K.\r\n", "good"},
+        {"\r\nACKO.K.", "good"}, // the line end of the previous acknowledge came late
+        {"O.K.", "bad"},         {"00 ERR.", "bad"},
+        {"", "missing"}, // silence: a late acknowledge may still come
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(link_.send_data(0, 0x24000, Block_Size, Command_Write), Link_Result::Ok);
+        ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
         Device_Receives(Write_Request_Size);
         if (*c.reply)
             Device_Sends(c.reply);
-        EXPECT_EQ(link_.wait_ok(), c.result) << '"' << c.reply << '"';
+        EXPECT_EQ(Outcome(link_.wait_ok()), c.verdict) << '"' << c.reply << '"';
     }
+}
+
+// The late line end of the previous acknowledge may come well before this
+// one (while the request is still on its way): alone it is no reply, and
+// must not be judged as a bad one after 10 ms of quiet.
+TEST_F(Pty_Link, A_Line_End_Long_Before_The_Acknowledge_Is_Not_A_Reply)
+{
+    ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
+    Device_Receives(Write_Request_Size);
+    std::thread device([this] {
+        (void)!write(master_, "\r\n", 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        (void)!write(master_, "00 O.K.", 7);
+    });
+    EXPECT_EQ(Outcome(link_.wait_ok()), "good");
+    device.join();
 }
 
 TEST_F(Pty_Link, A_Reply_Of_257_Characters_Fails_And_Is_Discarded)
 {
-    ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
+    ASSERT_TRUE(link_.send_command(0, 0x24000, Block_Size, Command_Read).Is_Ok());
     Device_Sends(Reply_Of_Fill(0x00).substr(1));
-    EXPECT_EQ(link_.read_data(), Link_Result::Failed);
+    EXPECT_EQ(Outcome(link_.read_data()), "missing");
     EXPECT_EQ(Waiting(), 0u);
 }
 
 // Stray bytes before an all-zero block: the first 258 characters decode to
 // 127 bytes whose XOR matches. Taking them would shift the read-back file.
-TEST_F(Pty_Link, A_Reply_One_Byte_Short_Of_A_Block_Is_Refused)
+// Line ends in front are the late tail of an earlier reply: the reply is
+// complete only once its own 258 characters are in.
+TEST_F(Pty_Link, Bytes_In_Front_Of_A_Data_Reply_Never_Shorten_It)
 {
-    ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
     const std::string reply = Reply_Of_Fill(0x00);
-    Device_Sends("\r\n" + reply.substr(0, 256));
-    EXPECT_EQ(link_.read_data(), Link_Result::Failed);
-    EXPECT_EQ(link_.buf_count, 127);
+    const struct
+    {
+        const char* name;
+        std::string sent;
+        const char* verdict;
+        int count;
+    } cases[] = {
+        {"stray bytes, 258 characters", "~~" + reply.substr(0, 256), "bad", 127},
+        {"late line end, then the whole reply", "\r\n" + reply, "good", 128},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(link_.send_command(0, 0x24000, Block_Size, Command_Read).Is_Ok());
+        Device_Receives(Read_Request_Size);
+        Device_Sends(c.sent);
+        EXPECT_EQ(Outcome(link_.read_data()), c.verdict) << c.name;
+        EXPECT_EQ(link_.buf_count, c.count) << c.name;
+    }
 }
 
 TEST_F(Pty_Link, An_Adapter_That_Disappears_Is_Reported_As_Gone)
 {
-    ASSERT_EQ(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
+    ASSERT_TRUE(link_.send_command(0, 0x24000, Block_Size, Command_Read).Is_Ok());
     Device_Receives(Read_Request_Size);
     close(master_);
     master_ = -1;
-    EXPECT_EQ(link_.read_data(), Link_Result::Gone);
-    EXPECT_EQ(link_.wait_ok(), Link_Result::Gone);
-    EXPECT_NE(link_.send_command(0, 0x24000, Block_Size, Command_Read), Link_Result::Ok);
-    EXPECT_NE(link_.Last_Error().find("gone"), std::string::npos) << link_.Last_Error();
+    EXPECT_EQ(Outcome(link_.read_data()).rfind("failed: serial adapter gone", 0), 0u);
+    EXPECT_EQ(Outcome(link_.wait_ok()).rfind("failed: serial adapter gone", 0), 0u);
+    EXPECT_FALSE(link_.send_command(0, 0x24000, Block_Size, Command_Read).Is_Ok());
 }
 
 // Noise that never pauses would keep a quiet-line rule waiting for ever.
 TEST_F(Pty_Link, An_Acknowledge_That_Never_Goes_Quiet_Fails)
 {
-    ASSERT_EQ(link_.send_data(0, 0x24000, Block_Size, Command_Write), Link_Result::Ok);
+    ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
     Device_Receives(Write_Request_Size);
     std::atomic<bool> done{false};
     std::thread noise([&] {
@@ -195,7 +244,7 @@ TEST_F(Pty_Link, An_Acknowledge_That_Never_Goes_Quiet_Fails)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
-    EXPECT_EQ(link_.wait_ok(), Link_Result::Failed);
+    EXPECT_EQ(Outcome(link_.wait_ok()), "missing");
     done = true;
     noise.join();
 }

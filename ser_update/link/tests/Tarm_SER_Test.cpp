@@ -110,13 +110,22 @@ protected:
         return list;
     }
 
-    // A job that reports success left the device holding exactly the file.
+    // The blocks a job counted as written hold the file's bytes, whether the
+    // job succeeded (then it counted them all) or gave up part way.
     void Expect_Honest_Write(uint8_t section, const QByteArray& content)
     {
-        if (worker_->job_failed())
-            return;
-        EXPECT_EQ(sim_->Section(section).left(content.size()), content)
-            << "success reported with a wrong memory";
+        const int counted =
+            worker_->job_failed()
+                ? static_cast<int>(worker_->indice_memoria.load() - worker_->indice_memoria_start.load())
+                : static_cast<int>(content.size());
+        EXPECT_EQ(sim_->Section(section).left(counted), content.left(counted))
+            << (worker_->job_failed() ? "a block counted as written is not in the device"
+                                      : "success reported with a wrong memory");
+    }
+
+    int Counted_Bytes() const
+    {
+        return static_cast<int>(worker_->indice_memoria.load() - worker_->indice_memoria_start.load());
     }
 
     QTemporaryDir dir_;
@@ -222,38 +231,91 @@ TEST_F(Worker_Jobs, A_Dropped_Acknowledge_Resends_The_Same_Block)
     EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
     EXPECT_EQ(Requests('W'),
               (std::vector<uint32_t>{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
+    EXPECT_EQ(Requests('R'), (std::vector<uint32_t>{Section1 + 128}))
+        << "the block acknowledged only after a resend is read back";
     Expect_Honest_Write(1, content);
     EXPECT_EQ(sim_->Section(1).left(300), content);
 }
 
+// Each fault hits the second read (request 2) and the first write (request
+// 5). A late reply comes after the wait for it: the line must go quiet before
+// the request is repeated, or the late reply would pass for the next one.
+// A block acknowledged only after a resend is read back before the job ends.
 TEST_F(Worker_Jobs, Broken_Replies_Are_Asked_For_Again)
 {
+    using Blocks = std::vector<uint32_t>;
     struct Case
     {
         const char* name;
         std::vector<int> Device_Sim_Options::*fault;
+        Blocks writes;
+        Blocks verify_reads;
     };
-    const Case cases[] = {{"bad checksum", &Device_Sim_Options::bad_checksum},
-                          {"cut reply", &Device_Sim_Options::cut_reply},
-                          {"stray bytes", &Device_Sim_Options::stray}};
+    const Blocks resent = {Section1, Section1, Section1 + 128};
+    const Case cases[] = {
+        {"bad checksum", &Device_Sim_Options::bad_checksum, resent, {Section1}},
+        {"cut reply", &Device_Sim_Options::cut_reply, resent, {Section1}},
+        // CR LF before an acknowledge is a late line end, not a broken reply.
+        {"stray bytes", &Device_Sim_Options::stray, {Section1, Section1 + 128}, {}},
+        {"late reply", &Device_Sim_Options::late_reply, resent, {Section1}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Device_Sim_Options options;
         options.section1 = Random_Bytes(16384, 7);
-        options.*c.fault = {2, 5}; // the second read, then the second write
-        Start(options, Quick_Timing());
+        options.*c.fault = {2, 5};
+        // Late past both waits, and well within the quiet time that follows them.
+        options.late_ms = 1500;
+        Link_Timing timing = Quick_Timing();
+        timing.settle_quiet_ms = 2000;
+        Start(options, timing);
         ASSERT_EQ(Read(1, 384), 1);
         EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
         EXPECT_EQ(Read_File(dir_.filePath("readback.b79")), options.section1.left(384));
-        EXPECT_EQ(Requests('R'),
-                  (std::vector<uint32_t>{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
+        const Blocks reads = {Section1, Section1 + 128, Section1 + 128, Section1 + 256};
+        EXPECT_EQ(Requests('R'), reads);
 
         const QByteArray content = Random_Bytes(256, 8);
         int32_t dim = 0;
         ASSERT_EQ(Write(1, content, dim), 1);
         EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
-        EXPECT_EQ(Requests('W'), (std::vector<uint32_t>{Section1, Section1, Section1 + 128}));
+        EXPECT_EQ(Requests('W'), c.writes);
+        const Blocks all_reads = Requests('R');
+        EXPECT_EQ(Blocks(all_reads.begin() + 4, all_reads.end()), c.verify_reads);
         Expect_Honest_Write(1, content);
+        EXPECT_EQ(sim_->Section(1).left(256), content);
+        worker_.reset();
+        sim_.reset();
+    }
+}
+
+// A bootloader that ends its acknowledge with CR LF, the CR LF reaching the
+// updater a few milliseconds later: it then stands in front of the next
+// acknowledge, or, on a paced line, arrives alone while the next request is
+// still on its way. Each block must still be written once.
+TEST_F(Worker_Jobs, A_Line_End_Trailing_The_Acknowledge_Writes_Each_Block_Once)
+{
+    const struct
+    {
+        int tail_ms;
+        bool pace;
+    } cases[] = {{0, false}, {3, false}, {8, false}, {3, true}, {8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tail_ms << " ms" << (c.pace ? ", paced" : ""));
+        Device_Sim_Options options;
+        options.ack_tail_ms = c.tail_ms;
+        options.pace = c.pace;
+        Start(options, Quick_Timing());
+        const QByteArray content = Random_Bytes(16384, 14);
+        int32_t dim = 0;
+        ASSERT_EQ(Write(1, content, dim), 1);
+        EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
+        const std::vector<uint32_t> writes = Requests('W');
+        ASSERT_EQ(writes.size(), 128u) << "blocks were written more than once";
+        for (size_t i = 0; i < writes.size(); ++i)
+            ASSERT_EQ(writes[i], Section1 + 128 * i);
+        EXPECT_TRUE(Requests('R').empty());
+        EXPECT_EQ(sim_->Section(1), content);
         worker_.reset();
         sim_.reset();
     }
@@ -285,6 +347,7 @@ TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
     timing.ack_silence_ms = 300;
     timing.data_reply_ms = 100;
     timing.max_block_attempts = 4;
+    timing.settle_quiet_ms = 100;
     Start(options, timing);
     const QByteArray content = Random_Bytes(384, 9);
     int32_t dim = 0;
@@ -292,6 +355,7 @@ TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
     EXPECT_TRUE(worker_->job_failed());
     EXPECT_TRUE(worker_->job_error().contains("4 attempts")) << worker_->job_error().toStdString();
     EXPECT_EQ(Requests('W').size(), 5u) << "one good block, then four attempts at the second";
+    EXPECT_EQ(Counted_Bytes(), 128);
     Expect_Honest_Write(1, content);
 
     // A read job that gives up leaves no read-back file behind.
@@ -329,6 +393,7 @@ TEST_F(Worker_Jobs, An_Adapter_Closed_Mid_Job_Ends_It_At_Once)
     EXPECT_TRUE(worker_->job_failed());
     EXPECT_TRUE(worker_->job_error().contains("gone")) << worker_->job_error().toStdString();
     EXPECT_EQ(Requests('W').size(), 2u);
+    EXPECT_GE(Counted_Bytes(), 128);
     Expect_Honest_Write(1, content);
     // A later job fails as well instead of waiting on a dead line.
     ASSERT_EQ(Read(1, 128), 1);
@@ -374,4 +439,25 @@ TEST_F(Worker_Jobs, Destroying_The_Worker_Ends_A_Waiting_Job)
     const auto started = Clock::now();
     worker_.reset();
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+}
+
+// Every test above shortens the waits; these are the ones the updater runs with.
+TEST(Link_Timing, The_Updater_Runs_With_The_Product_Waits_And_Bounds)
+{
+    const Tarm_SER worker; // as the serial updater creates it
+    const Link_Timing& t = worker.Timing();
+    const struct
+    {
+        const char* name;
+        int value;
+        int expected;
+    } cases[] = {
+        {"acknowledge wait, ms", t.ack_silence_ms, 11000},
+        {"data reply wait, ms", t.data_reply_ms, 500},
+        {"attempts on one block", t.max_block_attempts, 20},
+        {"time without progress, ms", t.job_stall_ms, 60000},
+        {"quiet line before a repeat, ms", t.settle_quiet_ms, 1000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, c.expected) << c.name;
 }

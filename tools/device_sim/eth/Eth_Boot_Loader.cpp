@@ -1,8 +1,8 @@
 #include "Eth_Boot_Loader.h"
 
-#include "Lan_Protocol.h"
+#include "Write_File_Atomic.h"
 
-#include <QSaveFile>
+#include "Lan_Protocol.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -86,15 +86,9 @@ QByteArray Eth_Boot_Loader::Memory() const
     return memory_;
 }
 
-bool Eth_Boot_Loader::Dump_Memory(const QString& path, QString* error) const
+Result<> Eth_Boot_Loader::Dump_Memory(const QString& path) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = Memory();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return Write_File_Atomic(path, Memory());
 }
 
 void Eth_Boot_Loader::Serve()

@@ -1,6 +1,8 @@
 #pragma once
 // The simulated device's Ethernet boot loader: answers the LanFlash UDP
 // protocol from a flat memory, with faults that tests can switch on.
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -37,7 +39,7 @@ public:
     Eth_Faults faults;
 
     QByteArray Memory() const;
-    bool Dump_Memory(const QString& path, QString* error) const;
+    Result<> Dump_Memory(const QString& path) const; // written whole or not at all
     int Application_Starts() const { return app_starts_.load(); }
     int Boot_Entries() const { return boot_entries_.load(); }
     int Requests_Seen() const { return requests_.load(); }

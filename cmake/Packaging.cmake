@@ -1,0 +1,106 @@
+# Install rules and the Debian package.
+#
+# Layout of the installed form:
+#   /usr/lib/plexor/            the programs side by side, as in the portable
+#                               folder, with the marker Per_User_Data (data
+#                               per user, see common/core/Data_Folder.h) and
+#                               LANGUAGE, a link to the shipped language files
+#   /usr/share/plexor/LANGUAGE  the shipped language files and flags
+#   /usr/bin/                   links to the command-line and desktop programs
+#   /usr/share/applications, icons/hicolor, metainfo, man/man1
+#
+#   cmake --build build && (cd build && cpack -G DEB)
+# gives build/plexor_<version>_<arch>.deb.
+
+include(GNUInstallDirs)
+
+set(PLEXOR_LIB_DIR ${CMAKE_INSTALL_LIBDIR}/plexor)
+if(CMAKE_INSTALL_LIBDIR MATCHES "^lib/")
+  # Debian's multiarch lib/<triplet>: the programs are not libraries.
+  set(PLEXOR_LIB_DIR lib/plexor)
+endif()
+set(PLEXOR_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/plexor)
+set(PLEXOR_APP_ID example.corvane.Plexor)
+set(PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+
+set(PLEXOR_INSTALLED_PROGRAMS Plexor_ZoderaDavazi2VivazoDuvizArova Ser_48270_Update LanFlash plexor-image)
+set(PLEXOR_MAN_PAGES Plexor_ZoderaDavazi2VivazoDuvizArova Ser_48270_Update LanFlash plexor-image)
+if(TARGET plexor)
+  list(APPEND PLEXOR_INSTALLED_PROGRAMS plexor)
+  list(APPEND PLEXOR_MAN_PAGES plexor)
+endif()
+
+install(TARGETS ${PLEXOR_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${PLEXOR_LIB_DIR})
+install(FILES ${PACKAGING_DIR}/Per_User_Data DESTINATION ${PLEXOR_LIB_DIR})
+
+file(GLOB PLEXOR_SHIPPED_LANGUAGE_FILES
+  ${CMAKE_CURRENT_SOURCE_DIR}/configurator/texts/languages/*.lng
+  ${CMAKE_CURRENT_SOURCE_DIR}/configurator/texts/languages/*.bmp)
+install(FILES ${PLEXOR_SHIPPED_LANGUAGE_FILES} DESTINATION ${PLEXOR_SHARE_DIR}/LANGUAGE)
+
+# Relative links, made in the staging folder: LANGUAGE beside the programs,
+# and each program in /usr/bin.
+set(PLEXOR_LINKS "${PLEXOR_LIB_DIR}/LANGUAGE=../../${PLEXOR_SHARE_DIR}/LANGUAGE")
+foreach(program ${PLEXOR_INSTALLED_PROGRAMS})
+  list(APPEND PLEXOR_LINKS "${CMAKE_INSTALL_BINDIR}/${program}=../${PLEXOR_LIB_DIR}/${program}")
+endforeach()
+install(CODE "
+  set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  foreach(pair ${PLEXOR_LINKS})
+    string(REPLACE \"=\" \";\" pair \"\${pair}\")
+    list(GET pair 0 link)
+    list(GET pair 1 target)
+    file(MAKE_DIRECTORY \"\${root}/${CMAKE_INSTALL_BINDIR}\")
+    file(REMOVE \"\${root}/\${link}\")
+    file(CREATE_LINK \"\${target}\" \"\${root}/\${link}\" SYMBOLIC)
+    message(STATUS \"Link: \${root}/\${link} -> \${target}\")
+  endforeach()
+")
+
+install(FILES ${PACKAGING_DIR}/${PLEXOR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PACKAGING_DIR}/${PLEXOR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PACKAGING_DIR}/icons/${PLEXOR_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PACKAGING_DIR}/icons/${PLEXOR_APP_ID}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+
+# Man pages, compressed as Debian keeps them (-n: no time stamp, so the
+# same page gives the same bytes).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(PLEXOR_MAN_OUTPUTS)
+foreach(page ${PLEXOR_MAN_PAGES})
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.gz)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${PACKAGING_DIR}/man/${page}.1 > ${output}
+    DEPENDS ${PACKAGING_DIR}/man/${page}.1
+    COMMENT "Man page ${page}(1)")
+  list(APPEND PLEXOR_MAN_OUTPUTS ${output})
+endforeach()
+add_custom_target(plexor_man_pages ALL DEPENDS ${PLEXOR_MAN_OUTPUTS})
+install(FILES ${PLEXOR_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME plexor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Corvane)
+set(CPACK_PACKAGE_CONTACT "Corvane <support@corvane.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator and updaters of the ZE48270 Modbus gateway")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "The configurator of the ZE48270 Modbus master / multi-slave converter, with its serial updater "
+    "Ser_48270_Update, its Ethernet updater LanFlash and the command-line image builder plexor-image. "
+    "Data are kept per user in ~/.local/share/plexor.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PLEXOR_WEB_HOST})
+# The libraries the programs link (Qt 6, libcurl, the C++ runtime) are found
+# by dpkg-shlibdeps (package dpkg-dev); Qt's platform plugins are loaded at
+# run time, so they are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Qt's own texts (Yes, No, OK, Cancel) in the chosen language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

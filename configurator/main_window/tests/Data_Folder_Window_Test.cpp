@@ -1,0 +1,105 @@
+// The main window of an installed copy: its data live in the user's own
+// folder, the About box says where, and when no folder can be written the
+// user is told once at start-up and not again at exit.
+#include "Data_Folder.h"
+#include "UAbout.h"
+#include "UComon.h"
+#include "UPlexoreFirmWare.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Message
+{
+    QMessageBox::Icon icon;
+    QString text;
+};
+
+class Installed_Main_Window : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        Reset_Application_State();
+        saved_xdg = qgetenv("XDG_DATA_HOME");
+        ASSERT_TRUE(QDir(root.path()).mkpath("usr/lib/plexor/LANGUAGE"));
+        programs = root.filePath("usr/lib/plexor");
+        QFile marker(programs + "/" + Per_User_Marker_Name);
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qputenv("XDG_DATA_HOME", saved_xdg);
+        Reset_Application_State();
+    }
+    void Start(const QString& xdg_data_home)
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdg_data_home));
+        window = std::make_unique<TFPlexoreFirmWare>(programs);
+        about = new TFAbout(window.get());
+        window->Set_Dialogs(nullptr, nullptr, about, nullptr, nullptr, nullptr);
+        window->Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
+            messages.append({icon, text});
+        };
+        QApplication::processEvents(); // what the window says once it is up
+    }
+
+    QTemporaryDir root;
+    QByteArray saved_xdg;
+    QString programs;
+    std::unique_ptr<TFPlexoreFirmWare> window;
+    TFAbout* about = nullptr;
+    QList<Message> messages;
+};
+
+TEST_F(Installed_Main_Window, Keeps_Its_Data_In_The_Users_Folder_And_Says_Where)
+{
+    Start(root.filePath("home/.local/share"));
+    const QString user = root.filePath("home/.local/share/plexor");
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Data_Dir, user);
+
+    about->show();
+    // The path may lose its middle to stay clear of the OK button, never its ends.
+    const QString shown = about->L_Data_Dir->text();
+    EXPECT_TRUE(shown.startsWith("Data folder : " + user.left(4))) << qPrintable(shown);
+    EXPECT_TRUE(shown.endsWith("/plexor")) << qPrintable(shown);
+    EXPECT_LT(about->L_Data_Dir->geometry().right(), about->Btn_OK->geometry().left());
+    EXPECT_TRUE(about->rect().contains(about->L_Data_Dir->geometry()));
+    EXPECT_EQ(about->L_Data_Dir->toolTip(), user);
+    about->hide();
+
+    window->close();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(user + "/Plexor.xml"));
+    EXPECT_FALSE(QFileInfo::exists(programs + "/Plexor.xml"));
+}
+
+TEST_F(Installed_Main_Window, No_Writable_Folder_Is_Said_Once_And_Not_Again_At_Exit)
+{
+    QFile in_the_way(root.filePath("home"));
+    ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
+    Start(root.filePath("home/share"));
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(messages[0].text, "The folders " + programs + " and " + root.filePath("home/share/plexor")
+                                    + " cannot be written: settings and configurations are not saved.");
+    window->close();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(programs + "/Plexor.xml"));
+}
+
+} // namespace

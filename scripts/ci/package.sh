@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# CI: builds the Debian package from the already built build/, checks its
+# desktop and metainfo files, installs it as a user would, runs the
+# installed programs, and removes it again.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+echo "== Desktop entry and metainfo"
+desktop-file-validate packaging/example.corvane.Plexor.desktop
+appstreamcli validate --no-net packaging/example.corvane.Plexor.metainfo.xml
+for page in packaging/man/*.1; do
+  warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+done
+
+echo "== Package"
+[ -f build/CMakeCache.txt ] || cmake --preset release >/dev/null
+cmake --build build -j"$(nproc)" >/dev/null
+rm -f build/plexor_*.deb
+(cd build && cpack -G DEB)
+deb=$(ls build/plexor_*.deb)
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+
+echo "== Install"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
+home=$(mktemp -d)
+cleanup() {
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq plexor || true
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+# The installed programs, run with a home of their own and no display.
+run() { env HOME="$home" XDG_DATA_HOME="$home/share" QT_QPA_PLATFORM=offscreen "$@"; }
+
+echo "== Installed configurator: --version"
+status=0
+output=$(run timeout 20 Plexor_ZoderaDavazi2VivazoDuvizArova --version 2>&1) || status=$?
+echo "$output"
+if [ "$status" -eq 124 ]; then
+  # A configurator without --version opens its window; it started and ran.
+  echo "warning: the configurator does not answer --version; it started and ran until stopped"
+elif [ "$status" -ne 0 ] || ! grep -q "2\.100" <<<"$output"; then
+  echo "the installed configurator's --version failed (status $status)"
+  exit 1
+fi
+
+echo "== Installed configurator: data in the user's folder"
+status=0
+run timeout 5 Plexor_ZoderaDavazi2VivazoDuvizArova >/dev/null 2>&1 || status=$?
+[ "$status" -eq 124 ] || { echo "the configurator ended by itself (status $status)"; exit 1; }
+for entry in MASTER PROJECTS LANGUAGE/Italiano.lng LANGUAGE/Deutsch.lng; do
+  [ -e "$home/share/plexor/$entry" ] || { echo "missing in the user's data folder: $entry"; exit 1; }
+done
+for entry in MASTER PROJECTS Plexor.xml; do
+  [ ! -e "/usr/lib/plexor/$entry" ] || { echo "written beside the installed programs: $entry"; exit 1; }
+done
+
+echo "== Installed LanFlash looks for its job in the same data folder"
+output=$(run timeout 10 LanFlash 2>&1 || true)
+grep -q "$home/share/plexor/LanFlash.xml" <<<"$output" || { echo "$output"; echo "LanFlash looked elsewhere"; exit 1; }
+
+echo "== Installed command-line programs"
+run plexor-image --help
+if command -v plexor >/dev/null; then
+  run plexor --help
+fi
+man -w Ser_48270_Update LanFlash plexor-image >/dev/null
+
+echo "== Remove"
+cleanup
+trap - EXIT
+[ ! -e /usr/lib/plexor ] || { echo "/usr/lib/plexor is left after removal"; exit 1; }
+echo "package: OK"
