@@ -49,8 +49,8 @@ Result<QByteArray> Serial_Session::Read_Section(uint8_t section, int32_t bytes,
     if (!folder.isValid())
         return Fail(QStringLiteral("cannot create a temporary folder: %1").arg(folder.errorString()));
     const QString path = folder.filePath(QStringLiteral("section.b79"));
-    const int started = Worker->read_mem_prg(path, section, bytes);
-    if (started != 1)
+    const Job_Start started = Worker->read_mem_prg(path, section, bytes);
+    if (started != Job_Started)
         return Fail(QStringLiteral("the read of section %1 was refused (%2)").arg(section).arg(started));
     while (Worker->stato() != 0) {
         if (progress)

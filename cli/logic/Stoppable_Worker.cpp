@@ -27,14 +27,14 @@ int Stoppable_Worker::open_errno() const
     return Check_Stop() ? 0 : Inner->open_errno();
 }
 
-int Stoppable_Worker::read_mem_prg(const QString& filename, uint8_t section, int32_t dim)
+Job_Start Stoppable_Worker::read_mem_prg(const QString& filename, uint8_t section, int32_t dim)
 {
-    return Check_Stop() ? -1 : Inner->read_mem_prg(filename, section, dim);
+    return Check_Stop() ? Job_Busy : Inner->read_mem_prg(filename, section, dim);
 }
 
-int Stoppable_Worker::write_mem_prg(const QString& filename, uint8_t section, int32_t& dim)
+Job_Start Stoppable_Worker::write_mem_prg(const QString& filename, uint8_t section, int32_t& dim)
 {
-    return Check_Stop() ? -1 : Inner->write_mem_prg(filename, section, dim);
+    return Check_Stop() ? Job_Busy : Inner->write_mem_prg(filename, section, dim);
 }
 
 int Stoppable_Worker::stato() const

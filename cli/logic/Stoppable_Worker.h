@@ -15,8 +15,8 @@ public:
     void Start(const QString& com_port) override;
     int res_connessione() const override;
     int open_errno() const override;
-    int read_mem_prg(const QString& filename, uint8_t section, int32_t dim) override;
-    int write_mem_prg(const QString& filename, uint8_t section, int32_t& dim) override;
+    Job_Start read_mem_prg(const QString& filename, uint8_t section, int32_t dim) override;
+    Job_Start write_mem_prg(const QString& filename, uint8_t section, int32_t& dim) override;
     int stato() const override;
     uint32_t indice_memoria() const override;
     uint32_t indice_memoria_start() const override;
