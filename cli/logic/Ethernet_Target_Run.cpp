@@ -1,7 +1,7 @@
 // The one place that uses LanFlash's engine (the job file reader, the job
-// runner and the protocol client).
+// sequence and the protocol client).
 #include "Ethernet_Target_Run.h"
-#include "Job_Runner.h"
+#include "Job_Sequence.h"
 #include "LanFlash_Job.h"
 #include "LanFlash_Job_File.h"
 #include "Lan_Client.h"
@@ -30,16 +30,15 @@ Result<QByteArray> Read_Range(Lan_Client& client, uint32_t address, int length, 
 {
     QByteArray data;
     while (data.size() < length) {
-        Lan_Protocol::Packet request;
-        request.opcode = Lan_Protocol::Op_Read;
-        request.bank = bank;
-        request.address = address + uint32_t(data.size());
-        request.length = uint16_t(qMin(Lan_Protocol::Max_Block, length - int(data.size())));
-        Lan_Protocol::Packet reply;
-        QString error;
-        if (!client.Transact(request, &reply, &error))
-            return Fail(error);
-        data += reply.data;
+        const uint16_t block = uint16_t(qMin(Lan_Protocol::Max_Block, length - int(data.size())));
+        const Result<Lan_Protocol::Packet> reply =
+            client.Transact(Lan_Protocol::Read_Request(bank, address + uint32_t(data.size()), block));
+        if (!reply)
+            return Fail(reply.Error_Message());
+        const Result<QByteArray> bytes = Lan_Protocol::Decode_Read_Reply(reply.Value());
+        if (!bytes)
+            return Fail(bytes.Error_Message());
+        data += bytes.Value();
         if (progress)
             progress(int(qint64(data.size()) * 100 / length));
     }
@@ -107,10 +106,9 @@ Result<bool> Ethernet_Run::Same(Lan_Client& client, const QString& stage, uint32
 bool Ethernet_Run::Look_First(bool& firmware, bool& configuration)
 {
     Lan_Client client;
-    QString error;
-    if (!client.Open(In.Target.Address, In.Target.Boot_Port, &error)) {
+    if (const Result<> opened = client.Open(In.Target.Address, In.Target.Boot_Port); !opened) {
         Out.Exit = Exit_Port_Not_Opened;
-        Out.Error = error;
+        Out.Error = opened.Error_Message();
         return false;
     }
     Report(QStringLiteral("connect"), QStringLiteral("ok"));
@@ -199,26 +197,38 @@ void Ethernet_Run::Write(bool firmware, bool configuration)
         return ops[op].bank_type_text == QLatin1String("1") ? QStringLiteral("firmware")
                                                             : QStringLiteral("configuration");
     };
-    Job_Runner runner(job.Value());
     QStringList failures;
     bool wrote_something = false;
-    runner.on_progress = [&](int op, qint64 done, qint64 total) {
+    Job_Sequence* running = nullptr;
+    Job_Services services = Default_Job_Services();
+    services.Print_Line = [](const QString&) {};
+    services.Print_Error = [](const QString&) {};
+    // A stop request ends the job at its next wait on the network.
+    services.Pump = [this, &running] {
+        if (running && In.Stop && In.Stop->load())
+            running->Request_Stop();
+    };
+    Job_Sequence sequence(services);
+    running = &sequence;
+    QObject::connect(&sequence, &Job_Sequence::Progress_Changed, [&](int op, qint64 done, qint64 total) {
         wrote_something = true;
         const bool reading = In.Choice.Read_Back && done * 2 > total;
         Report(stage_of(op), reading ? QStringLiteral("reading") : QStringLiteral("writing"),
                total > 0 ? int(done * 100 / total) : 0);
-    };
-    runner.on_outcome = [&](int op, const Operation_Outcome& outcome) {
-        Report(stage_of(op), outcome.ok ? QStringLiteral("ok") : QStringLiteral("error"),
-               outcome.ok ? 100 : 0);
-        if (!outcome.ok)
-            failures << QStringLiteral("%1: %2").arg(Operation_Label(op, ops[op]), outcome.message);
-    };
+    });
+    QObject::connect(&sequence, &Job_Sequence::Operation_Ended, [&](int op, bool ok, const QString& message) {
+        Report(stage_of(op), ok ? QStringLiteral("ok") : QStringLiteral("error"), ok ? 100 : 0);
+        if (!ok)
+            failures << QStringLiteral("%1: %2").arg(Operation_Label(op, ops[op]), message);
+    });
     Report(stage_of(0), QStringLiteral("writing"));
-    const bool ok = runner.Run();
+    sequence.Run(job.Value());
     Out.Changed = wrote_something;
-    if (ok)
+    if (sequence.Job_End() == Job_Sequence::End::Done)
         return;
+    if (!sequence.Failure().isEmpty())
+        failures << sequence.Failure();
+    failures.removeDuplicates();
     Out.Exit = failures.join(QLatin1Char(' ')).contains(QLatin1String("read-back differs"))
                    ? Exit_Read_Back_Differs
                    : Exit_Stage_Error;
@@ -262,9 +272,8 @@ Target_Outcome Run_Ethernet_Target(const Ethernet_Run_Input& input, const Status
 Result<Ethernet_Configuration> Read_Ethernet_Configuration(const Update_Target& target)
 {
     Lan_Client client;
-    QString error;
-    if (!client.Open(target.Address, target.Boot_Port, &error))
-        return Fail(QStringLiteral("%1: %2").arg(target.Text, error));
+    if (const Result<> opened = client.Open(target.Address, target.Boot_Port); !opened)
+        return Fail(QStringLiteral("%1: %2").arg(target.Text, opened.Error_Message()));
     const Result<QByteArray> record = Read_Range(client, Record_Address, 2048, Data_Bank);
     if (!record)
         return Fail(

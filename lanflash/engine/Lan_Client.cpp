@@ -12,43 +12,46 @@
 
 using namespace Lan_Protocol;
 
-Lan_Client::Lan_Client(Lan_Client_Timing timing) : timing_(timing) {}
+namespace {
+
+QString Errno_Text()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+} // namespace
+
+Lan_Client::Lan_Client(Lan_Client_Timing timing) : Timing(timing) {}
 
 Lan_Client::~Lan_Client()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (Fd >= 0)
+        ::close(Fd);
 }
 
-bool Lan_Client::Open(const QString& ip_address, uint16_t port, QString* error)
+Result<> Lan_Client::Open(const QString& ip_address, uint16_t port)
 {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
-    if (inet_pton(AF_INET, ip_address.toLatin1().constData(), &to.sin_addr) != 1) {
-        *error = QStringLiteral("not an IPv4 address: \"%1\"").arg(ip_address);
-        return false;
-    }
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (inet_pton(AF_INET, ip_address.toLatin1().constData(), &to.sin_addr) != 1)
+        return Fail(QStringLiteral("not an IPv4 address: \"%1\"").arg(ip_address));
+    if (Fd >= 0)
+        ::close(Fd);
+    Fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     // Connecting a datagram socket keeps datagrams of other senders out.
-    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        *error = QString::fromLocal8Bit(strerror(errno));
-        return false;
-    }
-    return true;
+    if (Fd < 0 || ::connect(Fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+        return Fail(Errno_Text());
+    return {};
 }
 
-bool Lan_Client::Send_Only(Packet request, QString* error)
+Result<> Lan_Client::Send_Only(Packet request)
 {
-    request.sequence = next_sequence_++;
+    request.sequence = Next_Sequence++;
     const QByteArray bytes = Encode(request);
-    if (::send(fd_, bytes.constData(), size_t(bytes.size()), 0) < 0) {
-        *error = QString::fromLocal8Bit(strerror(errno));
-        return false;
-    }
-    return true;
+    if (::send(Fd, bytes.constData(), size_t(bytes.size()), 0) < 0)
+        return Fail(Errno_Text());
+    return {};
 }
 
 bool Lan_Client::Wait_For_Reply(const Packet& request, Packet* reply)
@@ -56,13 +59,15 @@ bool Lan_Client::Wait_For_Reply(const Packet& request, Packet* reply)
     QElapsedTimer clock;
     clock.start();
     char buf[2048];
-    while (clock.elapsed() < timing_.reply_timeout_ms) {
-        pollfd pfd{fd_, POLLIN, 0};
-        const int left = int(timing_.reply_timeout_ms - clock.elapsed());
+    while (clock.elapsed() < Timing.Reply_Timeout_Ms && !Stopping()) {
+        if (Pump)
+            Pump();
+        pollfd pfd{Fd, POLLIN, 0};
+        const int left = int(Timing.Reply_Timeout_Ms - clock.elapsed());
         if (::poll(&pfd, 1, qBound(0, left, 10)) > 0) {
             // A refused datagram (nobody listens yet) shows up as an error
             // here; it counts like a lost packet.
-            const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            const ssize_t n = ::recv(Fd, buf, sizeof buf, 0);
             if (n > 0) {
                 const auto packet = Decode(QByteArray(buf, int(n)));
                 if (packet && Is_Reply_To(*packet, request)) {
@@ -71,47 +76,22 @@ bool Lan_Client::Wait_For_Reply(const Packet& request, Packet* reply)
                 }
             }
         }
-        if (pump)
-            pump();
     }
     return false;
 }
 
-bool Lan_Client::Transact(Packet request, Packet* reply, QString* error)
+Result<Packet> Lan_Client::Transact(Packet request)
 {
-    request.sequence = next_sequence_++;
+    request.sequence = Next_Sequence++;
     const QByteArray bytes = Encode(request);
-    for (int send = 0; send < timing_.max_sends; ++send) {
-        if (::send(fd_, bytes.constData(), size_t(bytes.size()), 0) < 0 && errno != ECONNREFUSED) {
-            *error = QString::fromLocal8Bit(strerror(errno));
-            return false;
-        }
-        if (Wait_For_Reply(request, reply)) {
-            if (reply->status != Status_Ok) {
-                *error = QStringLiteral("the device refused the request at 0x%1: %2")
-                             .arg(request.address, 5, 16, QLatin1Char('0'))
-                             .arg(Status_Text(reply->status));
-                return false;
-            }
-            return true;
-        }
+    for (int send = 0; send < Timing.Max_Sends && !Stopping(); ++send) {
+        if (::send(Fd, bytes.constData(), size_t(bytes.size()), 0) < 0 && errno != ECONNREFUSED)
+            return Fail(Errno_Text());
+        Packet reply;
+        if (Wait_For_Reply(request, &reply))
+            return reply;
     }
-    *error = QStringLiteral("no answer from the device after %1 attempts").arg(timing_.max_sends);
-    return false;
-}
-
-QString Status_Text(uint8_t status)
-{
-    switch (status) {
-    case Status_Ok:
-        return QStringLiteral("OK");
-    case Status_Bad_Address:
-        return QStringLiteral("address outside the device memory");
-    case Status_Bad_Opcode:
-        return QStringLiteral("unknown request");
-    case Status_Bad_Length:
-        return QStringLiteral("bad length");
-    default:
-        return QStringLiteral("status %1").arg(status);
-    }
+    if (Stopping())
+        return Fail(Stopped_Message);
+    return Fail(QStringLiteral("no answer from the device after %1 attempts").arg(Timing.Max_Sends));
 }

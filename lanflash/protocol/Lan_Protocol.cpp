@@ -1,5 +1,7 @@
 #include "Lan_Protocol.h"
 
+#include "Little_Endian.h"
+
 #include <array>
 
 namespace Lan_Protocol {
@@ -18,31 +20,6 @@ const std::array<uint32_t, 256>& Crc_Table()
         return t;
     }();
     return table;
-}
-
-void Put_U16(QByteArray& out, uint16_t v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char(v >> 8));
-}
-
-void Put_U32(QByteArray& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out.append(char((v >> (8 * i)) & 0xFF));
-}
-
-uint32_t Get_U32(const QByteArray& in, int at)
-{
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | uint8_t(in[at + i]);
-    return v;
-}
-
-uint16_t Get_U16(const QByteArray& in, int at)
-{
-    return uint16_t(uint8_t(in[at]) | (uint8_t(in[at + 1]) << 8));
 }
 
 // Requests other than WRITE, and replies other than READ's, carry no data
@@ -70,13 +47,13 @@ QByteArray Encode(const Packet& packet)
     out.append('F');
     out.append(char(Version));
     out.append(char(packet.opcode));
-    Put_U16(out, packet.sequence);
+    Append_LE16(out, packet.sequence);
     out.append(char(packet.status));
     out.append(char(packet.bank));
-    Put_U32(out, packet.address);
-    Put_U16(out, packet.length);
+    Append_LE32(out, packet.address);
+    Append_LE16(out, packet.length);
     out.append(packet.data);
-    Put_U32(out, Crc32(out.constData(), out.size()));
+    Append_LE32(out, Crc32(out.constData(), int(out.size())));
     return out;
 }
 
@@ -87,16 +64,16 @@ std::optional<Packet> Decode(const QByteArray& datagram)
     if (datagram[0] != 'L' || datagram[1] != 'F' || uint8_t(datagram[2]) != Version)
         return std::nullopt;
     const int body = datagram.size() - Crc_Size;
-    if (Crc32(datagram.constData(), body) != Get_U32(datagram, body))
+    if (Crc32(datagram.constData(), body) != Get_LE32(datagram.constData() + body))
         return std::nullopt;
 
     Packet p;
     p.opcode = uint8_t(datagram[3]);
-    p.sequence = Get_U16(datagram, 4);
+    p.sequence = Get_LE16(datagram.constData() + 4);
     p.status = uint8_t(datagram[6]);
     p.bank = uint8_t(datagram[7]);
-    p.address = Get_U32(datagram, 8);
-    p.length = Get_U16(datagram, 12);
+    p.address = Get_LE32(datagram.constData() + 8);
+    p.length = Get_LE16(datagram.constData() + 12);
     p.data = datagram.mid(Header_Size, body - Header_Size);
     if (p.opcode == (Op_Info | Reply_Flag)) {
         if (p.data.size() != 4)
@@ -117,6 +94,95 @@ bool Is_Reply_To(const Packet& reply, const Packet& request)
 {
     return reply.opcode == (request.opcode | Reply_Flag) && reply.sequence == request.sequence
            && reply.address == request.address && reply.length == request.length;
+}
+
+Packet Info_Request()
+{
+    return Command_Request(Op_Info);
+}
+
+Packet Write_Request(uint8_t bank, uint32_t address, const QByteArray& block)
+{
+    Packet p;
+    p.opcode = Op_Write;
+    p.bank = bank;
+    p.address = address;
+    p.length = uint16_t(block.size());
+    p.data = block;
+    return p;
+}
+
+Packet Read_Request(uint8_t bank, uint32_t address, uint16_t length)
+{
+    Packet p;
+    p.opcode = Op_Read;
+    p.bank = bank;
+    p.address = address;
+    p.length = length;
+    return p;
+}
+
+Packet Erase_Request(uint32_t address, uint16_t length)
+{
+    Packet p;
+    p.opcode = Op_Erase;
+    p.address = address;
+    p.length = length;
+    return p;
+}
+
+Packet Command_Request(Opcode opcode)
+{
+    Packet p;
+    p.opcode = opcode;
+    return p;
+}
+
+Result<> Decode_Acknowledge(const Packet& reply)
+{
+    if (reply.status != Status_Ok)
+        return Fail(QStringLiteral("the device refused the request at 0x%1: %2")
+                        .arg(reply.address, 5, 16, QLatin1Char('0'))
+                        .arg(Status_Text(reply.status)));
+    return {};
+}
+
+Result<uint32_t> Decode_Info_Reply(const Packet& reply)
+{
+    if (Result<> ack = Decode_Acknowledge(reply); !ack)
+        return Fail(ack.Error_Message());
+    if (reply.data.size() != 4)
+        return Fail(
+            QStringLiteral("the device's INFO reply carries %1 bytes instead of 4").arg(reply.data.size()));
+    return Get_LE32(reply.data.constData());
+}
+
+Result<QByteArray> Decode_Read_Reply(const Packet& reply)
+{
+    if (Result<> ack = Decode_Acknowledge(reply); !ack)
+        return Fail(ack.Error_Message());
+    if (reply.data.size() != reply.length)
+        return Fail(QStringLiteral("the device's READ reply at 0x%1 carries %2 bytes instead of %3")
+                        .arg(reply.address, 5, 16, QLatin1Char('0'))
+                        .arg(reply.data.size())
+                        .arg(reply.length));
+    return reply.data;
+}
+
+QString Status_Text(uint8_t status)
+{
+    switch (status) {
+    case Status_Ok:
+        return QStringLiteral("OK");
+    case Status_Bad_Address:
+        return QStringLiteral("address outside the device memory");
+    case Status_Bad_Opcode:
+        return QStringLiteral("unknown request");
+    case Status_Bad_Length:
+        return QStringLiteral("bad length");
+    default:
+        return QStringLiteral("status %1").arg(status);
+    }
 }
 
 } // namespace Lan_Protocol

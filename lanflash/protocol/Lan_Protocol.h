@@ -1,7 +1,11 @@
 #pragma once
 // Packets of the UDP boot-loader protocol spoken by LanFlash and by the
-// simulated device: building them and checking what arrives.
+// simulated device: building them, checking what arrives, and what each
+// reply says.
+#include "Result.h"
+
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -55,5 +59,21 @@ std::optional<Packet> Decode(const QByteArray& datagram);
 // True when reply answers request: opcode + 0x80, same sequence, address
 // and length.
 bool Is_Reply_To(const Packet& reply, const Packet& request);
+
+// The client's requests (sequence 0: the client numbers them as it sends).
+Packet Info_Request();
+Packet Write_Request(uint8_t bank, uint32_t address, const QByteArray& block);
+Packet Read_Request(uint8_t bank, uint32_t address, uint16_t length);
+Packet Erase_Request(uint32_t address, uint16_t length);
+// GO_TO_APP to the boot loader, GO_TO_BOOT to the application.
+Packet Command_Request(Opcode opcode);
+
+// What a reply that answers its request says. A status other than OK is a
+// failure that names the block's address and the status.
+Result<uint32_t> Decode_Info_Reply(const Packet& reply);   // the size of the device memory
+Result<QByteArray> Decode_Read_Reply(const Packet& reply); // the bytes read
+Result<> Decode_Acknowledge(const Packet& reply);          // WRITE, ERASE, GO_TO_APP
+
+QString Status_Text(uint8_t status);
 
 } // namespace Lan_Protocol

@@ -69,7 +69,7 @@ for entry in MASTER PROJECTS Plexor.xml; do
 done
 
 echo "== Installed LanFlash looks for its job in the same data folder"
-output=$(run timeout 10 LanFlash 2>&1 || true)
+output=$(run timeout 10 LanFlash --close-after-failure-ms 0 2>&1 || true)
 grep -q "$home/share/plexor/LanFlash.xml" <<<"$output" || { echo "$output"; echo "LanFlash looked elsewhere"; exit 1; }
 
 echo "== Installed command-line programs"

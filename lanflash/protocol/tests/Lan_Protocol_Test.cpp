@@ -106,3 +106,66 @@ TEST(Lan_Protocol, Reply_Must_Match_Opcode_Sequence_Address_And_Length)
     EXPECT_FALSE(Is_Reply_To(other_block, request));
     EXPECT_FALSE(Is_Reply_To(echo, request));
 }
+
+TEST(Lan_Protocol, Every_Reply_Is_Decoded_With_Its_Status)
+{
+    const auto reply_to = [](Packet request, uint8_t status, const QByteArray& data) {
+        request.opcode = uint8_t(request.opcode | Reply_Flag);
+        request.status = status;
+        request.data = data;
+        return request;
+    };
+    const Packet write = Write_Request(1, 0x8FFFE, QByteArray(4, 'x'));
+    const Packet read = Read_Request(2, 0x7000, 3);
+    const auto show = [](const auto& result, auto value_text) {
+        return result.Is_Ok() ? value_text(result.Value())
+                              : QStringLiteral("fail: ") + result.Error_Message();
+    };
+    const auto hex = [](uint32_t v) { return QString::number(v, 16); };
+    const auto bytes = [](const QByteArray& b) { return QString::fromLatin1(b); };
+    const auto ack = [](const Result<>& r) {
+        return r.Is_Ok() ? QStringLiteral("ok") : QStringLiteral("fail: ") + r.Error_Message();
+    };
+    const QString refused = QStringLiteral("fail: the device refused the request at 0x8fffe: ");
+    struct Case
+    {
+        const char* name;
+        QString outcome;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"memory size from INFO, little-endian",
+         show(Decode_Info_Reply(reply_to(Info_Request(), Status_Ok, QByteArray::fromHex("00000900"))), hex),
+         QStringLiteral("90000")},
+        {"INFO with three bytes",
+         show(Decode_Info_Reply(reply_to(Info_Request(), Status_Ok, QByteArray::fromHex("000009"))), hex),
+         QStringLiteral("fail: the device's INFO reply carries 3 bytes instead of 4")},
+        {"READ data", show(Decode_Read_Reply(reply_to(read, Status_Ok, "abc")), bytes),
+         QStringLiteral("abc")},
+        {"READ shorter than asked", show(Decode_Read_Reply(reply_to(read, Status_Ok, "ab")), bytes),
+         QStringLiteral("fail: the device's READ reply at 0x07000 carries 2 bytes instead of 3")},
+        {"WRITE acknowledged", ack(Decode_Acknowledge(reply_to(write, Status_Ok, {}))), QStringLiteral("ok")},
+        {"WRITE refused", ack(Decode_Acknowledge(reply_to(write, Status_Bad_Address, {}))),
+         refused + QStringLiteral("address outside the device memory")},
+        {"WRITE too long", ack(Decode_Acknowledge(reply_to(write, Status_Bad_Length, {}))),
+         refused + QStringLiteral("bad length")},
+        {"status of no known meaning", ack(Decode_Acknowledge(reply_to(write, 9, {}))),
+         refused + QStringLiteral("status 9")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.outcome, c.expected) << c.name;
+}
+
+// Each request the client builds is a datagram the device accepts as built
+// (a request with data where none belongs would be dropped).
+TEST(Lan_Protocol, Built_Requests_Pass_The_Device_Checks)
+{
+    for (const Packet& p : {Write_Request(2, 0x07000, QByteArray(512, 'k')), Read_Request(1, 0x8000, 100),
+                            Erase_Request(0x7000, 512), Info_Request(), Command_Request(Op_Go_To_App)}) {
+        const auto back = Decode(Encode(p));
+        ASSERT_TRUE(back.has_value()) << int(p.opcode);
+        EXPECT_EQ(back->length, p.length) << int(p.opcode);
+        EXPECT_EQ(back->address, p.address) << int(p.opcode);
+        EXPECT_EQ(back->data, p.data) << int(p.opcode);
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The sequence of a LanFlash job: reads the job file, carries out its
+// operations against the device in document order, stopping at the first
+// that fails, and reports by signals. It runs on the GUI thread and pumps
+// events while it waits on the network, so a window can follow it, but it
+// needs no window.
+#include "LanFlash_Job_File.h"
+#include "Lan_Client.h"
+#include "Operation_Plan.h"
+#include "Result.h"
+#include "Throttled_Pump.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+struct Job_Services
+{
+    Lan_Client_Timing Timing;
+    // Pause after asking the application to enter the boot loader.
+    int Boot_Pause_Ms = 500;
+    // Called while waiting (keeps a window alive), at most once per
+    // Pump_Interval_Ms during requests.
+    std::function<void()> Pump;
+    int Pump_Interval_Ms = Throttled_Pump::Default_Interval_Ms;
+    // One line of standard output: the job, each outcome, the end.
+    std::function<void(const QString& line)> Print_Line;
+    // The last line of standard error when the job did not succeed.
+    std::function<void(const QString& line)> Print_Error;
+};
+
+// The defaults: stdout and stderr flushed line by line, every pending event
+// processed while waiting.
+Job_Services Default_Job_Services();
+
+class Job_Sequence : public QObject
+{
+    Q_OBJECT
+public:
+    enum class End
+    {
+        Running, // not ended yet
+        Done,    // every operation succeeded (an empty job succeeds)
+        Failed,  // the job could not be read, or an operation failed
+        Stopped  // a stop was requested before the job ended
+    };
+    Q_ENUM(End)
+
+    explicit Job_Sequence(Job_Services services = Default_Job_Services(), QObject* parent = nullptr);
+
+    // Reads the job file, then runs it; returns when the job has ended.
+    void Run_File(const QString& job_path);
+    // Runs the operations of job; returns when the job has ended.
+    void Run(const LanFlash_Job& job);
+    // Ends a running job at its next wait; it then ends as stopped.
+    void Request_Stop();
+
+    End Job_End() const { return Ended; }
+    // What failed, in one line; empty unless the job failed or stopped.
+    const QString& Failure() const { return Failure_Text; }
+
+signals:
+    void Job_Loaded(const QString& title, const QStringList& operation_labels);
+    void Operation_Started(int operation);
+    // Bytes of the running operation: written, then read back.
+    void Progress_Changed(int operation, qint64 done, qint64 total);
+    void Operation_Ended(int operation, bool ok, const QString& message);
+    void Finished(Job_Sequence::End end, const QString& failure);
+
+private:
+    struct Step_Context; // the running operation: its index, plan, file and progress
+
+    Result<QString> Run_Operation(const LanFlash_Job& job, int index);
+    Result<Step_Context> Prepare_Operation(const LanFlash_Job& job, int index) const;
+    Result<> Carry_Out(const Step_Context& step);
+    Result<QByteArray> Read_Operation_File(const QString& file_name) const;
+    Result<> Enter_Boot_Loader(const Operation_Plan& plan);
+    Result<> Start_Application();
+    Result<> Check_Fits_Memory(const Step_Context& step);
+    Result<> Erase_Range(const Step_Context& step);
+    // progress_base < 0: blocks that count for no progress.
+    Result<> Write_Range(const Step_Context& step, uint32_t address, const QByteArray& data,
+                         qint64 progress_base);
+    Result<> Verify_Range(const Step_Context& step, uint32_t address, const QByteArray& data,
+                          qint64 progress_base);
+    Result<> Write_Code_Checksum(const Step_Context& step);
+    Result<> Write_Internal_Data(const Step_Context& step);
+    void Pause(int ms);
+    void Report_Outcome(int index, const QString& label, bool ok, const QString& message);
+    void Finish(End end, const QString& failure);
+
+    Job_Services Services;
+    Lan_Client Client;
+    bool Stop = false;
+    End Ended = End::Running;
+    QString Failure_Text;
+};
