@@ -8,7 +8,7 @@ endfunction()
 # One test executable per folder, registered with CTest.
 #   plexor_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # The tests run on the offscreen platform and learn where the portable
-# folder and their own data folder are from the environment.
+# folder is from the environment.
 function(plexor_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -19,5 +19,5 @@ function(plexor_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLEXOR_PORTABLE_DIR=${PORTABLE_DIR};PLEXOR_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PLEXOR_PORTABLE_DIR=${PORTABLE_DIR}")
 endfunction()

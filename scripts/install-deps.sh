@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
+  qt6-base-private-dev  # the update dialog's wait test queues clicks as the window system does
   libgtest-dev
   libcurl4-openssl-dev
   fonts-dejavu-core

@@ -1,6 +1,8 @@
 // The configurator: the main window first (its start-up fills the folders,
 // the settings and the text table), then the dialogs, which read them
-// while they are created; all live until the program ends.
+// while they are created; all live until the program ends. --help and
+// --version are answered before any of it.
+#include "Configurator_Command_Line.h"
 #include "Qt_Translations.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -13,8 +15,18 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const auto answer = Answer_Command_Line(arguments)) {
+        std::fputs(answer->Text.toLocal8Bit().constData(), stdout);
+        return answer->Exit_Status;
+    }
+
     QApplication application(argc, argv);
 
     TFPlexoreFirmWare FPlexoreFirmWare(QCoreApplication::applicationDirPath());

@@ -1,7 +1,10 @@
 #pragma once
 // Starts another program of the system (the serial updater, the Ethernet
-// updater) and waits for it on the calling thread without processing any
-// window messages, for at most a time limit.
+// updater), waits for its end for at most a time limit, and says how it
+// ended: its exit status, the signal that stopped it, or that it was still
+// running, with the last line it printed.
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,26 +12,44 @@
 // How long the configurator waits for a started program.
 constexpr int Start_Program_Wait_Limit_Ms = 150000;
 
-// Receives the error text of a program that could not be started; the
-// window layer shows it in an error box.
-using Start_Program_Reporter = std::function<void(const QString& message)>;
-
-// What became of the program. The configurator does not act on it (a
-// started updater reports its own outcome); logs and tests read it.
-enum class Start_Program_Outcome
+enum class Program_End_Kind
 {
-    Ended,
-    Still_Running,
-    Failed_To_Start
+    Exited,       // ended by itself with an exit status
+    Crashed,      // stopped by a signal
+    Still_Running // the wait ended first; the program runs on by itself
 };
 
+struct Program_End
+{
+    Program_End_Kind How = Program_End_Kind::Exited;
+    // The exit status when Exited; -1 when the status could not be learnt.
+    int Exit_Status = 0;
+    // The signal when Crashed.
+    int Signal = 0;
+    // How long the program was waited for.
+    int Waited_Ms = 0;
+    // What the program reported last: its last "error: ..." line (standard
+    // error first, without the prefix); else its last non-empty line on
+    // standard output, which our updaters keep for their own words; else
+    // its last one on standard error, where the toolkit's diagnostics go too.
+    QString Last_Line;
+
+    bool Succeeded() const { return How == Program_End_Kind::Exited && Exit_Status == 0; }
+};
+
+// Runs the wait; the window layer hands in one that keeps the windows
+// painted meanwhile. By default the wait runs on the calling thread.
+using Start_Program_Waiter = std::function<void(const std::function<void()>& wait)>;
+
 // Starts NomeSW with the given argument list (never through a shell) and
-// waits until it ends or wait_limit_ms have passed. A program that is still
-// running then is left running on its own: it is not a child that dies with
-// the configurator. A program that cannot be started is reported through
-// report_error. tipo 0 asks for the program's window to be shown normally;
-// other values cannot hide another program's windows on a Linux desktop
-// and are accepted for the same call sites.
-Start_Program_Outcome Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo,
-                                    const Start_Program_Reporter& report_error,
-                                    int wait_limit_ms = Start_Program_Wait_Limit_Ms);
+// waits until it ends or wait_limit_ms have passed. A program still running
+// then is left running: the configurator no longer waits for it, and does
+// not stop it when it ends itself. What the program prints is passed on to
+// the configurator's own standard output and error once it has ended.
+// A program that cannot be started is a failure with the system's reason.
+// tipo 0 asks for the program's window to be shown normally; other values
+// cannot hide another program's windows on a Linux desktop and are
+// accepted for the same call sites.
+Result<Program_End> Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo,
+                                  int wait_limit_ms = Start_Program_Wait_Limit_Ms,
+                                  const Start_Program_Waiter& waiter = {});

@@ -9,7 +9,6 @@
 #include "Version_Check.h"
 #include "Version_Update_Timer.h"
 
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QShowEvent>
 
@@ -26,13 +25,6 @@ struct Slot_Place
 constexpr Slot_Place Slot_Places[Langs_Per_Page] = {{24, 40, 80, 56},    {26, 94, 80, 110},
                                                     {24, 148, 80, 164},  {254, 40, 310, 56},
                                                     {254, 94, 310, 110}, {254, 148, 310, 164}};
-
-bool Ask_With_Message_Box(QWidget* parent, const QString& question)
-{
-    return QMessageBox::question(parent, parent->windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
-           == QMessageBox::Yes;
-}
 
 QCheckBox* Make_Check_Box(QWidget* page, const char* name, int x, int y)
 {
@@ -62,7 +54,8 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent)
     setFixedSize(Client_Width, Client_Height);
     Apply_Window_Look(this);
 
-    Ask_User = [this](const QString& question) { return Ask_With_Message_Box(this, question); };
+    Own_Messages = std::make_unique<Message_Box_Messages>(this);
+    Messages = Own_Messages.get();
     Web_Host = Maker_Web_Host();
     Version_Check = [query = Make_Version_Query(Web_Host)]() { return ::Check_Version(query); };
     Open = Open_Link;
@@ -270,7 +263,7 @@ void TFSoftOptions::LangClick(int slot)
     if (index < 0 || index >= SL_Languages.size())
         return;
     const QString chosen = Lang_Name(SL_Languages[index]);
-    if (!Ask_User || !Ask_User(Lang_Change_Question(Language_In_Use, chosen)))
+    if (!Messages->Ask_Yes_No(Lang_Change_Question(Language_In_Use, chosen), false))
         return;
     Language_In_Use = chosen;
 

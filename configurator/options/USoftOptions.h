@@ -2,6 +2,7 @@
 // The software options dialog: the language chosen from the language
 // files, internet access with the automatic version check (and a check
 // at once), and the two table options.
+#include "User_Messages.h"
 #include "Window_Look.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 
 class TFSoftOptions : public QDialog
 {
@@ -41,8 +43,8 @@ public:
     std::function<void()> On_Language_Changed;
     // The main window's update timer, switched by a confirmed dialog.
     QTimer* Timer_Update = nullptr;
-    // Asks a Yes/No question; true for Yes. Tests replace it.
-    std::function<bool(const QString& question)> Ask_User;
+    // Asks the user (the language change); tests hand in a recorder.
+    User_Messages* Messages;
     // The version check; by default the query to the maker's web host.
     std::function<bool()> Version_Check;
     // Opens a clicked link; tests replace it.
@@ -87,4 +89,6 @@ private:
     void Build_Settings_Page();
     void Build_Bottom_Band();
     void Show_Flag(int slot, const QString& language);
+
+    std::unique_ptr<User_Messages> Own_Messages;
 };

@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 
 namespace {
 constexpr int Client_Width = 331;
@@ -47,9 +46,8 @@ TFNew_Project::TFNew_Project(QWidget* parent) : QDialog(parent)
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(E_New_Proj, &QLineEdit::returnPressed, Btn_OK, &QPushButton::click);
 
-    Show_Error = [this](const QString& text) {
-        QMessageBox::critical(this, windowTitle(), text, QMessageBox::Ok);
-    };
+    Own_Messages = std::make_unique<Message_Box_Messages>(this);
+    Messages = Own_Messages.get();
 
     L_SW_Code->setText(SW_Code);
     L_SW_Code->adjustSize();
@@ -82,7 +80,7 @@ void TFNew_Project::Btn_OKClick()
     const QString name = E_New_Proj->text();
     const int refusal = Create_Configuration_Folder(Projects_Dir, name);
     if (refusal != Configuration_Created) {
-        Show_Error(Texts.value(refusal));
+        Messages->Error(Texts.value(refusal));
         return;
     }
     Project_Name = name;

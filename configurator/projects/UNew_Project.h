@@ -1,8 +1,10 @@
 #pragma once
 // The new configuration dialog: asks for a name, creates the configuration's
 // folder and opens it (Project_Name, Project_Dir, ParGen_File).
+#include "User_Messages.h"
+
 #include <QDialog>
-#include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -17,9 +19,9 @@ public:
     // Copies the captions and hints from Texts.
     void Set_Lang();
 
-    // Shows an error message (error icon, one OK button). Tests replace it
-    // so that a refusal never waits for a person.
-    std::function<void(const QString& Text)> Show_Error;
+    // Tells the user why a name is refused (error icon, one OK button).
+    // Tests hand in a recorder so that a refusal never waits for a person.
+    User_Messages* Messages;
 
     QLabel* L_SW_Code;
     QLabel* L_SW_Desc;
@@ -33,4 +35,6 @@ protected:
 
 private:
     void Btn_OKClick();
+
+    std::unique_ptr<User_Messages> Own_Messages;
 };

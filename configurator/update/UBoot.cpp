@@ -8,9 +8,12 @@
 #include "Split_IP_Address.h"
 #include "UComon.h"
 #include "ULanguage.h"
+#include "User_Messages.h"
 #include "Window_Look.h"
+#include "Window_Texts.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -31,15 +34,12 @@ constexpr int P_IP_Address_Height = 49;
 constexpr int P_Options_Height = 72;
 constexpr int IP_Edit_Width = 41;
 constexpr int IP_Edit_Gap = 14;
+constexpr int Status_Margin = 16;
+const QColor Status_Error_Colour(176, 0, 0);
 
 // Texts of the serial panel that belong to the window's layout, not to a language.
 const QString L_COM_Port_Text = QStringLiteral("Select the COM port for the Update");
 const QString Btn_COM_List_Hint = QStringLiteral("Update COM Ports List");
-
-QString Text(int index)
-{
-    return Texts.value(index);
-}
 
 QWidget* Make_Panel(QWidget* parent)
 {
@@ -53,12 +53,6 @@ QLabel* Make_Label(QWidget* parent, int left, int top)
     auto* label = Make_Grey_Label(parent, false);
     label->move(left, top);
     return label;
-}
-
-void Set_Label_Text(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    label->adjustSize();
 }
 
 bool Can_Focus(const QWidget* widget)
@@ -79,11 +73,11 @@ TFBoot::TFBoot(QWidget* parent)
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Ping(std::make_unique<Icmp_Echo_Client>())
 {
-    Start_Program = [](const QString&, const QStringList&, int) {};
-    Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
-        QMessageBox box(icon, windowTitle(), text, QMessageBox::Ok, this);
-        box.exec();
+    Start_Program = [](const QString& NomeSW, const QStringList& arguments, int tipo) {
+        return ::Start_Program(NomeSW, arguments, tipo);
     };
+    Own_Messages = std::make_unique<Message_Box_Messages>(this);
+    Messages = Own_Messages.get();
     Com_Ports = [this] { return Get_COM_Ports(Dev_Root); };
     Ping_Env = Program_Ping_Environment(*Ping);
 
@@ -107,6 +101,10 @@ TFBoot::TFBoot(QWidget* parent)
     Btn_Update->setAutoDefault(false);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
+
+    L_Update_Status = Make_Grey_Label(this, false);
+    L_Update_Status->setWordWrap(true);
+    L_Update_Status->hide();
 
     Stack_Panels({P_Serial, P_Options});
     L_SW_Code->setText(SW_Code);
@@ -168,19 +166,48 @@ void TFBoot::Lay_Out_Options()
 // others are hidden and take no room.
 void TFBoot::Stack_Panels(const QList<QWidget*>& shown)
 {
+    Shown_Panels = shown;
     for (QWidget* panel : {P_IP_Address, P_Options, P_Serial})
         panel->hide();
+    for (QWidget* panel : shown)
+        panel->show();
+    Fit_Height();
+}
+
+// Panels, bottom band and, while it has something to say, the status line
+// under the buttons.
+void TFBoot::Fit_Height()
+{
     int top = Title_Band_Height;
-    for (QWidget* panel : shown) {
+    for (QWidget* panel : Shown_Panels) {
         panel->setGeometry(0, top, Client_Width,
                            panel == P_Serial       ? P_Serial_Height
                            : panel == P_IP_Address ? P_IP_Address_Height
                                                    : P_Options_Height);
-        panel->show();
         top += panel->height();
     }
     P_Button->setGeometry(0, top, Client_Width, Bottom_Band_Height);
-    setFixedSize(Client_Width, top + Bottom_Band_Height);
+    top += Bottom_Band_Height;
+    if (!L_Update_Status->isHidden()) {
+        const int width = Client_Width - 2 * Status_Margin;
+        const int height = L_Update_Status->heightForWidth(width);
+        L_Update_Status->setGeometry(Status_Margin, top + 6, width, height);
+        top += height + 12;
+    }
+    setFixedSize(Client_Width, top);
+}
+
+void TFBoot::Show_Status(const QString& text, bool error)
+{
+    QPalette palette = L_Update_Status->palette();
+    palette.setColor(QPalette::WindowText, error ? Status_Error_Colour : Label_Grey);
+    L_Update_Status->setPalette(palette);
+    L_Update_Status->setText(text);
+    L_Update_Status->setHidden(text.isEmpty());
+    Fit_Height();
+    // Painted now: the caller may be about to wait.
+    if (isVisible())
+        repaint();
 }
 
 void TFBoot::showEvent(QShowEvent* event)
@@ -193,6 +220,9 @@ void TFBoot::showEvent(QShowEvent* event)
 
 void TFBoot::FormShow()
 {
+    // What the last update said belongs to that update.
+    L_Update_Status->clear();
+    L_Update_Status->hide();
     Set_Lang();
     L_SW_Code->setText(SW_Code);
     L_SW_Code->adjustSize();
@@ -348,7 +378,19 @@ void TFBoot::Start_Serial_Update()
         if (!remembered)
             QTextStream(stderr) << remembered.Error_Message() << Qt::endl;
     }
-    Start_Program(program, arguments, 0);
+    Show_Status(Text(1120).arg(arguments.value(0)));
+    Report_Updater_End(Updater_Program::Serial, Start_Program(program, arguments, 0));
+}
+
+// The busy line gives way to nothing when the updater ended well (it shows
+// its own outcome), else to what became of it. A program that could not
+// be started was already reported in an error box.
+void TFBoot::Report_Updater_End(Updater_Program program, const Result<Program_End>& end)
+{
+    const QString message = end ? Updater_End_Message(program, end.Value()) : QString();
+    if (!message.isEmpty())
+        QTextStream(stderr) << message << Qt::endl;
+    Show_Status(message, true);
 }
 
 void TFBoot::Set_Input_Enabled(bool enabled)
@@ -371,25 +413,40 @@ void TFBoot::Start_Ethernet_Update()
     // The window keeps repainting during the check; what it shows may not
     // change under it, and a second click must not start a second check.
     Set_Input_Enabled(false);
+    Show_Status(Text(1122).arg(IP_Address_Text()));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool answered = Send_Ping();
+    QApplication::restoreOverrideCursor();
+    Show_Status(QString());
     Set_Input_Enabled(true);
     if (!isVisible())
         return; // closed while the device was asked: the user gave the update up
     if (!answered) {
-        if (ping_res == Ping_Res_Timed_Out)
-            Show_Message(QMessageBox::Warning, Text(1036));
-        else
-            Show_Message(QMessageBox::Critical, Text(1037));
+        Report_Ping_Failure();
         return;
     }
     Last_IP_Address = IP_Address_Text();
     Choices_To_Remembered();
     const Result<> job_written = Compile_XML_Parameter_New_Boot();
     if (!job_written.Is_Ok()) {
-        Show_Message(QMessageBox::Critical, job_written.Error_Message());
+        Messages->Error(job_written.Error_Message());
         return;
     }
-    Start_Program(Exe_Dir + QStringLiteral("/LanFlash"), QStringList(), 0);
+    Show_Status(Text(1121).arg(IP_Address_Text()));
+    Report_Updater_End(Updater_Program::Ethernet,
+                       Start_Program(Exe_Dir + QStringLiteral("/LanFlash"), {}, 0));
+}
+
+// A silent device, an address that cannot be pinged, or a user who may
+// not send pings at all on this system.
+void TFBoot::Report_Ping_Failure()
+{
+    if (ping_res == Ping_Res_Timed_Out)
+        Messages->Warning(Text(1036));
+    else if (Ping_Env.echo && !Ping_Env.echo->Pings_Permitted())
+        Messages->Error(Text(1133));
+    else
+        Messages->Error(Text(1037));
 }
 
 Result<> TFBoot::Compile_XML_Parameter_New_Boot()

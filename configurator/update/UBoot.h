@@ -5,9 +5,11 @@
 #include "Icmp_Echo.h"
 #include "Result.h"
 #include "Send_Ping.h"
+#include "Start_Program.h"
+#include "Updater_End_Message.h"
+#include "User_Messages.h"
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -50,10 +52,11 @@ public:
     QString IP_Address_Text() const;
 
     // Side effects that tests replace: starting an updater and waiting for
-    // it (the main window hands in its own), a message box, the serial port
-    // scan and the echo requests with their clock.
-    std::function<void(const QString& NomeSW, const QStringList& arguments, int tipo)> Start_Program;
-    std::function<void(QMessageBox::Icon icon, const QString& text)> Show_Message;
+    // it (the main window hands in its own), telling the user, the serial
+    // port scan and the echo requests with their clock.
+    std::function<Result<Program_End>(const QString& NomeSW, const QStringList& arguments, int tipo)>
+        Start_Program;
+    User_Messages* Messages;
     std::function<QStringList()> Com_Ports;
     // Where the port box looks for devices and their adapters (tests use a fake tree).
     QString Dev_Root = QStringLiteral("/dev");
@@ -81,6 +84,14 @@ public:
     Bottom_Band* P_Button;
     TLbButton* Btn_Cancel;
     TLbButton* Btn_Update;
+    // Under the buttons: what is going on (an update, the reachability
+    // check) and how an updater that did not end well ended. Hidden while
+    // empty, so the dialog keeps its height.
+    QLabel* L_Update_Status;
+
+    // Shows text under the buttons (hides the line when it is empty); an
+    // error is shown in red.
+    void Show_Status(const QString& text, bool error = false);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,6 +102,9 @@ private:
     void Lay_Out_IP_Address();
     void Lay_Out_Options();
     void Stack_Panels(const QList<QWidget*>& shown);
+    void Fit_Height();
+    void Report_Updater_End(Updater_Program program, const Result<Program_End>& end);
+    void Report_Ping_Failure();
     void Remembered_Choices_To_Controls();
     void Choices_To_Remembered();
     void Start_Serial_Update();
@@ -99,4 +113,6 @@ private:
     void Set_Input_Enabled(bool enabled);
 
     std::unique_ptr<Icmp_Echo_Client> Ping;
+    std::unique_ptr<User_Messages> Own_Messages;
+    QList<QWidget*> Shown_Panels;
 };

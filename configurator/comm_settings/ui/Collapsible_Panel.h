@@ -24,7 +24,6 @@ public:
 
     // Height of the whole panel while expanded, header included.
     void Set_Full_Height(int height);
-    int Full_Height() const { return Expanded_Height; }
 
     void Set_Expanded(bool expanded);
     bool Is_Expanded() const { return Expanded; }

@@ -11,7 +11,6 @@
 
 #include "Collapsible_Panel_Group.h"
 #include "Fit_To_Screen.h"
-#include "Par_Gen_Ask_User.h"
 #include "Par_Gen_File.h"
 #include "Par_Gen_Rules.h"
 #include "UComon.h"
@@ -37,8 +36,10 @@ void Set_List_Entries(QListWidget* list, const QStringList& entries)
 }
 } // namespace
 
-TFParGen::TFParGen(QWidget* parent) : QDialog(parent), Ask_User(std::make_unique<Par_Gen_Message_Boxes>())
+TFParGen::TFParGen(QWidget* parent)
+    : QDialog(parent), Own_Messages(std::make_unique<Message_Box_Messages>(this))
 {
+    Messages = Own_Messages.get();
     FormCreate();
 }
 
@@ -86,11 +87,6 @@ void TFParGen::FormCreate()
     Set_Lang();
 }
 
-void TFParGen::Set_Ask_User(std::unique_ptr<Par_Gen_Ask_User> ask_user)
-{
-    Ask_User = std::move(ask_user);
-}
-
 void TFParGen::showEvent(QShowEvent* event)
 {
     // A spontaneous show (the window coming back from elsewhere) is not
@@ -118,7 +114,7 @@ void TFParGen::FormShow()
     } else {
         // The controls keep what they showed; nothing is written unless
         // the user confirms with OK.
-        Ask_User->Show_Error(this, read.Error_Message());
+        Messages->Error(read.Error_Message());
     }
     Order_TAB_Panels();
     Move_GroupBoxs();
@@ -180,7 +176,7 @@ bool TFParGen::Controllo_Dati()
     const std::optional<Par_Gen_Rule_Failure> failure = First_Failing_Rule(Values_From_Controls());
     if (!failure)
         return true;
-    Ask_User->Show_Error(this, Texts.value(failure->Message_Index));
+    Messages->Error(Texts.value(failure->Message_Index));
     return false;
 }
 
@@ -190,7 +186,7 @@ void TFParGen::Btn_OKClick()
         return;
     const Result<> written = Write_Par_Gen_File(ParGen_File, Values_From_Controls());
     if (!written.Is_Ok()) {
-        Ask_User->Show_Error(this, written.Error_Message());
+        Messages->Error(written.Error_Message());
         return;
     }
     accept();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Par_Gen_Values.h"
+#include "User_Messages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +18,6 @@ class QWheelEvent;
 class Bottom_Band;
 class Collapsible_Panel;
 class Collapsible_Panel_Group;
-class Par_Gen_Ask_User;
 class TLbButton;
 class Title_Band;
 
@@ -28,8 +28,8 @@ public:
     explicit TFParGen(QWidget* parent = nullptr);
     ~TFParGen() override;
 
-    // Replaces the message boxes (tests hand in a fake).
-    void Set_Ask_User(std::unique_ptr<Par_Gen_Ask_User> ask_user);
+    // Tells and asks the user: message boxes, or a recorder in tests.
+    User_Messages* Messages;
 
     // Fills the controls from ParGen_File and arranges the panels; runs
     // each time the dialog is shown.
@@ -123,7 +123,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<Par_Gen_Ask_User> Ask_User;
+    std::unique_ptr<User_Messages> Own_Messages;
     bool Placed_On_Screen = false;
     // The twelve address byte fields in the order "." walks through them.
     QList<QLineEdit*> Byte_Fields;

@@ -11,7 +11,6 @@
 
 #include "Collapsible_Panel_Group.h"
 #include "Device_ID_Check.h"
-#include "Par_Gen_Ask_User.h"
 #include "ULanguage.h"
 #include "Window_Look.h"
 
@@ -47,10 +46,10 @@ void TFParGen::Btn_SlaveFunCLick(QObject* sender)
             entries.append(block.List->item(i)->text());
         switch (Check_New_Device_ID(block.Entry->text(), entries)) {
         case Device_ID_Check::Out_Of_Range:
-            Ask_User->Show_Error(this, Texts.value(block.Range_Message));
+            Messages->Error(Texts.value(block.Range_Message));
             return;
         case Device_ID_Check::Already_Used:
-            Ask_User->Show_Error(this, Texts.value(block.Used_Message));
+            Messages->Error(Texts.value(block.Used_Message));
             return;
         case Device_ID_Check::Accepted:
             // The text goes in as typed; the list keeps the order of adding.
@@ -67,7 +66,7 @@ void TFParGen::Btn_SlaveFunCLick(QObject* sender)
     const int mark = question.indexOf(QStringLiteral("%s"));
     if (mark >= 0)
         question.replace(mark, 2, selected->text());
-    if (Ask_User->Ask_Yes_No(this, question))
+    if (Messages->Ask_Yes_No(question, true))
         delete block.List->takeItem(block.List->row(selected));
 }
 

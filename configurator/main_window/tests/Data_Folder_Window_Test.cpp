@@ -2,6 +2,7 @@
 // folder, the About box says where, and when no folder can be written the
 // user is told once at start-up and not again at exit.
 #include "Data_Folder.h"
+#include "Recording_Messages.h"
 #include "UAbout.h"
 #include "UComon.h"
 #include "UPlexoreFirmWare.h"
@@ -18,12 +19,6 @@
 #include <memory>
 
 namespace {
-
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
 
 class Installed_Main_Window : public ::testing::Test
 {
@@ -50,9 +45,7 @@ protected:
         window = std::make_unique<TFPlexoreFirmWare>(programs);
         about = new TFAbout(window.get());
         window->Set_Dialogs(nullptr, nullptr, about, nullptr, nullptr, nullptr);
-        window->Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
-            messages.append({icon, text});
-        };
+        window->Messages = &recorder;
         QApplication::processEvents(); // what the window says once it is up
     }
 
@@ -61,14 +54,15 @@ protected:
     QString programs;
     std::unique_ptr<TFPlexoreFirmWare> window;
     TFAbout* about = nullptr;
-    QList<Message> messages;
+    Recording_Messages recorder;
+    std::vector<Recording_Messages::Entry>& messages = recorder.Seen;
 };
 
 TEST_F(Installed_Main_Window, Keeps_Its_Data_In_The_Users_Folder_And_Says_Where)
 {
     Start(root.filePath("home/.local/share"));
     const QString user = root.filePath("home/.local/share/plexor");
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(Data_Dir, user);
 
     about->show();
@@ -82,7 +76,7 @@ TEST_F(Installed_Main_Window, Keeps_Its_Data_In_The_Users_Folder_And_Says_Where)
     about->hide();
 
     window->close();
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(QFileInfo::exists(user + "/Plexor.xml"));
     EXPECT_FALSE(QFileInfo::exists(programs + "/Plexor.xml"));
 }
@@ -93,12 +87,12 @@ TEST_F(Installed_Main_Window, No_Writable_Folder_Is_Said_Once_And_Not_Again_At_E
     ASSERT_TRUE(in_the_way.open(QIODevice::WriteOnly));
     Start(root.filePath("home/share"));
 
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(messages[0].text, "The folders " + programs + " and " + root.filePath("home/share/plexor")
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].What, Recording_Messages::Entry::Warning);
+    EXPECT_EQ(messages[0].Text, "The folders " + programs + " and " + root.filePath("home/share/plexor")
                                     + " cannot be written: settings and configurations are not saved.");
     window->close();
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(programs + "/Plexor.xml"));
 }
 

@@ -2,6 +2,7 @@
 // open or refuse, the configuration labels, the language change, and the
 // settings file written when the window closes.
 #include "Clickable_Label.h"
+#include "Recording_Messages.h"
 #include "UAbout.h"
 #include "UBoot.h"
 #include "UComon.h"
@@ -27,12 +28,6 @@
 #include <memory>
 
 namespace {
-
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
 
 // A main window started in its own empty portable folder, with its dialogs,
 // and with message boxes, modal dialogs and web pages recorded instead of shown.
@@ -65,9 +60,7 @@ protected:
         par_gen = new TFParGen(window.get());
         boot = new TFBoot(window.get());
         window->Set_Dialogs(new_project, open_conf, about, soft_options, par_gen, boot);
-        window->Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
-            messages.append({icon, text});
-        };
+        window->Messages = &recorder;
         window->Show_Modal = [this](QDialog* dialog) {
             shown.append(dialog);
             if (on_modal)
@@ -99,7 +92,8 @@ protected:
     TFParGen* par_gen = nullptr;
     TFBoot* boot = nullptr;
 
-    QList<Message> messages;
+    Recording_Messages recorder;
+    std::vector<Recording_Messages::Entry>& messages = recorder.Seen;
     QList<QDialog*> shown;
     QList<QUrl> opened;
     int modal_result = QDialog::Rejected;
@@ -192,9 +186,11 @@ TEST_F(Main_Window, Steps_2_And_3_Refuse_Without_A_Configuration)
          {static_cast<QPushButton*>(window->Btn_Prm_Gen), static_cast<QPushButton*>(window->Btn_CreateBin)}) {
         messages.clear();
         Click(button);
-        ASSERT_EQ(messages.size(), 1) << button->text().toStdString();
-        EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-        EXPECT_EQ(messages[0].text, QStringLiteral("Error! Project not Valid"));
+        ASSERT_EQ(messages.size(), 1u) << button->text().toStdString();
+        EXPECT_EQ(messages[0].What, Recording_Messages::Entry::Error);
+        // The text of the refusal, with the way out of it.
+        EXPECT_EQ(messages[0].Text, QStringLiteral("Error! Project not Valid\n"
+                                                   "Create or open a configuration first (step 1)."));
     }
     EXPECT_TRUE(shown.isEmpty());
 }
@@ -216,7 +212,7 @@ TEST_F(Main_Window, Step_1_And_The_Top_Buttons_Open_Their_Dialogs_Without_A_Conf
         ASSERT_EQ(shown.size(), 1) << c.button->toolTip().toStdString();
         EXPECT_EQ(shown[0], c.dialog) << c.button->toolTip().toStdString();
     }
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(Main_Window, Steps_2_And_3_Open_Their_Dialogs_With_A_Configuration)
@@ -235,7 +231,7 @@ TEST_F(Main_Window, Steps_2_And_3_Open_Their_Dialogs_With_A_Configuration)
     EXPECT_EQ(shown[0], par_gen);
     EXPECT_EQ(shown[1], boot);
     EXPECT_EQ(boot->Form_Type, 0);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(Main_Window, Opening_A_Configuration_Sets_The_Folders_And_The_Labels)
@@ -332,8 +328,9 @@ TEST_F(Main_Window, Closing_Saves_A_Remembered_Configuration_Whose_Folder_Is_Gon
     EXPECT_FALSE(Configuration_Open());
     EXPECT_EQ(window->L_Name_Conf->text(), QStringLiteral("None Configuration Opened "));
     Click(window->Btn_CreateBin);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, QStringLiteral("Error! Project not Valid"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, QStringLiteral("Error! Project not Valid\n"
+                                               "Create or open a configuration first (step 1)."));
 
     QFile::remove(folder.filePath(QStringLiteral("Plexor.xml")));
     window->show();
@@ -352,9 +349,9 @@ TEST_F(Main_Window, A_Settings_File_That_Cannot_Be_Written_Is_Reported_And_The_W
     window->show();
     window->close();
     EXPECT_FALSE(window->isVisible());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_FALSE(messages[0].text.isEmpty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].What, Recording_Messages::Entry::Error);
+    EXPECT_FALSE(messages[0].Text.isEmpty());
 }
 
 TEST_F(Main_Window, The_Web_Address_Opens_The_Home_Page)
@@ -402,10 +399,12 @@ TEST_F(Main_Window, The_Update_Dialog_Follows_Its_Channel_And_Starts_Programs_Th
 
     // A program that cannot start reaches the main window's error box.
     ASSERT_TRUE(boot->Start_Program);
-    boot->Start_Program(folder.filePath(QStringLiteral("Ser_48270_Update")), {}, 0);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Ser_48270_Update")));
+    const Result<Program_End> end =
+        boot->Start_Program(folder.filePath(QStringLiteral("Ser_48270_Update")), {}, 0);
+    EXPECT_FALSE(end.Is_Ok());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].What, Recording_Messages::Entry::Error);
+    EXPECT_TRUE(messages[0].Text.contains(QStringLiteral("Ser_48270_Update")));
 }
 
 } // namespace

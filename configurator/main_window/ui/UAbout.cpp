@@ -6,6 +6,7 @@
 #include "UComon.h"
 #include "ULanguage.h"
 #include "Window_Look.h"
+#include "Window_Texts.h"
 
 #include <QDesktopServices>
 #include <QPainter>
@@ -28,16 +29,9 @@ constexpr int Right_Room = 4;
 QLabel* Make_Label(QWidget* parent, const QString& text, int left, int top, bool bold)
 {
     QLabel* label = Make_Grey_Label(parent, bold);
-    label->setText(text);
-    label->adjustSize();
+    Set_Label_Text(label, text);
     label->move(left, top);
     return label;
-}
-
-void Set_Label_Text(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    label->adjustSize();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Fit_To_Screen.h"
 #include "Get_Devide_Type.h"
 #include "Home_Page.h"
+#include "Run_Keeping_Events.h"
 #include "Start_Up.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -16,9 +17,12 @@
 #include "USettings.h"
 #include "USoftOptions.h"
 #include "Update_Link.h"
+#include "User_Messages.h"
 #include "Version_Check.h"
 #include "Window_Look.h"
+#include "Window_Texts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
@@ -40,11 +44,6 @@ constexpr int Step_Button_Width = 170;
 constexpr int Btn_Open_Left = 258;
 constexpr int Step_Button_Gap = 8;
 const QColor Shape_Silver(192, 192, 192);
-
-QString Text(int index)
-{
-    return Texts.value(index);
-}
 
 // One of the three 50 x 50 picture buttons at the top right.
 TLbButton* Make_Picture_Button(QWidget* parent, int left, const QString& theme_icon,
@@ -81,21 +80,12 @@ QFrame* Make_Shape(QWidget* parent, const QRect& geometry)
     return shape;
 }
 
-void Set_Label_Text(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    label->adjustSize();
-}
-
 } // namespace
 
 TFPlexoreFirmWare::TFPlexoreFirmWare(const QString& exe_dir, QWidget* parent) : QWidget(parent)
 {
-    Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
-        QMessageBox box(icon, icon == QMessageBox::Critical ? tr("Error") : Main_Title, text, QMessageBox::Ok,
-                        this);
-        box.exec();
-    };
+    Own_Messages = std::make_unique<Message_Box_Messages>(this, tr("Error"));
+    Messages = Own_Messages.get();
     Show_Modal = [](QDialog* dialog) { return dialog->exec(); };
     Open_Url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
@@ -106,7 +96,7 @@ TFPlexoreFirmWare::TFPlexoreFirmWare(const QString& exe_dir, QWidget* parent) : 
     Start_Up_Application_State(exe_dir);
     // Said once, when the window is up; the program keeps running.
     if (!Data_Dir_Writable)
-        QTimer::singleShot(0, this, [this] { Show_Message(QMessageBox::Warning, Unwritable_Data_Notice()); });
+        QTimer::singleShot(0, this, [this] { Messages->Warning(Unwritable_Data_Notice()); });
     Enable_Update_Timer();
     setWindowTitle(Main_Title);
     Set_Label_Text(L_SW_Code, SW_Code);
@@ -244,7 +234,7 @@ void TFPlexoreFirmWare::Set_Dialogs(TFNew_Project* new_project, TFOpenConf* open
     }
     if (FBoot)
         FBoot->Start_Program = [this](const QString& NomeSW, const QStringList& arguments, int tipo) {
-            Start_Program(NomeSW, arguments, tipo);
+            return Start_Program(NomeSW, arguments, tipo);
         };
 }
 
@@ -269,7 +259,8 @@ void TFPlexoreFirmWare::Btn_Click(QPushButton* button)
             Enable_Update_Timer();
         }
     } else if (!Configuration_Open()) {
-        Show_Message(QMessageBox::Critical, Text(18));
+        // Text 18 with the way out of it.
+        Messages->Error(Text(18) + QLatin1Char('\n') + Text(1134));
     } else if (button == Btn_Prm_Gen) {
         Run_Modal(FParGen);
     } else if (button == Btn_CreateBin) {
@@ -302,7 +293,7 @@ void TFPlexoreFirmWare::Update_Device()
     const Result<> written =
         image.Is_Ok() ? Write_Device_Image(Project_Dir, image.Value()) : Fail(image.Error_Message());
     if (!written.Is_Ok()) {
-        Show_Message(QMessageBox::Critical, written.Error_Message());
+        Messages->Error(written.Error_Message());
         return;
     }
     if (!FBoot)
@@ -311,12 +302,16 @@ void TFPlexoreFirmWare::Update_Device()
     Run_Modal(FBoot);
 }
 
-void TFPlexoreFirmWare::Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo)
+Result<Program_End> TFPlexoreFirmWare::Start_Program(const QString& NomeSW, const QStringList& arguments,
+                                                     int tipo)
 {
-    ::Start_Program(
-        NomeSW, arguments, tipo,
-        [this](const QString& message) { Show_Message(QMessageBox::Critical, message); },
-        Start_Program_Wait_Ms);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Result<Program_End> end =
+        ::Start_Program(NomeSW, arguments, tipo, Start_Program_Wait_Ms, Run_Keeping_Events);
+    QApplication::restoreOverrideCursor();
+    if (!end)
+        Messages->Error(end.Error_Message());
+    return end;
 }
 
 void TFPlexoreFirmWare::Set_Configuration_Labels()
@@ -379,7 +374,7 @@ void TFPlexoreFirmWare::Save_Setting()
         return; // the user was told at start-up that nothing is saved
     const Result<> written = Write_Settings_File(Settings_File_Path());
     if (!written.Is_Ok())
-        Show_Message(QMessageBox::Critical, written.Error_Message());
+        Messages->Error(written.Error_Message());
 }
 
 void TFPlexoreFirmWare::Enable_Update_Timer()

@@ -4,12 +4,13 @@
 // it also holds the update timer of the version check and the link to a
 // newer version.
 #include "Start_Program.h"
+#include "User_Messages.h"
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -45,9 +46,10 @@ public:
     void Open_Project();
     // Step 3: the update step.
     void Update_Device();
-    // Starts an updater and waits for it (see Start_Program.h); a program
-    // that cannot be started is shown in an error box.
-    void Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo);
+    // Starts an updater and waits for it (see Start_Program.h) with a busy
+    // cursor, keeping the windows painted but taking no input meanwhile; a
+    // program that cannot be started is shown in an error box.
+    Result<Program_End> Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo);
     void Set_Lang();
     // After the text table was reloaded: every window that keeps texts.
     void Change_Language();
@@ -63,9 +65,9 @@ public:
     void Timer_UpdateTimer();
     void LL_UpdateLinkClick(const QString& link);
 
-    // Side effects that tests replace: a message box, a modal dialog (its
+    // Side effects that tests replace: telling the user, a modal dialog (its
     // result), opening a web page, the longest wait for a started program.
-    std::function<void(QMessageBox::Icon icon, const QString& text)> Show_Message;
+    User_Messages* Messages;
     std::function<int(QDialog* dialog)> Show_Modal;
     std::function<void(const QUrl& url)> Open_Url;
     int Start_Program_Wait_Ms = Start_Program_Wait_Limit_Ms;
@@ -110,4 +112,6 @@ private:
     void Fit_Controls();
     void Place_Anchored_Controls();
     int Run_Modal(QDialog* dialog);
+
+    std::unique_ptr<User_Messages> Own_Messages;
 };

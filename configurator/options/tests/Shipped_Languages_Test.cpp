@@ -30,6 +30,7 @@ QList<int> Shown_Indices()
     add(100, 110), add(200, 207), add(300, 321);
     add(400, 463), add(470, 472), add(492, 509), add(516, 524);
     add(1000, 1003), add(1006, 1006), add(1014, 1024), add(1032, 1037);
+    add(1120, 1136);
     add(1150, 1157), add(1160, 1165);
     add(1140, 1141);
     return shown;
@@ -70,6 +71,10 @@ TEST_P(Shipped_Translation, Sets_Every_Shown_Entry)
         EXPECT_EQ(Texts[index].endsWith(' '), english[index].endsWith(' ')) << index;
     for (int index : {518, 521})
         EXPECT_TRUE(Texts[index].contains("%s")) << index;
+    // Our own messages fill in names and numbers at their placeholders.
+    for (int index : {1120, 1121, 1122, 1123, 1130, 1131, 1132, 1135})
+        for (const char* mark : {"%1", "%2"})
+            EXPECT_EQ(Texts[index].contains(mark), english[index].contains(mark)) << index << mark;
     EXPECT_EQ(Texts[1140].count("%s"), 2);
     EXPECT_NE(Texts[300], english[300]);
 

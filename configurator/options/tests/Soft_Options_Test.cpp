@@ -1,5 +1,6 @@
 // The software options dialog driven as a user drives it.
 #include "Qt_Translations.h"
+#include "Recording_Messages.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "USoftOptions.h"
@@ -60,10 +61,8 @@ protected:
     std::unique_ptr<TFSoftOptions> Show_Dialog()
     {
         auto dialog = std::make_unique<TFSoftOptions>();
-        dialog->Ask_User = [this](const QString& question) {
-            Questions << question;
-            return Answer_Yes;
-        };
+        Recorder.Answers.assign(8, Answer_Yes);
+        dialog->Messages = &Recorder;
         dialog->Version_Check = [] {
             ADD_FAILURE() << "no version check expected";
             return false;
@@ -84,7 +83,9 @@ protected:
     }
 
     QTemporaryDir Dir;
-    QStringList Questions;
+    // The questions the dialog asked, each answered with Answer_Yes.
+    QStringList Questions() const { return Recorder.Texts_Of(Recording_Messages::Entry::Question); }
+    Recording_Messages Recorder;
     bool Answer_Yes = true;
     QString Opened;
 };
@@ -188,7 +189,7 @@ TEST_F(Soft_Options_Test, Choosing_A_Language_Asks_And_Reloads_Every_Window_Canc
 
     QTest::mouseClick(dialog->L_L[1], Qt::LeftButton);
 
-    EXPECT_EQ(Questions, QStringList({"Do you want to change the Language from English to Italiano?"}));
+    EXPECT_EQ(Questions(), QStringList({"Do you want to change the Language from English to Italiano?"}));
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(other_window_title, "Opzioni Software");
     EXPECT_EQ(dialog->windowTitle(), "Opzioni Software");
@@ -226,7 +227,7 @@ TEST_F(Soft_Options_Test, Chosen_Language_Becomes_Language_On_Ok)
     Write_Lng("Italiano", Italiano_Lng);
     auto dialog = Show_Dialog();
     QTest::mouseClick(dialog->I_L[0], Qt::LeftButton); // the picture works as the name
-    EXPECT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Questions().size(), 1);
     EXPECT_EQ(dialog->windowTitle(), "Opzioni Software");
     QTest::mouseClick(dialog->Btn_OK, Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -241,7 +242,7 @@ TEST_F(Soft_Options_Test, Answer_No_Changes_Nothing)
     int reloads = 0;
     dialog->On_Language_Changed = [&] { ++reloads; };
     QTest::mouseClick(dialog->L_L[0], Qt::LeftButton);
-    EXPECT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Questions().size(), 1);
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(Texts[300], "Software Options");
     EXPECT_EQ(dialog->Language_In_Use, "English");
@@ -255,14 +256,14 @@ TEST_F(Soft_Options_Test, Language_On_Page_Two_Keeps_The_Page_After_The_Change)
     auto dialog = Show_Dialog();
     QTest::mouseClick(dialog->Btn_Next, Qt::LeftButton);
     QTest::mouseClick(dialog->L_L[0], Qt::LeftButton);
-    EXPECT_EQ(Questions, QStringList({"Do you want to change the Language from English to Italiano?"}));
+    EXPECT_EQ(Questions(), QStringList({"Do you want to change the Language from English to Italiano?"}));
     EXPECT_EQ(dialog->L_Page_Lang->text(), "Pagina 2 / 2");
     EXPECT_TRUE(dialog->Btn_Next->isHidden());
     EXPECT_FALSE(dialog->Btn_Prev->isHidden());
 
     // The same language again still asks and reloads.
     QTest::mouseClick(dialog->L_L[0], Qt::LeftButton);
-    EXPECT_EQ(Questions.last(), "Do you want to change the Language from Italiano to Italiano?");
+    EXPECT_EQ(Questions().last(), "Do you want to change the Language from Italiano to Italiano?");
 }
 
 TEST_F(Soft_Options_Test, Check_Boxes_Enable_What_Depends_On_Them)

@@ -2,6 +2,7 @@
 #include "UOpenConf.h"
 
 #include "Configuration_Folders.h"
+#include "Recording_Messages.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "Window_Look.h"
@@ -53,7 +54,7 @@ protected:
     {
         Dialog_Fixture::SetUp();
         Dialog = std::make_unique<TFNew_Project>();
-        Dialog->Show_Error = [this](const QString& text) { Errors.append(text); };
+        Dialog->Messages = &Recorder;
         Dialog->show();
     }
     void Type_And_Enter(const QString& name)
@@ -62,7 +63,8 @@ protected:
         QTest::keyClick(Dialog->E_New_Proj, Qt::Key_Return);
     }
     std::unique_ptr<TFNew_Project> Dialog;
-    QStringList Errors;
+    Recording_Messages Recorder;
+    QStringList Errors() const { return Recorder.Texts_Of(Recording_Messages::Entry::Error); }
 };
 
 TEST_F(New_Project_Dialog, Shows_Its_Texts)
@@ -87,7 +89,7 @@ TEST_F(New_Project_Dialog, Shows_Its_Texts)
 TEST_F(New_Project_Dialog, Enter_Creates_And_Opens_The_Configuration)
 {
     Type_And_Enter("Pump ");
-    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_TRUE(Errors().isEmpty());
     EXPECT_EQ(Dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_EQ(Project_Name, "Pump ");
@@ -108,10 +110,10 @@ TEST_F(New_Project_Dialog, Refusals_Keep_The_Dialog_Open_And_The_State_Unchanged
         int Text;
     } cases[] = {{"", 107}, {"Existing", 106}, {"../outside", 105}, {"..", 105}, {QString(300, u'x'), 105}};
     for (const auto& c : cases) {
-        Errors.clear();
+        Recorder.Seen.clear();
         Dialog->E_New_Proj->setText(c.Name);
         QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-        EXPECT_EQ(Errors, QStringList{Texts[c.Text]}) << c.Name.toStdString();
+        EXPECT_EQ(Errors(), QStringList{Texts[c.Text]}) << c.Name.toStdString();
         EXPECT_TRUE(Dialog->isVisible());
     }
     EXPECT_EQ(Project_Name, "Before");
@@ -122,7 +124,7 @@ TEST_F(New_Project_Dialog, Refusals_Keep_The_Dialog_Open_And_The_State_Unchanged
 TEST_F(New_Project_Dialog, Enter_Answers_Once)
 {
     Type_And_Enter("");
-    EXPECT_EQ(Errors, QStringList{"Error! Name Project is not valid"});
+    EXPECT_EQ(Errors(), QStringList{"Error! Name Project is not valid"});
 }
 
 TEST_F(New_Project_Dialog, Cancel_Creates_Nothing_And_Show_Starts_Empty)

@@ -22,6 +22,13 @@ QString Errno_Text(int err)
     return QString::fromLocal8Bit(strerror(err));
 }
 
+// A datagram ICMP socket is refused with EACCES outside the ping group
+// range; a raw one with EPERM without CAP_NET_RAW.
+bool Is_Permission_Error(int err)
+{
+    return err == EACCES || err == EPERM;
+}
+
 // Offset of the ICMP message in what a socket hands us: a raw socket
 // delivers the IP header too.
 int Icmp_Offset(const unsigned char* buf, ssize_t n, bool raw)
@@ -66,7 +73,12 @@ QByteArray Build_Echo_Request(uint16_t identifier, uint16_t sequence, const QByt
     return msg;
 }
 
-Icmp_Echo_Client::Icmp_Echo_Client() : identifier_(uint16_t(getpid() & 0xFFFF)) {}
+Icmp_Echo_Client::Icmp_Echo_Client(Socket_Opener open_socket)
+    : open_socket_(std::move(open_socket)), identifier_(uint16_t(getpid() & 0xFFFF))
+{
+    if (!open_socket_)
+        open_socket_ = [](int type) { return ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP); };
+}
 
 Icmp_Echo_Client::~Icmp_Echo_Client()
 {
@@ -78,19 +90,28 @@ bool Icmp_Echo_Client::Open_Socket(QString* error)
 {
     if (fd_ >= 0)
         return true;
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+    fd_ = open_socket_(SOCK_DGRAM);
     raw_ = false;
     if (fd_ < 0) {
         const int dgram_err = errno;
-        fd_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+        fd_ = open_socket_(SOCK_RAW);
         raw_ = true;
         if (fd_ < 0) {
+            const int raw_err = errno;
+            not_permitted_ = Is_Permission_Error(dgram_err) && Is_Permission_Error(raw_err);
             *error = QStringLiteral("no ICMP socket: %1 (datagram), %2 (raw)")
-                         .arg(Errno_Text(dgram_err), Errno_Text(errno));
+                         .arg(Errno_Text(dgram_err), Errno_Text(raw_err));
             return false;
         }
     }
+    not_permitted_ = false;
     return true;
+}
+
+bool Icmp_Echo_Client::Pings_Permitted()
+{
+    QString error;
+    return Open_Socket(&error) || !not_permitted_;
 }
 
 Echo_Outcome Icmp_Echo_Client::Ping(const QString& host, const QByteArray& data, int timeout_ms,

@@ -23,6 +23,9 @@ public:
     // timeout_ms for its reply, calling pump about every 10 ms meanwhile.
     virtual Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms,
                               const std::function<void()>& pump) = 0;
+    // False when this user may not send pings at all on this system: a
+    // failed request is then no fault of the address.
+    virtual bool Pings_Permitted() { return true; }
 };
 
 // The echo client over a datagram ICMP socket (allowed for users in the
@@ -31,15 +34,25 @@ public:
 class Icmp_Echo_Client : public Echo_Client
 {
 public:
-    Icmp_Echo_Client();
+    // Opens an ICMP socket of the given type (SOCK_DGRAM or SOCK_RAW): fd or
+    // -1 with errno set. Tests hand in one that fails as a system would.
+    using Socket_Opener = std::function<int(int type)>;
+
+    explicit Icmp_Echo_Client(Socket_Opener open_socket = {});
     ~Icmp_Echo_Client() override;
     Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms,
                       const std::function<void()>& pump) override;
+    // False when neither socket could be opened for lack of permission:
+    // the user is outside the system's ping group range and lacks
+    // CAP_NET_RAW.
+    bool Pings_Permitted() override;
 
 private:
     bool Open_Socket(QString* error);
+    Socket_Opener open_socket_;
     int fd_ = -1;
     bool raw_ = false;
+    bool not_permitted_ = false;
     uint16_t identifier_ = 0;
     uint16_t sequence_ = 0;
 };

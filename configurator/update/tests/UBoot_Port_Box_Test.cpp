@@ -54,8 +54,10 @@ protected:
         boot = std::make_unique<TFBoot>();
         boot->Dev_Root = tree.Dev();
         boot->Sys_Root = tree.Sys();
-        boot->Start_Program = [this](const QString&, const QStringList& arguments, int) {
+        boot->Start_Program = [this](const QString&, const QStringList& arguments,
+                                     int) -> Result<Program_End> {
             started_port.append(arguments.value(0));
+            return Program_End{};
         };
         boot->Form_Type = 0;
         boot->show();

@@ -2,6 +2,7 @@
 // choices, typing an address, and what an update starts, with the port
 // scan, the echo client and the program starter replaced by fakes.
 #include "LanFlash_Job.h"
+#include "Recording_Messages.h"
 #include "UBoot.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 // Readable failures for texts.
@@ -35,12 +37,6 @@ struct Started
     int tipo;
 };
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
-
 // A device behind the echo interface that always answers, or never does,
 // on a clock of its own so that a silent device costs no real time.
 class Fake_Echo : public Echo_Client
@@ -53,6 +49,11 @@ public:
         update_enabled_while_asked = update_button->isEnabled();
         if (during_ping)
             during_ping();
+        if (!permitted) {
+            Echo_Outcome refused;
+            refused.error = QStringLiteral("no ICMP socket: Permission denied (datagram)");
+            return refused;
+        }
         if (pump)
             pump();
         clock += answers ? 5 : timeout_ms;
@@ -62,7 +63,10 @@ public:
         return out;
     }
 
+    bool Pings_Permitted() override { return permitted; }
+
     bool answers = true;
+    bool permitted = true; // false: this user may not send pings at all
     qint64 clock = 0;
     QStringList hosts;
     QWidget* update_button = nullptr;
@@ -88,12 +92,14 @@ protected:
         Set_Files();
 
         boot = std::make_unique<TFBoot>();
-        boot->Start_Program = [this](const QString& program, const QStringList& arguments, int tipo) {
+        boot->Start_Program = [this](const QString& program, const QStringList& arguments,
+                                     int tipo) -> Result<Program_End> {
             started.append({program, arguments, tipo});
+            status_while_started =
+                boot->L_Update_Status->isVisible() ? boot->L_Update_Status->text() : QString();
+            return program_end;
         };
-        boot->Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
-            messages.append({icon, text});
-        };
+        boot->Messages = &recorder;
         boot->Com_Ports = [this] { return ports; };
         echo.update_button = boot->Btn_Update;
         boot->Ping_Env.echo = &echo;
@@ -168,7 +174,10 @@ protected:
     Fake_Echo echo;
     int messages_processed = 0;
     QList<Started> started;
-    QList<Message> messages;
+    Program_End program_end;      // how each started updater ends
+    QString status_while_started; // the line under the buttons while it ran
+    Recording_Messages recorder;
+    std::vector<Recording_Messages::Entry>& messages = recorder.Seen;
 };
 
 TEST_F(Update_Dialog, Each_Channel_Shows_Its_Panels_Texts_And_Focus)
@@ -250,7 +259,7 @@ TEST_F(Update_Dialog, Port_List_Is_Filled_At_Showing_And_By_The_Button)
     QTest::mouseClick(boot->Btn_COM_List, Qt::LeftButton);
     EXPECT_EQ(boot->CB_COM_Port->count(), 0);
     EXPECT_EQ(boot->CB_COM_Port->currentText(), QString());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(Update_Dialog, Choices_Are_Remembered_By_An_Update_Not_By_Cancel)
@@ -378,7 +387,7 @@ TEST_F(Update_Dialog, Ethernet_Update_When_The_Device_Answers)
     EXPECT_GT(messages_processed, 0) << "the window keeps handling its messages during the check";
     EXPECT_TRUE(boot->Btn_Update->isEnabled());
     EXPECT_EQ(boot->ping_res, 1);
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(Last_IP_Address, QStringLiteral("192.168.2.205"));
     EXPECT_EQ(Update_Option, 1);
     EXPECT_FALSE(Read_Back);
@@ -409,39 +418,51 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
         const char* name;
         bool answers;
         QStringList address;
-        QMessageBox::Icon icon;
+        Recording_Messages::Entry::Kind icon;
         QString text;
         int ping_res;
         bool pinged;
+        bool permitted = true;
     };
     const Case cases[] = {
         {"silent device",
          false,
          {"192", "168", "2", "205"},
-         QMessageBox::Warning,
+         Recording_Messages::Entry::Warning,
          "Device Not Found!",
          2,
          true},
         {"byte above 255",
          true,
          {"192", "168", "2", "256"},
-         QMessageBox::Critical,
+         Recording_Messages::Entry::Error,
          "Error!!! Check the Ip Address",
          0,
          false},
         {"letters",
          true,
          {"192", "abc", "2", "1"},
-         QMessageBox::Critical,
+         Recording_Messages::Entry::Error,
          "Error!!! Check the Ip Address",
          0,
          false},
         {"empty byte",
          true,
          {"192", "", "2", "1"},
-         QMessageBox::Critical,
+         Recording_Messages::Entry::Error,
          "Error!!! Check the Ip Address",
          0,
+         false},
+        // Not the address's fault: says so, and how to allow pings.
+        {"pings not permitted",
+         true,
+         {"127", "0", "0", "1"},
+         Recording_Messages::Entry::Error,
+         "Pings are not permitted for this user, so the device cannot be checked. To allow them, run as "
+         "root: "
+         "sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"",
+         0,
+         true,
          false},
     };
     for (const Case& c : cases) {
@@ -449,6 +470,7 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
         messages.clear();
         echo.hosts.clear();
         echo.answers = c.answers;
+        echo.permitted = c.permitted;
         Last_IP_Address = QStringLiteral("10.0.0.1");
         Reopen(1);
         Set_Address(c.address[0], c.address[1], c.address[2], c.address[3]);
@@ -456,9 +478,9 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
         QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
         EXPECT_EQ(echo.hosts.isEmpty(), !c.pinged);
         EXPECT_EQ(boot->ping_res, c.ping_res);
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages[0].icon, c.icon);
-        EXPECT_EQ(messages[0].text, c.text);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].What, c.icon);
+        EXPECT_EQ(messages[0].Text, c.text);
         EXPECT_EQ(Last_IP_Address, QStringLiteral("10.0.0.1"));
         EXPECT_EQ(Update_Option, 0);
         EXPECT_FALSE(QFile::exists(Job_File()));
@@ -480,7 +502,7 @@ TEST_F(Update_Dialog, Cancel_During_The_Check_Starts_Nothing)
     QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
     EXPECT_FALSE(boot->isVisible());
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(Last_IP_Address, QStringLiteral("10.0.0.1"));
     EXPECT_FALSE(QFile::exists(Job_File()));
 }
@@ -491,12 +513,105 @@ TEST_F(Update_Dialog, Job_File_That_Cannot_Be_Written_Starts_Nothing)
     Show(1);
     Set_Address("127", "0", "0", "1");
     QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(messages[0].text.startsWith(Job_File())) << messages[0].text.toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].What, Recording_Messages::Entry::Error);
+    EXPECT_TRUE(messages[0].Text.startsWith(Job_File())) << messages[0].Text.toStdString();
     EXPECT_TRUE(started.isEmpty());
     // The device answered, so the address and the choices are remembered.
     EXPECT_EQ(Last_IP_Address, QStringLiteral("127.0.0.1"));
+}
+
+TEST_F(Update_Dialog, The_Check_Shows_A_Busy_Cursor_And_Names_The_Address)
+{
+    Show(1);
+    Set_Address("192", "168", "2", "205");
+    QString status;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    echo.during_ping = [&] {
+        status = boot->L_Update_Status->isVisible() ? boot->L_Update_Status->text() : QString();
+        if (const QCursor* busy = QApplication::overrideCursor())
+            cursor = busy->shape();
+    };
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+    EXPECT_EQ(status, QStringLiteral("Checking that the device at 192.168.2.205 answers..."));
+    EXPECT_EQ(cursor, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor stays after the check";
+    EXPECT_EQ(status_while_started,
+              QStringLiteral("Updating the device at 192.168.2.205 through Ethernet..."));
+    EXPECT_TRUE(boot->L_Update_Status->isHidden());
+    EXPECT_EQ(boot->size(), QSize(449, 230));
+}
+
+// Under the buttons: nothing after an updater that ended well, else which
+// program failed and what it reported; the next showing starts clean.
+TEST_F(Update_Dialog, An_Updater_That_Did_Not_End_Well_Is_Named_Under_The_Buttons)
+{
+    auto end = [](Program_End_Kind how, int status, int signal, const char* line) {
+        Program_End e;
+        e.How = how;
+        e.Exit_Status = status;
+        e.Signal = signal;
+        e.Waited_Ms = 150000;
+        e.Last_Line = QString::fromUtf8(line);
+        return e;
+    };
+    struct Case
+    {
+        const char* name;
+        int form_type;
+        Program_End program_end;
+        QString shown;
+    };
+    const Program_End_Kind exited = Program_End_Kind::Exited;
+    const Case cases[] = {
+        {"serial success", 0, end(exited, 0, 0, "sequence ended"), ""},
+        {"serial bad command line", 0, end(exited, 2, 0, "unknown operation XX"),
+         "Ser_48270_Update failed: bad command line.\nIt reported: unknown operation XX"},
+        {"serial port not opened", 0, end(exited, 3, 0, ""),
+         "Ser_48270_Update failed: the serial port could not be opened."},
+        {"serial permission", 0, end(exited, 4, 0, "Permission denied: /dev/ttyS0"),
+         "Ser_48270_Update failed: no permission to open the serial port.\nIt reported: Permission denied: "
+         "/dev/ttyS0"},
+        {"serial stage error", 0, end(exited, 5, 0, "INIT: Device Not Found"),
+         "Ser_48270_Update failed: a stage ended in error.\nIt reported: INIT: Device Not Found"},
+        {"serial read-back", 0, end(exited, 6, 0, ""),
+         "Ser_48270_Update failed: the read-back differed from what was written."},
+        {"serial unknown status", 0, end(exited, 42, 0, ""), "Ser_48270_Update failed: exit status 42."},
+        {"serial crash", 0, end(Program_End_Kind::Crashed, 0, SIGSEGV, "writing block 12"),
+         "Ser_48270_Update stopped unexpectedly (Segmentation fault).\nIt reported: writing block 12"},
+        {"serial outlived the wait", 0, end(Program_End_Kind::Still_Running, 0, 0, "writing"),
+         "Ser_48270_Update is still running after 150 s; the configurator no longer waits for it."},
+        {"ethernet success", 1, end(exited, 0, 0, ""), ""},
+        {"ethernet job failed", 1, end(exited, 1, 0, "operation 2 (bankK1.bin): no reply from 127.0.0.1"),
+         "LanFlash failed: the update failed.\nIt reported: operation 2 (bankK1.bin): no reply from "
+         "127.0.0.1"},
+        {"ethernet bad command line", 1, end(exited, 2, 0, ""), "LanFlash failed: bad command line."},
+        {"ethernet closed early", 1, end(exited, 3, 0, ""),
+         "LanFlash failed: it was stopped before the update had ended."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program_end = c.program_end;
+        Reopen(c.form_type);
+        const QSize size_before = boot->size();
+        Set_Address("127", "0", "0", "1");
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        ASSERT_FALSE(started.isEmpty());
+        EXPECT_FALSE(status_while_started.isEmpty()) << "a busy line while the updater runs";
+        EXPECT_EQ(boot->L_Update_Status->isHidden(), c.shown.isEmpty());
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(boot->L_Update_Status->text(), c.shown);
+            // The line lies under the buttons, wholly inside the grown dialog.
+            EXPECT_GE(boot->L_Update_Status->y(), boot->P_Button->geometry().bottom());
+            EXPECT_TRUE(boot->rect().contains(boot->L_Update_Status->geometry()));
+        } else {
+            EXPECT_EQ(boot->size(), size_before);
+        }
+        EXPECT_TRUE(messages.empty());
+    }
+    Reopen(0);
+    EXPECT_TRUE(boot->L_Update_Status->isHidden());
+    EXPECT_EQ(boot->size(), QSize(449, 232));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Step 3 of the main window: the image files written before the update
 // dialog opens, the channel taken from the configuration's device type,
 // and the failures that keep the dialog closed.
+#include "Recording_Messages.h"
 #include "UAbout.h"
 #include "UBoot.h"
 #include "UComon.h"
@@ -32,9 +33,7 @@ protected:
         window->Set_Dialogs(new TFNew_Project(window.get()), new TFOpenConf(window.get()),
                             new TFAbout(window.get()), new TFSoftOptions(window.get()),
                             new TFParGen(window.get()), boot);
-        window->Show_Message = [this](QMessageBox::Icon icon, const QString& text) {
-            messages.append({icon, text});
-        };
+        window->Messages = &recorder;
         // The user cancels the dialog at once.
         window->Show_Modal = [this](QDialog* dialog) {
             shown.append(dialog);
@@ -65,16 +64,11 @@ protected:
         return QDir(Project_Dir + QStringLiteral("/bin")).entryList(QDir::Files, QDir::Name);
     }
 
-    struct Message
-    {
-        QMessageBox::Icon icon;
-        QString text;
-    };
-
     QTemporaryDir folder;
     std::unique_ptr<TFPlexoreFirmWare> window;
     TFBoot* boot = nullptr;
-    QList<Message> messages;
+    Recording_Messages recorder;
+    std::vector<Recording_Messages::Entry>& messages = recorder.Seen;
     QList<QDialog*> shown;
     int form_type_shown = -1;
 };
@@ -104,7 +98,7 @@ TEST_F(Update_Step, Images_Are_Written_And_The_Channel_Follows_The_Device_Type)
             Write_Par_Gen(c.par_gen);
 
         window->Btn_Click(window->Btn_CreateBin);
-        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_TRUE(messages.empty());
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0], boot);
         EXPECT_EQ(form_type_shown, c.form_type);
@@ -119,10 +113,10 @@ TEST_F(Update_Step, ParGen_That_Is_Not_Well_Formed_Stops_Before_Any_File)
 {
     Write_Par_Gen("<Par_Gen><Device_Type_Type>1</Device_Type_Type>");
     window->Update_Device();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("line "))) << messages[0].text.toStdString();
-    EXPECT_TRUE(messages[0].text.contains(ParGen_File)) << messages[0].text.toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].What, Recording_Messages::Entry::Error);
+    EXPECT_TRUE(messages[0].Text.contains(QStringLiteral("line "))) << messages[0].Text.toStdString();
+    EXPECT_TRUE(messages[0].Text.contains(ParGen_File)) << messages[0].Text.toStdString();
     EXPECT_TRUE(Image_Files().isEmpty());
     EXPECT_TRUE(shown.isEmpty());
 }
@@ -132,9 +126,9 @@ TEST_F(Update_Step, Image_File_That_Cannot_Be_Written_Stops_The_Step)
     // A folder where bankK1.bin should go.
     ASSERT_TRUE(QDir().mkpath(Project_Dir + QStringLiteral("/bin/bankK1.bin")));
     window->Update_Device();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("bankK1.bin"))) << messages[0].text.toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].What, Recording_Messages::Entry::Error);
+    EXPECT_TRUE(messages[0].Text.contains(QStringLiteral("bankK1.bin"))) << messages[0].Text.toStdString();
     EXPECT_FALSE(QFile::exists(Project_Dir + QStringLiteral("/bin/bank.bin")));
     EXPECT_TRUE(shown.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "Device_Sim_Runner.h"
 #include "Icmp_Echo.h"
 #include "Par_Gen_File.h"
+#include "Recording_Messages.h"
 #include "Send_Ping.h"
 #include "Test_Paths.h"
 #include "UAbout.h"
@@ -112,8 +113,8 @@ struct Configurator
         window->Set_Dialogs(new TFNew_Project(window.get()), new TFOpenConf(window.get()),
                             new TFAbout(window.get()), new TFSoftOptions(window.get()),
                             new TFParGen(window.get()), boot);
-        window->Show_Message = [this](QMessageBox::Icon, const QString& text) { messages << text; };
-        boot->Show_Message = window->Show_Message;
+        window->Messages = &recorder;
+        boot->Messages = &recorder;
     }
 
     ~Configurator()
@@ -150,7 +151,14 @@ struct Configurator
 
     std::unique_ptr<TFPlexoreFirmWare> window;
     TFBoot* boot = nullptr;
-    QStringList messages;
+    Recording_Messages recorder;
+    QStringList Messages() const
+    {
+        QStringList texts;
+        for (const Recording_Messages::Entry& entry : recorder.Seen)
+            texts << entry.Text;
+        return texts;
+    }
     int form_type = -1;
 };
 
@@ -206,9 +214,11 @@ TEST(Update_End_To_End, Ethernet_Update_Of_The_Simulated_Device)
         for (const QChar c : QStringLiteral("127.0.0.1"))
             QTest::keyClick(boot->focusWidget(), c.toLatin1());
         QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+        // LanFlash ended well: no line under the buttons.
+        EXPECT_TRUE(boot->L_Update_Status->isHidden()) << boot->L_Update_Status->text().toStdString();
     });
 
-    EXPECT_TRUE(configurator.messages.isEmpty()) << configurator.messages.join('\n').toStdString();
+    EXPECT_TRUE(configurator.Messages().isEmpty()) << configurator.Messages().join('\n').toStdString();
     EXPECT_EQ(configurator.form_type, 1);
     EXPECT_EQ(configurator.boot->ping_res, 1);
     EXPECT_EQ(Last_IP_Address, QStringLiteral("127.0.0.1"));
@@ -231,8 +241,10 @@ TEST(Update_End_To_End, Serial_Update_Of_The_Simulated_Device)
 
     Configurator configurator(folder.path());
     Updater_Run run;
-    configurator.boot->Start_Program = [&](const QString& NomeSW, const QStringList& args, int) {
+    configurator.boot->Start_Program = [&](const QString& NomeSW, const QStringList& args,
+                                           int) -> Result<Program_End> {
         run.Run(NomeSW, args);
+        return Program_End{};
     };
     const QByteArray firmware = Firmware_Bytes();
     ASSERT_TRUE(Put_File(Master_Dir + QStringLiteral("/sim48270.sim"), firmware));
@@ -248,7 +260,7 @@ TEST(Update_End_To_End, Serial_Update_Of_The_Simulated_Device)
         QTest::mouseClick(configurator.boot->Btn_Update, Qt::LeftButton);
     });
 
-    EXPECT_TRUE(configurator.messages.isEmpty()) << configurator.messages.join('\n').toStdString();
+    EXPECT_TRUE(configurator.Messages().isEmpty()) << configurator.Messages().join('\n').toStdString();
     EXPECT_EQ(configurator.form_type, 0);
     const QString bank = Project_Dir + QStringLiteral("/bin/bank.bin");
     ASSERT_EQ(run.arguments,

@@ -50,7 +50,6 @@ public:
     // shown and the program is to end.
     bool End_Requested() const { return End_Program; }
     const Update_Command& Command() const { return Cmd; }
-    Start_Layout Layout() const { return Start; }
     // The sequence of the automatic layout; null in the others.
     Update_Sequence* Sequence() const { return Seq.get(); }
 

@@ -42,7 +42,6 @@ public:
     Result<> Dump_Memory(const QString& path) const; // written whole or not at all
     int Application_Starts() const { return app_starts_.load(); }
     int Boot_Entries() const { return boot_entries_.load(); }
-    int Requests_Seen() const { return requests_.load(); }
     int Erased_Bytes() const { return erased_.load(); }
 
 private:

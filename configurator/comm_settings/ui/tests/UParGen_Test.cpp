@@ -18,36 +18,13 @@
 #include <gtest/gtest.h>
 
 #include "Collapsible_Panel_Group.h"
-#include "Par_Gen_Ask_User.h"
 #include "Par_Gen_File.h"
+#include "Recording_Messages.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "Window_Look.h"
 
 namespace {
-
-// What the dialog asked the user, and the answer the test gives.
-struct Ask_Log
-{
-    QStringList Errors;
-    QStringList Questions;
-    bool Answer_Yes = true;
-};
-
-class Fake_Ask_User : public Par_Gen_Ask_User
-{
-public:
-    explicit Fake_Ask_User(Ask_Log& log) : Log(log) {}
-    void Show_Error(QWidget*, const QString& text) override { Log.Errors.append(text); }
-    bool Ask_Yes_No(QWidget*, const QString& text) override
-    {
-        Log.Questions.append(text);
-        return Log.Answer_Yes;
-    }
-
-private:
-    Ask_Log& Log;
-};
 
 // Distinct values in every field, so that a control wired to the wrong
 // parameter shows up.
@@ -79,7 +56,12 @@ class Par_Gen_Dialog_Test : public ::testing::Test
 {
 protected:
     QTemporaryDir Dir;
-    Ask_Log Log;
+    // What the dialog told and asked the user; questions are answered Yes
+    // unless a test says otherwise.
+    Recording_Messages Log;
+    void Answer(bool yes) { Log.Answers.assign(8, yes); }
+    QStringList Errors() const { return Log.Texts_Of(Recording_Messages::Entry::Error); }
+    QStringList Questions() const { return Log.Texts_Of(Recording_Messages::Entry::Question); }
     std::unique_ptr<TFParGen> Dialog;
 
     void SetUp() override
@@ -90,7 +72,8 @@ protected:
         Project_Dir = Dir.path();
         Set_Files();
         Dialog = std::make_unique<TFParGen>();
-        Dialog->Set_Ask_User(std::make_unique<Fake_Ask_User>(Log));
+        Dialog->Messages = &Log;
+        Answer(true);
     }
 
     void Put_File(const QByteArray& bytes)
@@ -197,7 +180,7 @@ TEST_F(Par_Gen_Dialog_Test, A_Missing_File_Shows_The_Defaults_Without_Writing)
     EXPECT_EQ(Dialog->Values_From_Controls(), Par_Gen_Missing_File_Defaults());
     EXPECT_EQ(Dialog->CB_Device_Type_Type->currentText(),
               QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"));
-    EXPECT_TRUE(Log.Errors.isEmpty());
+    EXPECT_TRUE(Errors().isEmpty());
     EXPECT_FALSE(QFile::exists(ParGen_File));
 }
 
@@ -288,7 +271,7 @@ TEST_P(Par_Gen_Add_Test, Add_Checks_The_Typed_ID)
     QTest::mouseClick(c.Slave1 ? Dialog->Btn_Slave1_Add_Dev : Dialog->Btn_Slave0_Add_Dev, Qt::LeftButton);
 
     EXPECT_EQ(Entries(list), c.After);
-    EXPECT_EQ(Log.Errors, c.Error_Index < 0 ? QStringList() : QStringList{Texts[c.Error_Index]});
+    EXPECT_EQ(Errors(), c.Error_Index < 0 ? QStringList() : QStringList{Texts[c.Error_Index]});
     EXPECT_EQ(entry->text(), c.Typed);
 }
 
@@ -312,16 +295,16 @@ TEST_F(Par_Gen_Dialog_Test, Remove_Asks_First_And_No_Keeps_The_Entry)
     QListWidget* list = Dialog->LB_Slave0_List_Devices;
 
     QTest::mouseClick(Dialog->Btn_Slave0_Remove_Dev, Qt::LeftButton);
-    EXPECT_TRUE(Log.Questions.isEmpty());
+    EXPECT_TRUE(Questions().isEmpty());
     EXPECT_EQ(Entries(list), (QStringList{"3", "17", "250"}));
 
     list->setCurrentRow(1);
-    Log.Answer_Yes = false;
+    Answer(false);
     QTest::mouseClick(Dialog->Btn_Slave0_Remove_Dev, Qt::LeftButton);
-    EXPECT_EQ(Log.Questions, QStringList{QStringLiteral("Are you sure to cancel the ID Device 17?")});
+    EXPECT_EQ(Questions(), QStringList{QStringLiteral("Are you sure to cancel the ID Device 17?")});
     EXPECT_EQ(Entries(list), (QStringList{"3", "17", "250"}));
 
-    Log.Answer_Yes = true;
+    Answer(true);
     QTest::mouseClick(Dialog->Btn_Slave0_Remove_Dev, Qt::LeftButton);
     EXPECT_EQ(Entries(list), (QStringList{"3", "250"}));
     EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), (QStringList{"9", "07"}));
@@ -390,13 +373,13 @@ TEST_F(Par_Gen_Dialog_Test, Ok_With_A_Failing_Rule_Shows_Its_Message_And_Writes_
     Dialog->E_Master_TimeOut->setText(QStringLiteral("6 5"));
 
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-    EXPECT_EQ(Log.Errors, QStringList{Texts[492]});
+    EXPECT_EQ(Errors(), QStringList{Texts[492]});
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(File_Bytes(), before);
 
     Dialog->CB_Slave1_Parity->setCurrentIndex(0);
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-    EXPECT_EQ(Log.Errors.value(1), Texts[497]);
+    EXPECT_EQ(Errors().value(1), Texts[497]);
     EXPECT_EQ(Dialog->E_Master_TimeOut->text(), QStringLiteral("6 5"));
     EXPECT_EQ(File_Bytes(), before);
 }
@@ -413,7 +396,7 @@ TEST_F(Par_Gen_Dialog_Test, Ok_Saves_What_The_Controls_Show_And_Closes)
     const Par_Gen_Values shown = Dialog->Values_From_Controls();
 
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-    EXPECT_TRUE(Log.Errors.isEmpty());
+    EXPECT_TRUE(Errors().isEmpty());
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_EQ(Dialog->result(), QDialog::Accepted);
     EXPECT_EQ(File_Bytes(), Par_Gen_Document_Bytes(shown));
@@ -435,7 +418,7 @@ TEST_F(Par_Gen_Dialog_Test, Device_Type_0_Saves_Hidden_Ethernet_Values_Unchanged
     values.Ethernet_SM[1] = QString(40000, u'9'); // longer than a line edit takes by default
     Show_With(values);
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-    EXPECT_TRUE(Log.Errors.isEmpty()) << Log.Errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(Dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(File_Bytes().contains("<Ethernet_IP3>256</Ethernet_IP3>"));
     EXPECT_EQ(Read_Par_Gen_File(ParGen_File).Value(), values);
@@ -444,7 +427,7 @@ TEST_F(Par_Gen_Dialog_Test, Device_Type_0_Saves_Hidden_Ethernet_Values_Unchanged
     Show();
     Dialog->CB_Device_Type_Type->setCurrentIndex(1);
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-    EXPECT_EQ(Log.Errors, QStringList{Texts[500]});
+    EXPECT_EQ(Errors(), QStringList{Texts[500]});
     EXPECT_TRUE(Dialog->isVisible());
 }
 
@@ -465,7 +448,7 @@ TEST_F(Par_Gen_Dialog_Test, Cancel_And_Close_Box_Write_Nothing_And_The_Next_Show
     Dialog->CB_Master_Parity->setCurrentIndex(2);
     Dialog->close();
     EXPECT_FALSE(Dialog->isVisible());
-    EXPECT_TRUE(Log.Errors.isEmpty() && Log.Questions.isEmpty());
+    EXPECT_TRUE(Errors().isEmpty() && Questions().isEmpty());
     EXPECT_EQ(File_Bytes(), before);
 }
 
@@ -476,8 +459,8 @@ TEST_F(Par_Gen_Dialog_Test, A_File_That_Is_Not_Well_Formed_Is_Reported_And_Left_
     const QByteArray broken("<Par_Gen><Device_Type_Type>0</Device_Type_Type>\n<Port_1_Baud>3</Par_Gen>");
     Put_File(broken);
     Show();
-    ASSERT_EQ(Log.Errors.size(), 1);
-    EXPECT_TRUE(Log.Errors[0].contains(QStringLiteral("line 2"))) << Log.Errors[0].toStdString();
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_TRUE(Errors()[0].contains(QStringLiteral("line 2"))) << Errors()[0].toStdString();
     // The controls keep what the previous showing loaded.
     EXPECT_EQ(Dialog->Values_From_Controls(), Distinct_Values(2));
     EXPECT_EQ(Shown_Stack().value(1), Dialog->CP_Master);
@@ -494,15 +477,15 @@ TEST_F(Par_Gen_Dialog_Test, A_Failed_Write_Keeps_The_Dialog_Open_With_Its_Values
     // A folder where the file should go.
     ASSERT_TRUE(QDir().mkdir(ParGen_File));
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-    ASSERT_EQ(Log.Errors.size(), 1);
-    EXPECT_FALSE(Log.Errors[0].isEmpty());
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_FALSE(Errors()[0].isEmpty());
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(Dialog->Values_From_Controls(), shown);
 
     // The project folder gone altogether.
     ASSERT_TRUE(QDir(Project_Dir).removeRecursively());
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
-    EXPECT_EQ(Log.Errors.size(), 2);
+    EXPECT_EQ(Errors().size(), 2);
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(Dialog->Values_From_Controls(), shown);
     EXPECT_FALSE(QFile::exists(ParGen_File));

@@ -1,0 +1,62 @@
+// The configurator's --help and --version, run as a user runs them: from a
+// copy of the program in an empty folder, with no display to open a window
+// on. They answer on standard output, end with status 0 and leave the
+// folder as it was.
+#include "Test_Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Program = QStringLiteral("Plexor_ZoderaDavazi2VivazoDuvizArova");
+
+TEST(Configurator_Command_Line, Help_And_Version_Answer_Without_A_Window_Or_Folders)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList arguments;
+        QString stdout_start;
+        bool whole; // stdout is exactly stdout_start
+    };
+    const Case cases[] = {
+        {"--help", {"--help"}, "Usage: " + Program + " [--help | --version]\n", false},
+        {"-h", {"-h"}, "Usage: " + Program + " [--help | --version]\n", false},
+        {"--version", {"--version"}, Program + " 2.100\n", true},
+        {"help among other arguments", {"-style", "fusion", "--help"}, "Usage: ", false},
+        {"the first of the two wins", {"--version", "--help"}, Program + " 2.100\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString copy = folder.filePath(Program);
+        ASSERT_TRUE(QFile::copy(Portable_Dir() + QLatin1Char('/') + Program, copy));
+        QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+        // No display and no platform: a window could not even be tried.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(copy, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        if (c.whole)
+            EXPECT_EQ(out, c.stdout_start);
+        else
+            EXPECT_TRUE(out.startsWith(c.stdout_start)) << out.toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{Program});
+    }
+}
+
+} // namespace
