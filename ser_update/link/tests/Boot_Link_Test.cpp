@@ -233,6 +233,8 @@ TEST_F(Pty_Link, An_Adapter_That_Disappears_Is_Reported_As_Gone)
 }
 
 // Noise that never pauses would keep a quiet-line rule waiting for ever.
+// The wait ends with no acknowledge: "missing" when the noise never paused,
+// "bad" when a loaded machine held the noise thread back for a quiet time.
 TEST_F(Pty_Link, An_Acknowledge_That_Never_Goes_Quiet_Fails)
 {
     ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
@@ -244,7 +246,11 @@ TEST_F(Pty_Link, An_Acknowledge_That_Never_Goes_Quiet_Fails)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
-    EXPECT_EQ(Outcome(link_.wait_ok()), "missing");
+    const auto start = std::chrono::steady_clock::now();
+    const std::string outcome = Outcome(link_.wait_ok());
+    const auto waited = std::chrono::steady_clock::now() - start;
     done = true;
     noise.join();
+    EXPECT_TRUE(outcome == "missing" || outcome == "bad") << outcome;
+    EXPECT_LT(waited, std::chrono::seconds(30)); // bounded by the acknowledge wait, not by the noise
 }

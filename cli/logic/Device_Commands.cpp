@@ -1,0 +1,212 @@
+// plexor update, verify and read: the commands that talk to devices.
+#include "Cli_Arguments.h"
+#include "Configuration_Folder.h"
+#include "Ethernet_Target_Run.h"
+#include "Plexor_Cli.h"
+#include "Run_Preparation.h"
+#include "Serial_Session.h"
+#include "Status_Output.h"
+#include "Stoppable_Worker.h"
+#include "Targets_File.h"
+#include <QDir>
+
+namespace {
+
+constexpr int Exit_Failed = 1;
+// Enough blocks for the largest parameter table (26 + 2 x 255 IDs).
+constexpr int32_t Bank_Read_Size = 5 * 128;
+
+const std::vector<Option_Spec> Target_Options = {
+    {QStringLiteral("port"), QLatin1Char('p'), true},
+    {QStringLiteral("ip"), QLatin1Char('i'), true},
+};
+
+std::vector<Option_Spec> Update_Options(bool verify_only)
+{
+    std::vector<Option_Spec> specs = Target_Options;
+    specs.push_back({QStringLiteral("targets"), QLatin1Char('t'), true});
+    specs.push_back({QStringLiteral("firmware"), QLatin1Char('f'), true});
+    specs.push_back({QStringLiteral("operation"), QLatin1Char('o'), true});
+    specs.push_back({QStringLiteral("json"), QChar(), false});
+    if (!verify_only) {
+        specs.push_back({QStringLiteral("no-read-back"), QChar(), false});
+        specs.push_back({QStringLiteral("if-different"), QChar(), false});
+    }
+    return specs;
+}
+
+// The targets in command-line order: --port and --ip as given (all with
+// PROJECT_DIR), then the targets file's.
+Result<std::vector<Update_Target>> Targets_Of(const Parsed_Arguments& a, const QString& project_dir)
+{
+    std::vector<Update_Target> targets;
+    for (const QString& port : a.All(QStringLiteral("port")))
+        targets.push_back(Serial_Target(port, project_dir));
+    for (const QString& address : a.All(QStringLiteral("ip"))) {
+        const Result<Update_Target> t = Ethernet_Target(address, project_dir);
+        if (!t)
+            return Fail(t.Error_Message());
+        targets.push_back(t.Value());
+    }
+    for (const QString& file : a.All(QStringLiteral("targets"))) {
+        const Result<std::vector<Update_Target>> listed = Read_Targets_File(file);
+        if (!listed)
+            return Fail(listed.Error_Message());
+        targets.insert(targets.end(), listed.Value().begin(), listed.Value().end());
+    }
+    return targets;
+}
+
+Result<Update_Choice> Choice_Of(const Parsed_Arguments& a, bool verify_only)
+{
+    Update_Choice choice;
+    const QString operation =
+        a.Has(QStringLiteral("operation")) ? a.Last(QStringLiteral("operation")) : QStringLiteral("both");
+    if (operation != QLatin1String("both") && operation != QLatin1String("firmware")
+        && operation != QLatin1String("configuration"))
+        return Fail(
+            QStringLiteral("--operation takes both, firmware or configuration, not '%1'").arg(operation));
+    choice.Firmware = operation != QLatin1String("configuration");
+    choice.Configuration = operation != QLatin1String("firmware");
+    choice.Read_Back = !a.Has(QStringLiteral("no-read-back"));
+    choice.If_Different = a.Has(QStringLiteral("if-different"));
+    choice.Verify_Only = verify_only;
+    return choice;
+}
+
+// The command-line part of a run: targets, project folder, choices.
+Result<Preparation_Input> Read_Run_Arguments(const Parsed_Arguments& a, bool verify_only,
+                                             const QString& exe_dir)
+{
+    const bool listed = a.Has(QStringLiteral("port")) || a.Has(QStringLiteral("ip"));
+    if (a.Operands.size() > 1)
+        return Fail(QStringLiteral("only one PROJECT_DIR is taken"));
+    if (listed && a.Operands.isEmpty())
+        return Fail(QStringLiteral("missing PROJECT_DIR"));
+    if (!listed && !a.Operands.isEmpty())
+        return Fail(QStringLiteral("PROJECT_DIR without --port or --ip"));
+    const Result<std::vector<Update_Target>> targets = Targets_Of(
+        a, a.Operands.isEmpty() ? QString() : QDir::cleanPath(QDir().absoluteFilePath(a.Operands.first())));
+    if (!targets)
+        return Fail(targets.Error_Message());
+    const Result<Update_Choice> choice = Choice_Of(a, verify_only);
+    if (!choice)
+        return Fail(choice.Error_Message());
+    Preparation_Input input;
+    input.Targets = targets.Value();
+    input.Choice = choice.Value();
+    input.Firmware_Override = a.Last(QStringLiteral("firmware"));
+    input.Master_Dir = exe_dir + QStringLiteral("/MASTER");
+    return input;
+}
+
+QStringList Target_Names(const std::vector<Fleet_Target>& targets)
+{
+    QStringList names;
+    for (const Fleet_Target& t : targets)
+        names << t.Target.Text;
+    return names;
+}
+
+} // namespace
+
+int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_only)
+{
+    const QString command = verify_only ? QStringLiteral("verify") : QStringLiteral("update");
+    const Result<Parsed_Arguments> parsed = Parse_Arguments(args, Update_Options(verify_only));
+    if (!parsed)
+        return Usage_Error(context, command, parsed.Error_Message());
+    const Result<Preparation_Input> input = Read_Run_Arguments(parsed.Value(), verify_only, context.Exe_Dir);
+    if (!input)
+        return Usage_Error(context, command, input.Error_Message());
+    const Result<std::vector<Fleet_Target>> prepared = Prepare_Run(input.Value());
+    if (!prepared) {
+        Tell_Error(context, prepared.Error_Message());
+        Tell_Error(context, QStringLiteral("nothing was written into any device"));
+        return Exit_Bad_Command_Line;
+    }
+    Status_Output output(context.Terminal && !parsed.Value().Has(QStringLiteral("json")),
+                         Target_Names(prepared.Value()), context.Out);
+    Fleet_Input fleet{prepared.Value(), input.Value().Choice, context.Make_Worker, context.Stop};
+    const std::vector<Target_Outcome> outcomes =
+        Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });
+    const int exit_code = Fleet_Exit_Code(outcomes);
+    output.Finish(outcomes, exit_code);
+    for (const Target_Outcome& o : outcomes)
+        if (o.Exit != Exit_OK)
+            Tell_Error(context, QStringLiteral("%1: %2").arg(o.Target, o.Error));
+    return exit_code;
+}
+
+namespace {
+
+// The configuration a device holds, as image bytes.
+Result<Image_Bytes> Read_Device_Image(const Update_Target& target, const Cli_Context& context, int& exit_code)
+{
+    exit_code = Exit_Stage_Error;
+    if (target.Kind == Target_Kind::Ethernet) {
+        const Result<Ethernet_Configuration> held = Read_Ethernet_Configuration(target);
+        if (!held)
+            return Fail(held.Error_Message());
+        return Image_Bytes{{}, held.Value().Record, held.Value().ID_Tables};
+    }
+    Serial_Session session(std::make_unique<Stoppable_Worker>(context.Make_Worker(), context.Stop));
+    if (const Result<> opened = session.Open(target.Port_Path); !opened) {
+        exit_code = session.Permission_Denied() ? Exit_Port_Permission : Exit_Port_Not_Opened;
+        return Fail(QStringLiteral("%1: %2").arg(target.Text, opened.Error_Message()));
+    }
+    const Result<QByteArray> section = session.Read_Section(1, Bank_Read_Size, {});
+    if (!section)
+        return Fail(QStringLiteral("%1: %2").arg(target.Text, section.Error_Message()));
+    exit_code = Exit_Failed;
+    const Result<int> length = Bank_Table_Length(section.Value());
+    if (!length)
+        return Fail(QStringLiteral("%1: the configuration section holds no configuration: %2")
+                        .arg(target.Text, length.Error_Message()));
+    return Image_Bytes{section.Value().left(length.Value()), {}, {}};
+}
+
+} // namespace
+
+int Run_Read(const QStringList& args, const Cli_Context& context)
+{
+    const QString command = QStringLiteral("read");
+    const Result<Parsed_Arguments> parsed = Parse_Arguments(args, Target_Options);
+    if (!parsed)
+        return Usage_Error(context, command, parsed.Error_Message());
+    const Parsed_Arguments& a = parsed.Value();
+    if (a.All(QStringLiteral("port")).size() + a.All(QStringLiteral("ip")).size() != 1)
+        return Usage_Error(context, command, QStringLiteral("give one device: --port PORT or --ip ADDRESS"));
+    if (a.Operands.size() != 1)
+        return Usage_Error(context, command,
+                           a.Operands.isEmpty() ? QStringLiteral("missing OUT_DIR")
+                                                : QStringLiteral("only one OUT_DIR is taken"));
+    const QString out = QDir::cleanPath(a.Operands.first());
+    const Result<Update_Target> target = a.Has(QStringLiteral("port"))
+                                             ? Serial_Target(a.Last(QStringLiteral("port")), out)
+                                             : Ethernet_Target(a.Last(QStringLiteral("ip")), out);
+    if (!target)
+        return Usage_Error(context, command, target.Error_Message());
+    if (QFileInfo::exists(out + QStringLiteral("/ParGen.xml"))) {
+        Tell_Error(
+            context,
+            QStringLiteral("%1 already holds a configuration (ParGen.xml); choose a new folder").arg(out));
+        return Exit_Failed;
+    }
+    int exit_code = Exit_Stage_Error;
+    const Result<Image_Bytes> image = Read_Device_Image(target.Value(), context, exit_code);
+    const Result<Decoded_Configuration> decoded =
+        image ? Decode_Device_Image(image.Value())
+              : Result<Decoded_Configuration>(Fail(image.Error_Message()));
+    if (!decoded) {
+        Tell_Error(context, decoded.Error_Message());
+        return image ? Exit_Failed : exit_code;
+    }
+    Tell_Error(context, Decode_Notes(decoded.Value()).join(QLatin1Char('\n')));
+    if (const Result<> written = Write_Configuration_Folder(out, decoded.Value()); !written) {
+        Tell_Error(context, written.Error_Message());
+        return Exit_Failed;
+    }
+    context.Out(QStringLiteral("wrote the configuration folder %1 from %2\n").arg(out, target.Value().Text));
+    return 0;
+}

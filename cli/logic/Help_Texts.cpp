@@ -1,0 +1,177 @@
+#include "Help_Texts.h"
+
+namespace {
+
+const char Main_Text[] = R"(Usage: plexor COMMAND [OPTION]... [ARGUMENT]...
+Set up ZE48270 gateways without a window: build the image of a
+configuration, write firmware and configuration into one device or many at
+once, compare a device with its files, and recover a configuration from a
+device or from its image files.
+
+Commands:
+  image PROJECT_DIR          build bank.bin, bankK1.bin and bankK2.bin into
+                             PROJECT_DIR/bin
+  update TARGET... PROJECT_DIR
+                             write firmware and configuration into devices
+  verify TARGET... PROJECT_DIR
+                             read devices back and compare them with the
+                             files; write nothing
+  read TARGET OUT_DIR        read a device's configuration into a new
+                             configuration folder
+  decode FILE...             print the parameters held by image files, or
+                             write them as a configuration folder
+
+Options:
+  -h, --help     display this help and exit
+  -V, --version  output version information and exit
+
+'plexor COMMAND --help' tells more about each command.
+
+Exit status (update, verify, read):
+  0  every device ended OK
+  2  wrong command line or bad input (a project, firmware file or targets
+     file that cannot be used, a device listed twice); no device is touched
+  3  a port cannot be opened (missing, not a serial device, held by another
+     program) or a device cannot be reached
+  4  this user may not open a port
+  5  a stage ended in error (device silent, write failed, port gone)
+  6  a device differs from the files (read-back or verify)
+With several devices the status is that of the first failed device in the
+order they were given.
+)";
+
+const char Image_Text[] = R"(Usage: plexor image [OPTION] PROJECT_DIR
+Build the device image files of the configuration in PROJECT_DIR from its
+ParGen.xml and write them into PROJECT_DIR/bin: bank.bin, bankK1.bin and
+bankK2.bin. Prints each file's name and size.
+
+  -h, --help     display this help and exit
+
+Exit status:
+  0  the three files were written
+  1  ParGen.xml cannot be read or is not well-formed XML, or a file
+     cannot be written
+  2  wrong command line, or PROJECT_DIR is not a folder
+)";
+
+const char Update_Text[] = R"(Usage: plexor update [OPTION]... TARGET... PROJECT_DIR
+  or:  plexor update [OPTION]... --targets FILE
+Build the image of each configuration and write firmware and
+configuration into each device, as the configurator's update does. All
+devices are updated at the same time, each by a worker of its own.
+
+Targets:
+  -p, --port PORT        a device without Ethernet port on serial port PORT
+                         ("ttyUSB0" is /dev/ttyUSB0; any path, such as
+                         /dev/serial/by-id/..., is taken as it is)
+  -i, --ip ADDRESS[:PORT]
+                         a device with Ethernet port at IPv4 ADDRESS (boot
+                         loader on UDP port 2008 unless PORT is given)
+  -t, --targets FILE     devices from a CSV file, one a line:
+                         TARGET,PROJECT_DIR  (a port or an address; '#'
+                         starts a comment; a relative PROJECT_DIR is taken
+                         from the file's folder)
+--port and --ip may be repeated; they all take PROJECT_DIR.
+
+Options:
+  -f, --firmware FILE    the firmware to write (default: MASTER/sim48270.sim
+                         for serial devices, MASTER/Sim48270K.sim for
+                         Ethernet ones, beside the program)
+  -o, --operation WHAT   both (default), firmware or configuration
+      --no-read-back     do not read back and compare what was written
+      --if-different     read the device first and write only the parts
+                         whose bytes differ; an unchanged device reports
+                         "changed": false
+      --json             JSON lines even on a terminal
+  -h, --help             display this help and exit
+
+Output: on a terminal one live line per device (stage, status, percent,
+time left) and a summary. Otherwise one JSON object per line for every
+change, {"target":...,"stage":...,"status":...,"percent":...} with
+"changed" once known, and a last line {"summary":true,"exit":...,
+"devices":[...]} that names each device, whether it changed and why it
+failed. Problems are also written to standard error, one line per device.
+
+Before any device is touched every input is checked: a project without
+ParGen.xml, a project for the other channel, a firmware file that is
+missing, empty or larger than its section, a device listed twice and a
+malformed targets line stop the run with exit status 2. A device whose
+write was cut off (a port that disappears, a stop by SIGTERM) is named in
+the summary as possibly half written.
+
+Exit status: see 'plexor --help'.
+)";
+
+const char Verify_Text[] = R"(Usage: plexor verify [OPTION]... TARGET... PROJECT_DIR
+  or:  plexor verify [OPTION]... --targets FILE
+Read each device back and compare it with the image of its configuration
+and with the firmware file. Nothing is written into any device.
+
+Targets and options as for 'plexor update': -p/--port, -i/--ip,
+-t/--targets, -f/--firmware, -o/--operation, --json, -h/--help.
+
+Exit status: 0 when every device holds its files, 6 when one differs,
+otherwise as 'plexor --help' tells.
+)";
+
+const char Read_Text[] = R"(Usage: plexor read [OPTION]... TARGET OUT_DIR
+Read the configuration a device holds and write it as a new configuration
+folder OUT_DIR (ParGen.xml and bin/) that the configurator opens.
+
+  -p, --port PORT        a device without Ethernet port (reads bank.bin
+                         from its configuration section)
+  -i, --ip ADDRESS[:PORT]
+                         a device with Ethernet port (reads its record and
+                         its ID tables)
+  -h, --help             display this help and exit
+
+Parameters the device does not hold take the values of a new
+configuration and are listed on standard error. OUT_DIR must not hold a
+ParGen.xml already.
+
+Exit status: 0 written; 1 the device holds no configuration that can be
+decoded, or OUT_DIR cannot be written; others as 'plexor --help' tells.
+)";
+
+const char Decode_Text[] = R"(Usage: plexor decode [OPTION]... FILE...
+Print the parameters that device image files hold, one "Name = value" a
+line in the order of ParGen.xml. FILE is bank.bin (or the bytes of a
+configuration section read from a device: the table at its start is
+taken), bankK1.bin, bankK2.bin, or a folder holding them (a project
+folder or its bin/). Files are told apart by name: bankK1.bin is the
+record, bankK2.bin the ID tables, any other name a parameter table.
+
+  -O, --out DIR   write a new configuration folder DIR (ParGen.xml and
+                  bin/) instead of printing
+  -h, --help      display this help and exit
+
+Building the decoded configuration gives the same bytes again. Parameters
+the files do not hold take the values of a new configuration and are
+listed on standard error, as is anything that would not come back the
+same.
+
+Exit status: 0 decoded; 1 a file cannot be read, is not an image, or DIR
+cannot be written; 2 wrong command line.
+)";
+
+} // namespace
+
+QString Main_Help()
+{
+    return QString::fromUtf8(Main_Text);
+}
+
+QString Command_Help(const QString& command)
+{
+    if (command == QLatin1String("image"))
+        return QString::fromUtf8(Image_Text);
+    if (command == QLatin1String("update"))
+        return QString::fromUtf8(Update_Text);
+    if (command == QLatin1String("verify"))
+        return QString::fromUtf8(Verify_Text);
+    if (command == QLatin1String("read"))
+        return QString::fromUtf8(Read_Text);
+    if (command == QLatin1String("decode"))
+        return QString::fromUtf8(Decode_Text);
+    return {};
+}

@@ -1,0 +1,118 @@
+// plexor image and plexor decode: the image files of a configuration, and
+// back.
+#include "Cli_Arguments.h"
+#include "Configuration_Folder.h"
+#include "Plexor_Cli.h"
+#include "Project_Files.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int Exit_Failed = 1;
+
+// The files named on the command line, each in its place; a folder gives
+// the image files it (or its bin/) holds.
+Result<Image_Bytes> Load_Images(const QStringList& operands)
+{
+    Image_Bytes image;
+    QStringList files;
+    for (const QString& operand : operands) {
+        if (!QFileInfo(operand).isDir()) {
+            files << operand;
+            continue;
+        }
+        const QString bin = QFileInfo::exists(operand + QStringLiteral("/bin/bank.bin"))
+                                ? operand + QStringLiteral("/bin")
+                                : operand;
+        for (const char* name : Bank_File_Names)
+            if (QFileInfo::exists(bin + QLatin1Char('/') + QLatin1String(name)))
+                files << bin + QLatin1Char('/') + QLatin1String(name);
+        if (files.isEmpty())
+            return Fail(QStringLiteral("%1: holds no image file").arg(operand));
+    }
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        const QByteArray bytes = file.readAll();
+        const QString name = QFileInfo(path).fileName().toLower();
+        QByteArray& slot = name == QLatin1String("bankk1.bin")   ? image.Record_Image
+                           : name == QLatin1String("bankk2.bin") ? image.ID_Tables
+                                                                 : image.Bank_Table;
+        if (!slot.isNull())
+            return Fail(QStringLiteral("%1: a second file of the same kind").arg(path));
+        slot = bytes.isNull() ? QByteArray("") : bytes;
+        if (&slot == &image.Bank_Table && name != QLatin1String("bank.bin")) {
+            // The bytes of a configuration section: the table at its start.
+            const Result<int> length = Bank_Table_Length(bytes);
+            if (!length)
+                return Fail(QStringLiteral("%1: %2").arg(path, length.Error_Message()));
+            slot = bytes.left(length.Value());
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+int Run_Image(const QStringList& args, const Cli_Context& context)
+{
+    const Result<Parsed_Arguments> parsed = Parse_Arguments(args, {});
+    if (!parsed)
+        return Usage_Error(context, QStringLiteral("image"), parsed.Error_Message());
+    const QStringList& operands = parsed.Value().Operands;
+    if (operands.size() != 1)
+        return Usage_Error(context, QStringLiteral("image"),
+                           operands.isEmpty() ? QStringLiteral("missing PROJECT_DIR")
+                                              : QStringLiteral("only one PROJECT_DIR is taken"));
+    const QString project_dir = QDir::cleanPath(operands.first());
+    if (!QFileInfo(project_dir).isDir()) {
+        Tell_Error(context, QStringLiteral("%1: no such folder").arg(project_dir));
+        return 2;
+    }
+    const Result<Device_Image> image = Build_Project_Image(project_dir);
+    const Result<> written =
+        image ? Write_Project_Image(project_dir, image.Value()) : Result<>(Fail(image.Error_Message()));
+    if (!written) {
+        Tell_Error(context, written.Error_Message());
+        return Exit_Failed;
+    }
+    const Device_Image& files = image.Value();
+    const QByteArray* contents[3] = {&files.Bank_Table, &files.Record_Image, &files.ID_Tables};
+    for (int i = 0; i < 3; ++i)
+        context.Out(
+            QStringLiteral("%1: %2 bytes\n").arg(QLatin1String(Bank_File_Names[i])).arg(contents[i]->size()));
+    return 0;
+}
+
+int Run_Decode(const QStringList& args, const Cli_Context& context)
+{
+    const Result<Parsed_Arguments> parsed =
+        Parse_Arguments(args, {{QStringLiteral("out"), QLatin1Char('O'), true}});
+    if (!parsed)
+        return Usage_Error(context, QStringLiteral("decode"), parsed.Error_Message());
+    if (parsed.Value().Operands.isEmpty())
+        return Usage_Error(context, QStringLiteral("decode"), QStringLiteral("missing FILE"));
+    const Result<Image_Bytes> image = Load_Images(parsed.Value().Operands);
+    const Result<Decoded_Configuration> decoded =
+        image ? Decode_Device_Image(image.Value())
+              : Result<Decoded_Configuration>(Fail(image.Error_Message()));
+    if (!decoded) {
+        Tell_Error(context, decoded.Error_Message());
+        return Exit_Failed;
+    }
+    Tell_Error(context, Decode_Notes(decoded.Value()).join(QLatin1Char('\n')));
+    if (!parsed.Value().Has(QStringLiteral("out"))) {
+        context.Out(Parameter_Lines(decoded.Value().Values).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return 0;
+    }
+    const QString out = QDir::cleanPath(parsed.Value().Last(QStringLiteral("out")));
+    if (const Result<> written = Write_Configuration_Folder(out, decoded.Value()); !written) {
+        Tell_Error(context, written.Error_Message());
+        return Exit_Failed;
+    }
+    context.Out(QStringLiteral("wrote the configuration folder %1\n").arg(out));
+    return 0;
+}

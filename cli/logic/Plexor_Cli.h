@@ -1,0 +1,31 @@
+#pragma once
+// The plexor command line: one entry point for every subcommand, with its
+// outputs and its outside world handed in, so tests run it in-process.
+#include "Transfer_Worker.h"
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+struct Cli_Context
+{
+    std::function<void(const QString&)> Out; // standard output, text as it is
+    std::function<void(const QString&)> Err; // standard error, text as it is
+    bool Terminal = false;                   // standard output is a terminal
+    QString Exe_Dir;                         // holds MASTER
+    std::function<std::unique_ptr<Transfer_Worker>()> Make_Worker;
+    const std::atomic<bool>* Stop = nullptr; // set by SIGTERM
+};
+
+// `args` without the program name; returns the exit status.
+int Run_Plexor(const QStringList& args, const Cli_Context& context);
+
+// Shared by the subcommands: "plexor: <message>" lines on standard error.
+void Tell_Error(const Cli_Context& context, const QString& message);
+int Usage_Error(const Cli_Context& context, const QString& command, const QString& message);
+
+int Run_Image(const QStringList& args, const Cli_Context& context);
+int Run_Decode(const QStringList& args, const Cli_Context& context);
+int Run_Read(const QStringList& args, const Cli_Context& context);
+int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_only);

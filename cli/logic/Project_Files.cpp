@@ -1,0 +1,22 @@
+#include "Project_Files.h"
+#include "Par_Gen_File.h"
+
+Result<Device_Image> Build_Project_Image(const QString& project_dir)
+{
+    return Build_Device_Image(project_dir + QStringLiteral("/ParGen.xml"));
+}
+
+Result<> Write_Project_Image(const QString& project_dir, const Device_Image& image)
+{
+    return Write_Device_Image(project_dir, image);
+}
+
+Result<Par_Gen_Values> Load_Par_Gen(const QString& path)
+{
+    return Read_Par_Gen_File(path);
+}
+
+Result<> Save_Par_Gen(const QString& path, const Par_Gen_Values& values)
+{
+    return Write_Par_Gen_File(path, values);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// How a run shows its devices: on a terminal one live line per device
+// (stage, status, percent, time left), redrawn in place; otherwise one
+// JSON object per line for every change, then a summary line.
+#include "Target_Status.h"
+#include <QElapsedTimer>
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+QString Status_Json(const Target_Status& status);
+QString Summary_Json(const std::vector<Target_Outcome>& outcomes, int exit_code);
+QString Summary_Text(const std::vector<Target_Outcome>& outcomes);
+
+// The exit status of a whole run: 0 when every device ended OK, else the
+// status of the first failed device in the order they were listed.
+int Fleet_Exit_Code(const std::vector<Target_Outcome>& outcomes);
+
+class Status_Output
+{
+public:
+    // `write` puts text on standard output as it is (no line end added).
+    Status_Output(bool terminal, const QStringList& targets, std::function<void(const QString&)> write);
+
+    void Show(const Target_Status& status);
+    void Finish(const std::vector<Target_Outcome>& outcomes, int exit_code);
+
+private:
+    struct Line
+    {
+        Target_Status Last;
+        QElapsedTimer Stage_Clock;
+        int Last_Shown_Percent = -1;
+    };
+    QString Live_Line(const Line& line) const;
+    void Redraw();
+
+    bool Terminal;
+    QStringList Targets;
+    std::function<void(const QString&)> Write;
+    QHash<QString, Line> Lines;
+    bool Drawn = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// What a run reports about one device: every change of stage or status as
+// it happens, and how the device ended.
+#include "Exit_Codes.h"
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct Target_Status
+{
+    QString Target;
+    QString Stage;  // "connect", "compare", "firmware", "configuration"
+    QString Status; // "waiting", "reading", "writing", "ok", "unchanged", "error", ...
+    int Percent = 0;
+    std::optional<bool> Changed; // known once the stage has decided
+};
+
+struct Target_Outcome
+{
+    QString Target;
+    QString Project_Dir;
+    int Exit = Exit_OK;
+    bool Changed = false;      // something was written into the device
+    bool Half_Written = false; // a write began and did not end with its read-back OK
+    QString Error;             // why it failed (empty when OK)
+    QString Detail;            // what was done, for the summary ("unchanged", "differs: configuration")
+};
+
+// Thread-safe: called from the device's own thread.
+using Status_Sink = std::function<void(const Target_Status&)>;
+
+// Which parts a run writes or compares.
+struct Update_Choice
+{
+    bool Firmware = true;
+    bool Configuration = true;
+    bool Read_Back = true;
+    bool If_Different = false;
+    bool Verify_Only = false; // read and compare, write nothing
+};

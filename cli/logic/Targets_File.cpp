@@ -1,0 +1,80 @@
+#include "Targets_File.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The fields of one line, or a message saying what is wrong with it.
+Result<QStringList> Split_Fields(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    bool was_quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
+                field += c, ++i;
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                field += c;
+        } else if (c == QLatin1Char('"') && field.trimmed().isEmpty() && !was_quoted) {
+            quoted = was_quoted = true;
+            field.clear();
+        } else if (c == QLatin1Char(',')) {
+            fields << (was_quoted ? field : field.trimmed());
+            field.clear();
+            was_quoted = false;
+        } else if (was_quoted) {
+            if (!c.isSpace())
+                return Fail(QStringLiteral("text after a closing quote"));
+        } else {
+            field += c;
+        }
+    }
+    if (quoted)
+        return Fail(QStringLiteral("a quote is not closed"));
+    fields << (was_quoted ? field : field.trimmed());
+    return fields;
+}
+
+} // namespace
+
+Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, const QString& file_name,
+                                                      const QString& base_dir)
+{
+    std::vector<Update_Target> targets;
+    const QList<QByteArray> lines = text.split('\n');
+    for (int n = 0; n < lines.size(); ++n) {
+        QString line = QString::fromUtf8(lines[n]);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#')))
+            continue;
+        const QString where = QStringLiteral("%1:%2: ").arg(file_name).arg(n + 1);
+        const Result<QStringList> fields = Split_Fields(line);
+        if (!fields)
+            return Fail(where + fields.Error_Message());
+        if (fields.Value().size() != 2 || fields.Value()[0].isEmpty() || fields.Value()[1].isEmpty())
+            return Fail(where + QStringLiteral("expected 'target,project folder', found '%1'").arg(line));
+        const QString project = QDir::cleanPath(QDir(base_dir).absoluteFilePath(fields.Value()[1]));
+        const Result<Update_Target> target = Target_From_Text(fields.Value()[0], project);
+        if (!target)
+            return Fail(where + target.Error_Message());
+        targets.push_back(target.Value());
+    }
+    if (targets.empty())
+        return Fail(QStringLiteral("%1: lists no target").arg(file_name));
+    return targets;
+}
+
+Result<std::vector<Update_Target>> Read_Targets_File(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return Parse_Targets_File(file.readAll(), path, QFileInfo(path).absolutePath());
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The targets file of a run: one device a line, "target,project folder".
+// Blank lines and lines starting with '#' are skipped; a field may be
+// quoted with '"' (a doubled '"' inside stands for one). A relative
+// project folder is taken from the file's own folder, so the file can
+// travel with its configurations.
+#include "Update_Target.h"
+#include <QByteArray>
+
+Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, const QString& file_name,
+                                                      const QString& base_dir);
+
+Result<std::vector<Update_Target>> Read_Targets_File(const QString& path);

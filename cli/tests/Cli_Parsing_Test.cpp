@@ -1,0 +1,177 @@
+// The command line itself: options, targets files, help texts, and the
+// commands that need no device (image, decode).
+#include "Cli_Arguments.h"
+#include "Cli_Fixture.h"
+#include "Targets_File.h"
+#include "Test_Paths.h"
+#include <QProcess>
+
+namespace {
+
+const std::vector<Option_Spec> Specs = {{"port", 'p', true}, {"json", QChar(), false}, {"out", 'O', true}};
+
+TEST(Cli_Arguments, Forms_Of_Options_And_Operands)
+{
+    struct Case
+    {
+        const char* Name;
+        QStringList Args;
+        QStringList Ports;
+        QStringList Operands;
+        QString Error; // empty: parsed
+    } cases[] = {
+        {"long with space", {"--port", "a", "dir"}, {"a"}, {"dir"}, {}},
+        {"long with equals", {"--port=a", "dir"}, {"a"}, {"dir"}, {}},
+        {"short, repeated", {"-p", "a", "-pb", "dir"}, {"a", "b"}, {"dir"}, {}},
+        {"operand between options", {"dir", "--port", "a"}, {"a"}, {"dir"}, {}},
+        {"double dash ends options", {"--", "--port"}, {}, {"--port"}, {}},
+        {"value that looks like an option", {"--port", "--json"}, {"--json"}, {}, {}},
+        {"unknown long", {"--pots", "a"}, {}, {}, "unknown option '--pots'"},
+        {"unknown short", {"-x"}, {}, {}, "unknown option '-x'"},
+        {"missing value", {"dir", "--port"}, {}, {}, "option '--port' needs a value"},
+        {"value on a flag", {"--json=yes"}, {}, {}, "option '--json' takes no value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Result<Parsed_Arguments> parsed = Parse_Arguments(c.Args, Specs);
+        ASSERT_EQ(parsed.Is_Ok(), c.Error.isEmpty()) << parsed.Error_Message().toStdString();
+        if (!parsed) {
+            EXPECT_EQ(parsed.Error_Message(), c.Error);
+            continue;
+        }
+        EXPECT_EQ(parsed.Value().All("port"), c.Ports);
+        EXPECT_EQ(parsed.Value().Operands, c.Operands);
+    }
+}
+
+TEST(Targets_File, Lines_Of_A_Targets_File)
+{
+    struct Case
+    {
+        const char* Name;
+        QByteArray Text;
+        QStringList Targets; // "kind target -> project"
+        QString Error;
+    } cases[] = {
+        {"ports and addresses, comments, CRLF",
+         "# line 3\r\nttyUSB0,p1\r\n\r\n192.168.0.7, /abs/p2\n10.0.0.1:4000,p3\n",
+         {"S /dev/ttyUSB0 -> /base/p1", "E 192.168.0.7:2008 -> /abs/p2", "E 10.0.0.1:4000 -> /base/p3"},
+         {}},
+        {"quoted fields",
+         "\"/dev/serial/by-id/usb-A,B\",\"my \"\"line\"\" 1\"\n",
+         {"S /dev/serial/by-id/usb-A,B -> /base/my \"line\" 1"},
+         {}},
+        {"one field", "ttyUSB0\n", {}, "t.csv:1: expected 'target,project folder', found 'ttyUSB0'"},
+        {"three fields", "ttyUSB0,a,b\n", {}, "t.csv:1: expected 'target,project folder'"},
+        {"empty project", "# x\nttyUSB0, \n", {}, "t.csv:2: expected 'target,project folder'"},
+        {"text after a quote", "\"ttyUSB0\"x,a\n", {}, "t.csv:1: text after a closing quote"},
+        {"bad address", "10.0.0.1:0,a\n", {}, "t.csv:1: 10.0.0.1:0: not a UDP port number"},
+        {"nothing listed", "# only a comment\n", {}, "t.csv: lists no target"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto parsed = Parse_Targets_File(c.Text, "t.csv", "/base");
+        ASSERT_EQ(parsed.Is_Ok(), c.Error.isEmpty()) << parsed.Error_Message().toStdString();
+        if (!parsed) {
+            EXPECT_TRUE(parsed.Error_Message().startsWith(c.Error)) << parsed.Error_Message().toStdString();
+            continue;
+        }
+        QStringList got;
+        for (const Update_Target& t : parsed.Value())
+            got << (t.Kind == Target_Kind::Serial
+                        ? QStringLiteral("S %1 -> %2").arg(t.Port_Path, t.Project_Dir)
+                        : QStringLiteral("E %1:%2 -> %3").arg(t.Address).arg(t.Boot_Port).arg(t.Project_Dir));
+        EXPECT_EQ(got, c.Targets);
+    }
+}
+
+TEST(Plexor_Cli, Help_And_Version_And_Wrong_Commands)
+{
+    struct Case
+    {
+        QStringList Args;
+        int Exit;
+        QString Out_Starts;
+        QString Err_Has;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: plexor COMMAND", {}},
+        {{"--version"}, 0, "plexor 2.100", {}},
+        {{"image", "--help"}, 0, "Usage: plexor image", {}},
+        {{"update", "-h"}, 0, "Usage: plexor update", {}},
+        {{"verify", "--help"}, 0, "Usage: plexor verify", {}},
+        {{"read", "--help"}, 0, "Usage: plexor read", {}},
+        {{"decode", "--help"}, 0, "Usage: plexor decode", {}},
+        {{"help", "update"}, 0, "Usage: plexor update", {}},
+        {{}, 2, {}, "plexor: missing command\nTry 'plexor --help'"},
+        {{"flash"}, 2, {}, "unknown command 'flash'"},
+        {{"image", "--force", "x"},
+         2,
+         {},
+         "plexor: image: unknown option '--force'\nTry 'plexor image --help'"},
+        {{"read", "--port", "a", "--ip", "1.2.3.4", "out"}, 2, {}, "give one device"},
+        {{"decode"}, 2, {}, "decode: missing FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const Cli_Result run = Run_Cli(c.Args);
+        EXPECT_EQ(run.Exit, c.Exit);
+        EXPECT_TRUE(run.Out.startsWith(c.Out_Starts)) << run.Out.toStdString();
+        EXPECT_TRUE(run.Err.contains(c.Err_Has)) << run.Err.toStdString();
+    }
+}
+
+class Cli_Files : public Cli_Fixture
+{};
+
+// plexor image says and does what plexor-image does.
+TEST_F(Cli_Files, Image_Is_The_Same_As_Plexor_Image)
+{
+    const QString project = Project("p", Serial_Values());
+    const Cli_Result run = Run_Cli({"image", project});
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Out, "bank.bin: 29 bytes\nbankK1.bin: 2048 bytes\nbankK2.bin: 512 bytes\n");
+    QProcess tool;
+    tool.start(Portable_Dir() + "/plexor-image", {project});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), run.Out);
+
+    Put(Dir.filePath("broken/ParGen.xml"), "<Par_Gen><Port_0_Baud>");
+    EXPECT_EQ(Run_Cli({"image", Dir.filePath("broken")}).Exit, 1);
+    EXPECT_EQ(Run_Cli({"image", Dir.filePath("none")}).Exit, 2);
+}
+
+TEST_F(Cli_Files, Decode_Prints_Or_Writes_A_Configuration)
+{
+    Par_Gen_Values values = Serial_Values();
+    values.Device_Type_Type = 1;
+    values.Ethernet_IP = {"10", "0", "0", "9"};
+    values.Ethernet_EN_GAT = true;
+    const QString project = Project("p", values);
+    ASSERT_EQ(Run_Cli({"image", project}).Exit, 0);
+
+    const Cli_Result printed = Run_Cli({"decode", project});
+    ASSERT_EQ(printed.Exit, 0) << printed.Err.toStdString();
+    EXPECT_TRUE(printed.Out.startsWith("Device_Type_Type = 1\nPort_1_Baud = 7\n"))
+        << printed.Out.toStdString();
+    EXPECT_TRUE(printed.Out.contains("\nPort_0_Devices = 3, 17\n"));
+    EXPECT_TRUE(printed.Out.contains("\nEthernet_IP4 = 9\n"));
+    EXPECT_TRUE(printed.Err.isEmpty()) << printed.Err.toStdString();
+
+    const Cli_Result written = Run_Cli({"decode", "--out", Dir.filePath("copy"), project + "/bin/bank.bin"});
+    ASSERT_EQ(written.Exit, 0) << written.Err.toStdString();
+    EXPECT_EQ(Get(Dir.filePath("copy/bin/bank.bin")), Get(project + "/bin/bank.bin"));
+    EXPECT_TRUE(written.Err.contains("not in the image")) << written.Err.toStdString();
+
+    // A section read from a device: the table and then erased bytes.
+    Put(Dir.filePath("section1.bin"), Get(project + "/bin/bank.bin") + QByteArray(300, char(0xFF)));
+    const Cli_Result section = Run_Cli({"decode", Dir.filePath("section1.bin")});
+    EXPECT_EQ(section.Exit, 0) << section.Err.toStdString();
+    EXPECT_TRUE(section.Out.contains("\nPort_1_Devices = 5\n"));
+
+    Put(Dir.filePath("junk.bin"), "not an image at all");
+    const Cli_Result junk = Run_Cli({"decode", Dir.filePath("junk.bin")});
+    EXPECT_EQ(junk.Exit, 1);
+    EXPECT_TRUE(junk.Err.contains("junk.bin: not a parameter table")) << junk.Err.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// What a run prints: JSON lines for scripts, live lines on a terminal,
+// and the exit status of a run of many devices.
+#include "Status_Output.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+Target_Outcome Outcome(const char* target, int exit, bool changed, const char* error = "")
+{
+    Target_Outcome o;
+    o.Target = target;
+    o.Project_Dir = "/p";
+    o.Exit = exit;
+    o.Changed = changed;
+    o.Error = error;
+    return o;
+}
+
+TEST(Status_Output, Json_Lines_And_Summary)
+{
+    EXPECT_EQ(Status_Json({"/dev/ttyUSB0", "firmware", "writing", 42, std::nullopt}),
+              R"({"target":"/dev/ttyUSB0","stage":"firmware","status":"writing","percent":42})");
+    EXPECT_EQ(Status_Json({"a\"b", "done", "unchanged", 100, false}),
+              R"({"target":"a\"b","stage":"done","status":"unchanged","percent":100,"changed":false})");
+    Target_Outcome bad = Outcome("b", Exit_Stage_Error, true, "firmware: Error");
+    bad.Half_Written = true;
+    EXPECT_EQ(
+        Summary_Json({Outcome("a", 0, false), bad}, 5),
+        R"({"summary":true,"exit":5,"ok":1,"failed":1,"changed":1,"devices":[)"
+        R"({"target":"a","project":"/p","exit":0,"changed":false},)"
+        R"({"target":"b","project":"/p","exit":5,"changed":true,"error":"firmware: Error","half_written":true}]})");
+}
+
+TEST(Status_Output, Exit_Status_Of_A_Run)
+{
+    struct Case
+    {
+        const char* Name;
+        std::vector<Target_Outcome> Outcomes;
+        int Exit;
+    } cases[] = {
+        {"all OK", {Outcome("a", 0, true), Outcome("b", 0, false)}, 0},
+        {"first failed device wins",
+         {Outcome("a", 0, true), Outcome("b", 6, true), Outcome("c", 3, false)},
+         6},
+        {"permission", {Outcome("a", 4, false)}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Fleet_Exit_Code(c.Outcomes), c.Exit);
+    }
+}
+
+TEST(Status_Output, Json_Keeps_One_Line_Per_Tenth_Of_A_Transfer)
+{
+    QStringList lines;
+    Status_Output out(false, {"a"}, [&lines](const QString& t) { lines << t; });
+    for (int p = 0; p <= 100; ++p)
+        out.Show({"a", "firmware", "writing", p, std::nullopt});
+    out.Show({"a", "firmware", "ok", 100, true});
+    EXPECT_EQ(lines.size(), 12);
+    EXPECT_TRUE(lines.last().contains(R"("status":"ok")"));
+}
+
+TEST(Status_Output, Terminal_Redraws_One_Line_Per_Device)
+{
+    QString screen;
+    Status_Output out(true, {"/dev/ttyUSB0", "/dev/ttyUSB1"}, [&screen](const QString& t) { screen = t; });
+    out.Show({"/dev/ttyUSB1", "configuration", "writing", 50, std::nullopt});
+    EXPECT_TRUE(screen.startsWith("\r\x1b[2K/dev/ttyUSB0")) << screen.toStdString();
+    out.Show({"/dev/ttyUSB0", "firmware", "reading", 10, std::nullopt});
+    EXPECT_TRUE(screen.startsWith("\x1b[2A")) << "moves up over the two lines it drew";
+    const QStringList lines = screen.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains("firmware") && lines[0].contains("reading") && lines[0].contains(" 10%"));
+    EXPECT_TRUE(lines[1].contains("configuration") && lines[1].contains(" 50%"));
+    EXPECT_TRUE(lines[1].contains("left"));
+}
+
+} // namespace
