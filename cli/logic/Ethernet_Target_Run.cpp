@@ -161,11 +161,11 @@ bool Ethernet_Run::Look_First(bool& firmware, bool& configuration)
 Result<LanFlash_Job> Ethernet_Run::Job_For(bool firmware, bool configuration, const QString& folder) const
 {
     LanFlash_Job_Input input;
-    input.ip_address = In.Target.Address;
-    input.operation = firmware && configuration ? 0 : firmware ? 1 : 2;
-    input.read_back = In.Choice.Read_Back;
-    input.master_dir = QFileInfo(In.Firmware_File).absolutePath();
-    input.project_dir = In.Target.Project_Dir;
+    input.IP_Address = In.Target.Address;
+    input.Operation = firmware && configuration ? 0 : firmware ? 1 : 2;
+    input.Read_Back = In.Choice.Read_Back;
+    input.Master_Dir = QFileInfo(In.Firmware_File).absolutePath();
+    input.Project_Dir = In.Target.Project_Dir;
     const QString path = folder + QStringLiteral("/LanFlash.xml");
     if (const Result<> written = Write_File_Atomic(path, LanFlash_Job_Bytes(input)); !written)
         return Fail(written.Error_Message());
@@ -174,11 +174,11 @@ Result<LanFlash_Job> Ethernet_Run::Job_For(bool firmware, bool configuration, co
         return Fail(read.Error_Message());
     LanFlash_Job job = read.Value();
     const QString port = QString::number(In.Target.Boot_Port);
-    job.boot_port_text = port;
-    for (Job_Operation& op : job.operations) {
-        op.port_text = port;
-        if (op.bank_type_text == QLatin1String("1"))
-            op.file_name = In.Firmware_File;
+    job.Boot_Port_Text = port;
+    for (Job_Operation& op : job.Operations) {
+        op.Port_Text = port;
+        if (op.Bank_Type_Text == QLatin1String("1"))
+            op.File_Name = In.Firmware_File;
     }
     return job;
 }
@@ -192,9 +192,9 @@ void Ethernet_Run::Write(bool firmware, bool configuration)
         Out.Error = job.Error_Message();
         return;
     }
-    const QList<Job_Operation> ops = job.Value().operations;
+    const QList<Job_Operation> ops = job.Value().Operations;
     const auto stage_of = [&ops](int op) {
-        return ops[op].bank_type_text == QLatin1String("1") ? QStringLiteral("firmware")
+        return ops[op].Bank_Type_Text == QLatin1String("1") ? QStringLiteral("firmware")
                                                             : QStringLiteral("configuration");
     };
     QStringList failures;

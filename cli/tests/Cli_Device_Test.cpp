@@ -20,7 +20,7 @@ int Writes(const Device_Sim_Runner& sim)
 {
     int writes = 0;
     for (const auto& e : sim.Exchanges())
-        writes += e.kind == 'W' ? 1 : 0;
+        writes += e.Kind == 'W' ? 1 : 0;
     return writes;
 }
 
@@ -61,8 +61,8 @@ TEST_F(Cli_Device, If_Different_Writes_Only_The_Section_That_Differs)
     const QString project = Project("line1", Serial_Values());
     const QByteArray bank = Bank_Of(project);
     Device_Sim_Options options;
-    options.section0 = Serial_Firmware;
-    options.section1 = bank;
+    options.Section0 = Serial_Firmware;
+    options.Section1 = bank;
     auto sim = Start_Sim(options);
 
     const Cli_Result same =
@@ -81,8 +81,8 @@ TEST_F(Cli_Device, If_Different_Writes_Only_The_Section_That_Differs)
     EXPECT_EQ(run.Summary().value("devices").toArray().at(0).toObject().value("changed"), QJsonValue(true));
     EXPECT_GT(Writes(*sim), 0);
     for (const auto& e : sim->Exchanges()) {
-        if (e.kind == 'W') {
-            EXPECT_GE(e.address, Section1_First) << "the unchanged firmware was written again";
+        if (e.Kind == 'W') {
+            EXPECT_GE(e.Address, Section1_First) << "the unchanged firmware was written again";
         }
     }
     EXPECT_EQ(sim->Section(1).left(Bank_Of(changed).size()), Bank_Of(changed));
@@ -129,8 +129,8 @@ TEST_F(Cli_Device, Verify_Reads_And_Writes_Nothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Device_Sim_Options options;
-        options.section0 = Serial_Firmware;
-        options.section1 = c.Section1;
+        options.Section0 = Serial_Firmware;
+        options.Section1 = c.Section1;
         auto sim = Start_Sim(options);
         const Cli_Result run = Run_Cli({"verify", "--port", sim->Port_Path(), project}, Dir.path());
         EXPECT_EQ(run.Exit, c.Exit) << run.Err.toStdString();
@@ -144,7 +144,7 @@ TEST_F(Cli_Device, Read_Recovers_A_Configuration_Folder)
     const Par_Gen_Values values = Serial_Values({"3", "17", "250"});
     const QString project = Project("lost", values);
     Device_Sim_Options options;
-    options.section1 = Bank_Of(project); // the rest of the section stays erased
+    options.Section1 = Bank_Of(project); // the rest of the section stays erased
     auto sim = Start_Sim(options);
     const QString out = Dir.filePath("recovered");
     const Cli_Result run = Run_Cli({"read", "--port", sim->Port_Path(), out});
@@ -163,7 +163,7 @@ TEST_F(Cli_Device, A_Port_That_Goes_Away_Mid_Run_Is_Named_As_Half_Written)
 {
     const QString project = Project("line1", Serial_Values());
     Device_Sim_Options options;
-    options.hangup_after = 3;
+    options.Hangup_After = 3;
     auto sim = Start_Sim(options);
     const Cli_Result run = Run_Cli({"update", "--port", sim->Port_Path(), project}, Dir.path());
     EXPECT_EQ(run.Exit, 5);
@@ -268,7 +268,7 @@ TEST_F(Cli_Device, Ethernet_Update_If_Different_Verify_And_Read)
     values.Ethernet_IP = {"10", "1", "2", "3"};
     const QString project = Project("eth", values);
     Device_Sim_Options options;
-    options.udp = true;
+    options.Udp = true;
     auto sim = Start_Sim(options);
     const QString target = QStringLiteral("127.0.0.1:%1").arg(sim->Udp_Port());
 

@@ -17,7 +17,7 @@ TEST_F(Cli_Program, Sigterm_Mid_Write_Ends_Cleanly_And_Says_So)
     const QString project = Project("line1", Serial_Values());
     Put(Dir.filePath("big.sim"), Pattern(32 * 1024, 9)); // seconds at 115200 baud
     Device_Sim_Options options;
-    options.pace = true;
+    options.Pace = true;
     Device_Sim_Runner sim(options);
     ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
 
