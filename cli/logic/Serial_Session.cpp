@@ -57,8 +57,8 @@ Result<QByteArray> Serial_Session::Read_Section(uint8_t section, int32_t bytes,
             progress(Percent_Of(*Worker));
         QThread::msleep(Poll_Ms);
     }
-    if (Worker->job_failed())
-        return Fail(QStringLiteral("reading section %1 failed: %2").arg(section).arg(Worker->job_error()));
+    if (Worker->Job_Failed())
+        return Fail(QStringLiteral("reading section %1 failed: %2").arg(section).arg(Worker->Job_Error()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));

@@ -57,12 +57,12 @@ uint32_t Stoppable_Worker::indice_memoria_end() const
     return Inner ? Inner->indice_memoria_end() : 0;
 }
 
-bool Stoppable_Worker::job_failed() const
+bool Stoppable_Worker::Job_Failed() const
 {
-    return Check_Stop() || Inner->job_failed();
+    return Check_Stop() || Inner->Job_Failed();
 }
 
-QString Stoppable_Worker::job_error() const
+QString Stoppable_Worker::Job_Error() const
 {
-    return Check_Stop() ? Interrupted_Message : Inner->job_error();
+    return Check_Stop() ? Interrupted_Message : Inner->Job_Error();
 }

@@ -47,16 +47,16 @@ void Tarm_SER::Start()
     Thread = std::thread([this] { Execute(); });
 }
 
-bool Tarm_SER::job_failed() const
+bool Tarm_SER::Job_Failed() const
 {
     std::lock_guard<std::mutex> lock(Result_Mutex);
-    return Job_Failed;
+    return Job_Gave_Up;
 }
 
-QString Tarm_SER::job_error() const
+QString Tarm_SER::Job_Error() const
 {
     std::lock_guard<std::mutex> lock(Result_Mutex);
-    return Job_Error;
+    return Job_Error_Text;
 }
 
 void Tarm_SER::Reset_Job_Counters()
@@ -67,8 +67,8 @@ void Tarm_SER::Reset_Job_Counters()
     Failed_Attempts = 0;
     Last_Progress = Clock::now();
     std::lock_guard<std::mutex> lock(Result_Mutex);
-    Job_Failed = false;
-    Job_Error.clear();
+    Job_Gave_Up = false;
+    Job_Error_Text.clear();
 }
 
 // Everything the worker reads for the job is written before stato; the
@@ -327,8 +327,8 @@ void Tarm_SER::Finish_Job(bool failed, const QString& why)
     FileHandle.reset();
     {
         std::lock_guard<std::mutex> lock(Result_Mutex);
-        Job_Failed = failed;
-        Job_Error = reason;
+        Job_Gave_Up = failed;
+        Job_Error_Text = reason;
     }
     stato.store(Stato_Idle, std::memory_order_release);
 }

@@ -55,8 +55,8 @@ public:
     std::atomic<int> stato{0}; // 0 idle, 5 read job, 6 write job (release/acquire)
     std::atomic<uint32_t> indice_memoria{0}, indice_memoria_start{0}, indice_memoria_end{0};
 
-    bool job_failed() const;   // the last job gave up; valid once stato is 0
-    QString job_error() const; // why (empty after a good job)
+    bool Job_Failed() const;   // the last job gave up; valid once stato is 0
+    QString Job_Error() const; // why (empty after a good job)
 
     static constexpr int Stato_Idle = 0;
     static constexpr int Stato_Read = 5;
@@ -101,8 +101,8 @@ private:
     std::chrono::steady_clock::time_point Last_Progress;
 
     mutable std::mutex Result_Mutex;
-    bool Job_Failed = false;
-    QString Job_Error;
+    bool Job_Gave_Up = false;
+    QString Job_Error_Text;
 
     std::atomic<bool> Stopping{false};
     int Wake_Fd = -1; // readable once the owner stops: ends any wait on the port

@@ -73,17 +73,17 @@ Update_Time Run_Update(const QString& source, const QByteArray& firmware, int ac
     if (worker.write_mem_prg(0, dim) != Job_Started)
         return t;
     t.write_s = Run_Job(worker);
-    const bool write_ok = !worker.job_failed();
+    const bool write_ok = !worker.Job_Failed();
     if (!write_ok)
-        std::fprintf(stderr, "bench_serial: %s\n", qPrintable(worker.job_error()));
+        std::fprintf(stderr, "bench_serial: %s\n", qPrintable(worker.Job_Error()));
     worker.filename = sim.Work_Dir() + "/firmware.b79";
     if (worker.read_mem_prg(0, dim) != Job_Started)
         return t;
     t.read_s = Run_Job(worker);
     QFile in(worker.filename);
-    t.ok = write_ok && !worker.job_failed() && in.open(QIODevice::ReadOnly) && in.readAll() == firmware;
+    t.ok = write_ok && !worker.Job_Failed() && in.open(QIODevice::ReadOnly) && in.readAll() == firmware;
     if (!t.ok)
-        std::fprintf(stderr, "bench_serial: %s\n", qPrintable(worker.job_error()));
+        std::fprintf(stderr, "bench_serial: %s\n", qPrintable(worker.Job_Error()));
     for (const auto& e : sim.Exchanges())
         t.writes += e.Kind == 'W' ? 1 : 0;
     return t;

@@ -31,6 +31,6 @@ public:
     virtual uint32_t indice_memoria_end() const = 0;
 
     // The last job gave up (valid once stato() is 0), and why.
-    virtual bool job_failed() const = 0;
-    virtual QString job_error() const = 0;
+    virtual bool Job_Failed() const = 0;
+    virtual QString Job_Error() const = 0;
 };

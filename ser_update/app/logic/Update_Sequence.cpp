@@ -196,7 +196,7 @@ void Update_Sequence::Project_Stage()
 bool Update_Sequence::Job_Failed(int& code, const QString& what, const QString& action)
 {
     const bool none_done = Worker->indice_memoria() == Worker->indice_memoria_start();
-    Services.Print_Detail(QStringLiteral("%1: %2 failed: %3").arg(what, action, Worker->job_error()));
+    Services.Print_Detail(QStringLiteral("%1: %2 failed: %3").arg(what, action, Worker->Job_Error()));
     code = Stage_Error;
     if (!Device_Answered && none_done)
         Report_Problem(Silent_Device_Problem(Cmd.Com_Port));
@@ -221,8 +221,9 @@ bool Update_Sequence::Write_And_Verify(int& code, const QString& file, uint8_t s
     const Job_Start started = Worker->write_mem_prg(file, section, dim);
     if (started != Job_Started) {
         Services.Print_Detail(
-            started == Job_Does_Not_Fit ? QStringLiteral("%1: %2 is larger than section %3").arg(what, file).arg(section)
-                          : QStringLiteral("%1: write job refused (%2)").arg(what).arg(started));
+            started == Job_Does_Not_Fit
+                ? QStringLiteral("%1: %2 is larger than section %3").arg(what, file).arg(section)
+                : QStringLiteral("%1: write job refused (%2)").arg(what).arg(started));
         code = Stage_Error;
         Show_Status();
         return false;
@@ -231,7 +232,7 @@ bool Update_Sequence::Write_And_Verify(int& code, const QString& file, uint8_t s
     Show_Status();
     if (!Wait_For_Job())
         return false;
-    if (Worker->job_failed())
+    if (Worker->Job_Failed())
         return Job_Failed(code, what, QStringLiteral("write"));
     Device_Answered = true;
     Services.Pause(Stage_Pause_Ms);
@@ -269,7 +270,7 @@ bool Update_Sequence::Read_Back_And_Compare(int& code, const QString& file, uint
     Show_Status();
     if (!Wait_For_Job())
         return false;
-    if (Worker->job_failed()) {
+    if (Worker->Job_Failed()) {
         QFile::remove(std::exchange(Pending_Read_Back, QString()));
         return Job_Failed(code, what, QStringLiteral("read-back"));
     }

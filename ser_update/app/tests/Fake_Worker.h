@@ -39,8 +39,8 @@ public:
     uint32_t indice_memoria() const override { return Index; }
     uint32_t indice_memoria_start() const override { return First; }
     uint32_t indice_memoria_end() const override { return Last; }
-    bool job_failed() const override { return Failed; }
-    QString job_error() const override { return Failed ? QStringLiteral("device silent") : QString(); }
+    bool Job_Failed() const override { return Failed; }
+    QString Job_Error() const override { return Failed ? QStringLiteral("device silent") : QString(); }
 
     static constexpr uint32_t Section_First[2] = {0x04000, 0x24000};
     static constexpr int Section_Size[2] = {131072, 16384};

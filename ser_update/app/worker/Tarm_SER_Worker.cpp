@@ -51,11 +51,11 @@ uint32_t Tarm_SER_Worker::indice_memoria_end() const
 {
     return Ser->indice_memoria_end.load(std::memory_order_relaxed);
 }
-bool Tarm_SER_Worker::job_failed() const
+bool Tarm_SER_Worker::Job_Failed() const
 {
-    return Ser->job_failed();
+    return Ser->Job_Failed();
 }
-QString Tarm_SER_Worker::job_error() const
+QString Tarm_SER_Worker::Job_Error() const
 {
-    return Ser->job_error();
+    return Ser->Job_Error();
 }

@@ -23,8 +23,8 @@ public:
     uint32_t indice_memoria() const override;
     uint32_t indice_memoria_start() const override;
     uint32_t indice_memoria_end() const override;
-    bool job_failed() const override;
-    QString job_error() const override;
+    bool Job_Failed() const override;
+    QString Job_Error() const override;
 
 private:
     std::unique_ptr<Tarm_SER> Ser;

@@ -115,11 +115,11 @@ protected:
     void Expect_Honest_Write(uint8_t section, const QByteArray& content)
     {
         const int counted =
-            worker_->job_failed()
+            worker_->Job_Failed()
                 ? static_cast<int>(worker_->indice_memoria.load() - worker_->indice_memoria_start.load())
                 : static_cast<int>(content.size());
         EXPECT_EQ(sim_->Section(section).left(counted), content.left(counted))
-            << (worker_->job_failed() ? "a block counted as written is not in the device"
+            << (worker_->Job_Failed() ? "a block counted as written is not in the device"
                                       : "success reported with a wrong memory");
     }
 
@@ -142,7 +142,7 @@ TEST_F(Worker_Jobs, A_200_Byte_File_Fills_Two_Blocks_The_Second_Padded)
     int32_t dim = -1;
     ASSERT_EQ(Write(1, content, dim), 1);
     EXPECT_EQ(dim, 200);
-    EXPECT_FALSE(worker_->job_failed());
+    EXPECT_FALSE(worker_->Job_Failed());
     EXPECT_EQ(Requests('W'), (std::vector<uint32_t>{Section1, Section1 + 128}));
     const QByteArray memory = sim_->Section(1);
     EXPECT_EQ(memory.left(200), content);
@@ -160,7 +160,7 @@ TEST_F(Worker_Jobs, Whole_Blocks_And_Empty_Files_Send_Exactly_Their_Blocks)
     EXPECT_EQ(Requests('W').size(), 2u);
     ASSERT_EQ(Write(0, QByteArray(), dim), 1);
     EXPECT_EQ(dim, 0);
-    EXPECT_FALSE(worker_->job_failed());
+    EXPECT_FALSE(worker_->Job_Failed());
     EXPECT_EQ(Requests('W').size(), 2u) << "an empty file sends no block";
 }
 
@@ -171,7 +171,7 @@ TEST_F(Worker_Jobs, Reads_Cover_The_Whole_Section_Or_The_Blocks_Of_Dim)
     options.Section1 = Random_Bytes(16384, 4);
     Start(options);
     ASSERT_EQ(Read(0, 0, "firmware.b79"), 1);
-    EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
+    EXPECT_FALSE(worker_->Job_Failed()) << worker_->Job_Error().toStdString();
     EXPECT_EQ(Read_File(dir_.filePath("firmware.b79")), options.Section0);
     EXPECT_EQ(Requests('R').size(), 1024u);
 
@@ -197,7 +197,7 @@ TEST_F(Worker_Jobs, A_Start_While_A_Job_Runs_Is_Refused_And_The_Job_Continues)
     EXPECT_EQ(other, 77);
     EXPECT_EQ(worker_->stato.load(), Tarm_SER::Stato_Write);
     ASSERT_TRUE(Wait_Idle());
-    EXPECT_FALSE(worker_->job_failed());
+    EXPECT_FALSE(worker_->Job_Failed());
     EXPECT_FALSE(QFile::exists(dir_.filePath("other.b79")));
     EXPECT_EQ(sim_->Section(1), content);
     EXPECT_EQ(worker_->indice_memoria_end.load(), Section1 + 16383);
@@ -228,7 +228,7 @@ TEST_F(Worker_Jobs, A_Dropped_Acknowledge_Resends_The_Same_Block)
     const QByteArray content = Random_Bytes(300, 6);
     int32_t dim = 0;
     ASSERT_EQ(Write(1, content, dim), 1);
-    EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
+    EXPECT_FALSE(worker_->Job_Failed()) << worker_->Job_Error().toStdString();
     EXPECT_EQ(Requests('W'),
               (std::vector<uint32_t>{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
     EXPECT_EQ(Requests('R'), (std::vector<uint32_t>{Section1 + 128}))
@@ -270,7 +270,7 @@ TEST_F(Worker_Jobs, Broken_Replies_Are_Asked_For_Again)
         timing.Settle_Quiet_Ms = 2000;
         Start(options, timing);
         ASSERT_EQ(Read(1, 384), 1);
-        EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
+        EXPECT_FALSE(worker_->Job_Failed()) << worker_->Job_Error().toStdString();
         EXPECT_EQ(Read_File(dir_.filePath("readback.b79")), options.Section1.left(384));
         const Blocks reads = {Section1, Section1 + 128, Section1 + 128, Section1 + 256};
         EXPECT_EQ(Requests('R'), reads);
@@ -278,7 +278,7 @@ TEST_F(Worker_Jobs, Broken_Replies_Are_Asked_For_Again)
         const QByteArray content = Random_Bytes(256, 8);
         int32_t dim = 0;
         ASSERT_EQ(Write(1, content, dim), 1);
-        EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
+        EXPECT_FALSE(worker_->Job_Failed()) << worker_->Job_Error().toStdString();
         EXPECT_EQ(Requests('W'), c.writes);
         const Blocks all_reads = Requests('R');
         EXPECT_EQ(Blocks(all_reads.begin() + 4, all_reads.end()), c.verify_reads);
@@ -309,7 +309,7 @@ TEST_F(Worker_Jobs, A_Line_End_Trailing_The_Acknowledge_Writes_Each_Block_Once)
         const QByteArray content = Random_Bytes(16384, 14);
         int32_t dim = 0;
         ASSERT_EQ(Write(1, content, dim), 1);
-        EXPECT_FALSE(worker_->job_failed()) << worker_->job_error().toStdString();
+        EXPECT_FALSE(worker_->Job_Failed()) << worker_->Job_Error().toStdString();
         const std::vector<uint32_t> writes = Requests('W');
         ASSERT_EQ(writes.size(), 128u) << "blocks were written more than once";
         for (size_t i = 0; i < writes.size(); ++i)
@@ -332,7 +332,7 @@ TEST_F(Worker_Jobs, Stray_Bytes_Before_A_Zero_Block_Do_Not_Shift_The_Read_Back)
     options.Stray = {1};
     Start(options, Quick_Timing());
     ASSERT_EQ(Read(1, 384), 1);
-    EXPECT_FALSE(worker_->job_failed());
+    EXPECT_FALSE(worker_->Job_Failed());
     const QByteArray back = Read_File(dir_.filePath("readback.b79"));
     EXPECT_EQ(back.size(), 384);
     EXPECT_EQ(back, options.Section1.left(384));
@@ -352,15 +352,15 @@ TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
     const QByteArray content = Random_Bytes(384, 9);
     int32_t dim = 0;
     ASSERT_EQ(Write(1, content, dim), 1);
-    EXPECT_TRUE(worker_->job_failed());
-    EXPECT_TRUE(worker_->job_error().contains("4 attempts")) << worker_->job_error().toStdString();
+    EXPECT_TRUE(worker_->Job_Failed());
+    EXPECT_TRUE(worker_->Job_Error().contains("4 attempts")) << worker_->Job_Error().toStdString();
     EXPECT_EQ(Requests('W').size(), 5u) << "one good block, then four attempts at the second";
     EXPECT_EQ(Counted_Bytes(), 128);
     Expect_Honest_Write(1, content);
 
     // A read job that gives up leaves no read-back file behind.
     ASSERT_EQ(Read(1, 0), 1);
-    EXPECT_TRUE(worker_->job_failed());
+    EXPECT_TRUE(worker_->Job_Failed());
     EXPECT_FALSE(QFile::exists(dir_.filePath("readback.b79")));
     EXPECT_EQ(worker_->stato.load(), 0);
 }
@@ -376,8 +376,8 @@ TEST_F(Worker_Jobs, A_Job_Without_Progress_Gives_Up_After_Its_Stall_Time)
     Start(options, timing);
     int32_t dim = 0;
     ASSERT_EQ(Write(1, Random_Bytes(256, 10), dim), 1);
-    EXPECT_TRUE(worker_->job_failed());
-    EXPECT_TRUE(worker_->job_error().contains("no block completed")) << worker_->job_error().toStdString();
+    EXPECT_TRUE(worker_->Job_Failed());
+    EXPECT_TRUE(worker_->Job_Error().contains("no block completed")) << worker_->Job_Error().toStdString();
 }
 
 TEST_F(Worker_Jobs, An_Adapter_Closed_Mid_Job_Ends_It_At_Once)
@@ -390,14 +390,14 @@ TEST_F(Worker_Jobs, An_Adapter_Closed_Mid_Job_Ends_It_At_Once)
     const auto started = Clock::now();
     ASSERT_EQ(Write(1, content, dim), 1);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(8)) << "it waited out a time-out";
-    EXPECT_TRUE(worker_->job_failed());
-    EXPECT_TRUE(worker_->job_error().contains("gone")) << worker_->job_error().toStdString();
+    EXPECT_TRUE(worker_->Job_Failed());
+    EXPECT_TRUE(worker_->Job_Error().contains("gone")) << worker_->Job_Error().toStdString();
     EXPECT_EQ(Requests('W').size(), 2u);
     EXPECT_GE(Counted_Bytes(), 128);
     Expect_Honest_Write(1, content);
     // A later job fails as well instead of waiting on a dead line.
     ASSERT_EQ(Read(1, 128), 1);
-    EXPECT_TRUE(worker_->job_failed());
+    EXPECT_TRUE(worker_->Job_Failed());
 }
 
 TEST_F(Worker_Jobs, A_Corrupted_Byte_On_The_Device_Shows_In_The_Read_Back)
