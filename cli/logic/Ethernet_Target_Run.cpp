@@ -5,6 +5,7 @@
 #include "LanFlash_Job.h"
 #include "LanFlash_Job_File.h"
 #include "Lan_Client.h"
+#include "Target_Run_Base.h"
 #include "Write_File_Atomic.h"
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +19,6 @@ constexpr uint32_t Firmware_Address = 0x08000;
 constexpr uint32_t Code_Checksum_Address = 0x07A00;
 constexpr uint8_t Program_Bank = 1;
 constexpr uint8_t Data_Bank = 2;
-
-QByteArray File_Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 Result<QByteArray> Read_Range(Lan_Client& client, uint32_t address, int length, uint8_t bank,
                               const std::function<void(int)>& progress = {})
@@ -62,22 +57,15 @@ QByteArray Code_Checksum(const QByteArray& firmware)
     return Le32(sum);
 }
 
-class Ethernet_Run
+class Ethernet_Run : private Target_Run_Base
 {
 public:
-    Ethernet_Run(const Ethernet_Run_Input& input, const Status_Sink& sink) : In(input), Sink(sink)
-    {
-        Out.Target = In.Target.Text;
-        Out.Project_Dir = In.Target.Project_Dir;
-    }
+    Ethernet_Run(const Ethernet_Run_Input& input, const Status_Sink& sink)
+        : Target_Run_Base(input.Target, sink), In(input)
+    {}
     Target_Outcome Run();
 
 private:
-    void Report(const QString& stage, const QString& status, int percent = 0,
-                std::optional<bool> changed = {})
-    {
-        Sink(Target_Status{In.Target.Text, stage, status, percent, changed});
-    }
     QString Bin(const char* name) const
     {
         return In.Target.Project_Dir + QStringLiteral("/bin/") + QLatin1String(name);
@@ -89,8 +77,6 @@ private:
     Result<LanFlash_Job> Job_For(bool firmware, bool configuration, const QString& folder) const;
 
     Ethernet_Run_Input In;
-    Status_Sink Sink;
-    Target_Outcome Out;
 };
 
 Result<bool> Ethernet_Run::Same(Lan_Client& client, const QString& stage, uint32_t address,
@@ -143,17 +129,7 @@ bool Ethernet_Run::Look_First(bool& firmware, bool& configuration)
                   {Tables_Address, File_Bytes(Bin("bankK2.bin"))}},
                  Data_Bank))
         return false;
-    if (In.Choice.Verify_Only) {
-        Out.Detail = differing.isEmpty() ? QStringLiteral("same as the files")
-                                         : QStringLiteral("differs: ") + differing.join(QStringLiteral(", "));
-        if (!differing.isEmpty()) {
-            Out.Exit = Exit_Read_Back_Differs;
-            Out.Error =
-                QStringLiteral("the device differs from the files: ") + differing.join(QStringLiteral(", "));
-        }
-        return false;
-    }
-    return true;
+    return Go_On_After_Look(differing, In.Choice.Verify_Only);
 }
 
 // The job the update dialog writes for LanFlash, read back through

@@ -2,6 +2,7 @@
 #include "Serial_Session.h"
 #include "Status_Codes.h"
 #include "Stoppable_Worker.h"
+#include "Target_Run_Base.h"
 #include "Update_Sequence.h"
 #include <QFile>
 #include <QFileInfo>
@@ -42,12 +43,6 @@ QString Init_Word(int code)
                                     : QStringLiteral("waiting");
 }
 
-QByteArray File_Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct Part
 {
     const char* Stage;
@@ -55,23 +50,16 @@ struct Part
     QString File;
 };
 
-class Serial_Run
+class Serial_Run : private Target_Run_Base
 {
 public:
-    Serial_Run(const Serial_Run_Input& input, const Status_Sink& sink) : In(input), Sink(sink)
-    {
-        Out.Target = In.Target.Text;
-        Out.Project_Dir = In.Target.Project_Dir;
-    }
+    Serial_Run(const Serial_Run_Input& input, const Status_Sink& sink)
+        : Target_Run_Base(input.Target, sink), In(input)
+    {}
 
     Target_Outcome Run();
 
 private:
-    void Report(const QString& stage, const QString& status, int percent = 0,
-                std::optional<bool> changed = {})
-    {
-        Sink(Target_Status{In.Target.Text, stage, status, percent, changed});
-    }
     std::vector<Part> Chosen_Parts() const;
     bool Look_First(bool& write_firmware, bool& write_configuration);
     void Fail_To_Open(const QString& why, bool permission);
@@ -80,8 +68,6 @@ private:
     void Conclude(const Update_Sequence& sequence, const QStringList& details);
 
     Serial_Run_Input In;
-    Status_Sink Sink;
-    Target_Outcome Out;
     int Last_I = -1, Last_F = -1, Last_P = -1;
     int Last_Percent = 0;
     bool Wrote_Firmware = false, Wrote_Configuration = false;
@@ -136,17 +122,7 @@ bool Serial_Run::Look_First(bool& write_firmware, bool& write_configuration)
             differing << stage;
         (part.Section == Firmware_Section ? write_firmware : write_configuration) = !same;
     }
-    if (In.Choice.Verify_Only) {
-        Out.Detail = differing.isEmpty() ? QStringLiteral("same as the files")
-                                         : QStringLiteral("differs: ") + differing.join(QStringLiteral(", "));
-        if (!differing.isEmpty()) {
-            Out.Exit = Exit_Read_Back_Differs;
-            Out.Error =
-                QStringLiteral("the device differs from the files: ") + differing.join(QStringLiteral(", "));
-        }
-        return false;
-    }
-    return true;
+    return Go_On_After_Look(differing, In.Choice.Verify_Only);
 }
 
 void Serial_Run::Follow(int init, int firm, int proj)
