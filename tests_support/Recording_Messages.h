@@ -14,7 +14,12 @@ class Recording_Messages : public User_Messages
 public:
     struct Entry
     {
-        enum Kind { Error, Warning, Question } What;
+        enum Kind
+        {
+            Error,
+            Warning,
+            Question
+        } What;
         QString Text;
     };
 

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i)
         if (Run_Plexor({QStringLiteral("image"), args[1]}, context) != 0)
             return 1;
-    std::printf("plexor image, in-process: %.3f ms per run (mean of %d)\n", double(clock.nsecsElapsed()) / 1e6 / runs,
-                runs);
+    std::printf("plexor image, in-process: %.3f ms per run (mean of %d)\n",
+                double(clock.nsecsElapsed()) / 1e6 / runs, runs);
     return 0;
 }

@@ -2,17 +2,17 @@
 
 namespace {
 
-const Option_Spec* Find_Long(const std::vector<Option_Spec>& specs, const QString& name)
+const Option_Rule* Find_Long(const std::vector<Option_Rule>& rules, const QString& name)
 {
-    for (const Option_Spec& s : specs)
+    for (const Option_Rule& s : rules)
         if (s.Long == name)
             return &s;
     return nullptr;
 }
 
-const Option_Spec* Find_Short(const std::vector<Option_Spec>& specs, QChar name)
+const Option_Rule* Find_Short(const std::vector<Option_Rule>& rules, QChar name)
 {
-    for (const Option_Spec& s : specs)
+    for (const Option_Rule& s : rules)
         if (!s.Short.isNull() && s.Short == name)
             return &s;
     return nullptr;
@@ -20,7 +20,7 @@ const Option_Spec* Find_Short(const std::vector<Option_Spec>& specs, QChar name)
 
 } // namespace
 
-Result<Parsed_Arguments> Parse_Arguments(const QStringList& args, const std::vector<Option_Spec>& specs)
+Result<Parsed_Arguments> Parse_Arguments(const QStringList& args, const std::vector<Option_Rule>& rules)
 {
     Parsed_Arguments parsed;
     bool options_done = false;
@@ -37,23 +37,23 @@ Result<Parsed_Arguments> Parse_Arguments(const QStringList& args, const std::vec
         const bool is_long = arg.startsWith(QLatin1String("--"));
         const int equals = arg.indexOf(QLatin1Char('='));
         const QString name = is_long ? arg.mid(2, equals < 0 ? -1 : equals - 2) : arg.mid(1, 1);
-        const Option_Spec* spec = is_long ? Find_Long(specs, name) : Find_Short(specs, name[0]);
-        if (!spec)
+        const Option_Rule* rule = is_long ? Find_Long(rules, name) : Find_Short(rules, name[0]);
+        if (!rule)
             return Fail(QStringLiteral("unknown option '%1'")
                             .arg(is_long ? QStringLiteral("--") + name : arg.left(2)));
         QString value;
         const bool inline_value = is_long ? equals >= 0 : arg.size() > 2;
-        if (spec->Takes_Value) {
+        if (rule->Takes_Value) {
             if (inline_value)
                 value = is_long ? arg.mid(equals + 1) : arg.mid(2);
             else if (i + 1 < args.size())
                 value = args[++i];
             else
-                return Fail(QStringLiteral("option '--%1' needs a value").arg(spec->Long));
+                return Fail(QStringLiteral("option '--%1' needs a value").arg(rule->Long));
         } else if (inline_value) {
-            return Fail(QStringLiteral("option '--%1' takes no value").arg(spec->Long));
+            return Fail(QStringLiteral("option '--%1' takes no value").arg(rule->Long));
         }
-        parsed.Values[spec->Long] << value;
+        parsed.Values[rule->Long] << value;
     }
     return parsed;
 }

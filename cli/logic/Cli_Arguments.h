@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <vector>
 
-struct Option_Spec
+struct Option_Rule
 {
     QString Long; // without "--"
     QChar Short;  // '\0': none
@@ -27,4 +27,4 @@ struct Parsed_Arguments
     QStringList All(const QString& name) const { return Values.value(name); }
 };
 
-Result<Parsed_Arguments> Parse_Arguments(const QStringList& args, const std::vector<Option_Spec>& specs);
+Result<Parsed_Arguments> Parse_Arguments(const QStringList& args, const std::vector<Option_Rule>& rules);

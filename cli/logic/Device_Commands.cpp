@@ -16,23 +16,23 @@ constexpr int Exit_Failed = 1;
 // Enough blocks for the largest parameter table (26 + 2 x 255 IDs).
 constexpr int32_t Bank_Read_Size = 5 * 128;
 
-const std::vector<Option_Spec> Target_Options = {
+const std::vector<Option_Rule> Target_Options = {
     {QStringLiteral("port"), QLatin1Char('p'), true},
     {QStringLiteral("ip"), QLatin1Char('i'), true},
 };
 
-std::vector<Option_Spec> Update_Options(bool verify_only)
+std::vector<Option_Rule> Update_Options(bool verify_only)
 {
-    std::vector<Option_Spec> specs = Target_Options;
-    specs.push_back({QStringLiteral("targets"), QLatin1Char('t'), true});
-    specs.push_back({QStringLiteral("firmware"), QLatin1Char('f'), true});
-    specs.push_back({QStringLiteral("operation"), QLatin1Char('o'), true});
-    specs.push_back({QStringLiteral("json"), QChar(), false});
+    std::vector<Option_Rule> rules = Target_Options;
+    rules.push_back({QStringLiteral("targets"), QLatin1Char('t'), true});
+    rules.push_back({QStringLiteral("firmware"), QLatin1Char('f'), true});
+    rules.push_back({QStringLiteral("operation"), QLatin1Char('o'), true});
+    rules.push_back({QStringLiteral("json"), QChar(), false});
     if (!verify_only) {
-        specs.push_back({QStringLiteral("no-read-back"), QChar(), false});
-        specs.push_back({QStringLiteral("if-different"), QChar(), false});
+        rules.push_back({QStringLiteral("no-read-back"), QChar(), false});
+        rules.push_back({QStringLiteral("if-different"), QChar(), false});
     }
-    return specs;
+    return rules;
 }
 
 // The targets in command-line order: --port and --ip as given (all with

@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::vector<Option_Spec> Specs = {{"port", 'p', true}, {"json", QChar(), false}, {"out", 'O', true}};
+const std::vector<Option_Rule> Rules = {{"port", 'p', true}, {"json", QChar(), false}, {"out", 'O', true}};
 
 TEST(Cli_Arguments, Forms_Of_Options_And_Operands)
 {
@@ -33,7 +33,7 @@ TEST(Cli_Arguments, Forms_Of_Options_And_Operands)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const Result<Parsed_Arguments> parsed = Parse_Arguments(c.Args, Specs);
+        const Result<Parsed_Arguments> parsed = Parse_Arguments(c.Args, Rules);
         ASSERT_EQ(parsed.Is_Ok(), c.Error.isEmpty()) << parsed.Error_Message().toStdString();
         if (!parsed) {
             EXPECT_EQ(parsed.Error_Message(), c.Error);

@@ -5,8 +5,7 @@
 
 Message_Box_Messages::Message_Box_Messages(QWidget* parent, QString title)
     : Parent(parent), Fixed_Title(std::move(title))
-{
-}
+{}
 
 QString Message_Box_Messages::Title() const
 {

@@ -1,6 +1,7 @@
 // Step 3 of the main window: the image files written before the update
 // dialog opens, the channel taken from the configuration's device type,
 // and the failures that keep the dialog closed.
+#include "Main_Window_With_Dialogs.h"
 #include "Recording_Messages.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -29,10 +30,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         Reset_Application_State();
         window = std::make_unique<TFPlexoreFirmWare>(folder.path());
-        boot = new TFBoot(window.get());
-        window->Set_Dialogs(new TFNew_Project(window.get()), new TFOpenConf(window.get()),
-                            new TFAbout(window.get()), new TFSoftOptions(window.get()),
-                            new TFParGen(window.get()), boot);
+        boot = Attach_Dialogs(*window);
         window->Messages = &recorder;
         // The user cancels the dialog at once.
         window->Show_Modal = [this](QDialog* dialog) {

@@ -4,6 +4,7 @@
 // and over Ethernet with the real ping and the real LanFlash.
 #include "Device_Sim_Runner.h"
 #include "Icmp_Echo.h"
+#include "Main_Window_With_Dialogs.h"
 #include "Par_Gen_File.h"
 #include "Recording_Messages.h"
 #include "Send_Ping.h"
@@ -109,10 +110,7 @@ struct Configurator
     {
         Reset_Application_State();
         window = std::make_unique<TFPlexoreFirmWare>(folder);
-        boot = new TFBoot(window.get());
-        window->Set_Dialogs(new TFNew_Project(window.get()), new TFOpenConf(window.get()),
-                            new TFAbout(window.get()), new TFSoftOptions(window.get()),
-                            new TFParGen(window.get()), boot);
+        boot = Attach_Dialogs(*window);
         window->Messages = &recorder;
         boot->Messages = &recorder;
     }

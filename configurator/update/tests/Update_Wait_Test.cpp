@@ -2,6 +2,7 @@
 // dialog keeps painting and shows what is going on, the cursor is busy,
 // and the user's clicks wait until the updater has ended. The updater is
 // a small script in the portable folder that ends when the test lets it.
+#include "Main_Window_With_Dialogs.h"
 #include "Recording_Messages.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -51,10 +52,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         Reset_Application_State();
         window = std::make_unique<TFPlexoreFirmWare>(folder.path());
-        boot = new TFBoot(window.get());
-        window->Set_Dialogs(new TFNew_Project(window.get()), new TFOpenConf(window.get()),
-                            new TFAbout(window.get()), new TFSoftOptions(window.get()),
-                            new TFParGen(window.get()), boot);
+        boot = Attach_Dialogs(*window);
         window->Messages = &recorder;
         boot->Messages = &recorder;
         boot->Com_Ports = [] { return QStringList{QStringLiteral("ttyS0")}; };
