@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Wall time of plexor runs against paced simulated devices (115200 baud):
 # one update, N updates at once, and --if-different on unchanged devices.
-#   cli/bench/bench_fleet.sh [BUILD_DIR] [N] [FIRMWARE_KIB]
+#   tools/bench/bench_fleet.sh [BUILD_DIR] [N] [FIRMWARE_KIB]
 set -euo pipefail
 build=$(realpath "${1:-build}")
 n=${2:-8}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Time of `plexor image` on a full configuration (both ID lists at 251
 # IDs), as the mean of RUNS runs of the program, start-up included.
-#   cli/bench/bench_image.sh [BUILD_DIR] [RUNS]
+#   tools/bench/bench_image.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-100}
@@ -19,4 +19,4 @@ start=$(date +%s%N)
 for _ in $(seq "$runs"); do /bin/true; done
 end=$(date +%s%N)
 echo "/bin/true on this machine, for comparison: $(( (end - start) / runs / 1000 )) us per run"
-if [ -x "$build/cli/plexor_image_bench" ]; then "$build/cli/plexor_image_bench" "$work" "$runs"; fi
+if [ -x "$build/tools/bench/plexor_image_bench" ]; then "$build/tools/bench/plexor_image_bench" "$work" "$runs"; fi
