@@ -21,7 +21,7 @@ constexpr size_t Ack_Buffer_Size = 259;
 constexpr size_t Data_Buffer_Size = 321;
 static_assert(Frame_Buffer_Size >= Write_Request_Size && Data_Buffer_Size >= Data_Reply_Size,
               "the buffers hold the frames of one block");
-constexpr size_t Ack_Ok_Offset = 3;                        // "O.K." sits at offsets 3 to 6
+constexpr size_t Ack_Ok_Offset = 3; // "O.K." sits at offsets 3 to 6
 constexpr size_t Ack_Min_Size = Ack_Ok_Offset + 4;
 
 // XOR of the data bytes alone, starting from 0.

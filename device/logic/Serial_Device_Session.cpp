@@ -49,10 +49,11 @@ Device_Outcome Bad_Section(uint8_t section, qsizetype bytes)
 {
     if (section >= Memory_Map::Section_Count)
         return Device_Failure(Device_Cause::Bad_Input, QStringLiteral("there is no section %1").arg(section));
-    return Device_Failure(Device_Cause::Bad_Input, QStringLiteral("%1 bytes do not fit into section %2 (%3 bytes)")
-                                                       .arg(bytes)
-                                                       .arg(section)
-                                                       .arg(Memory_Map::Sections[section].Size()));
+    return Device_Failure(Device_Cause::Bad_Input,
+                          QStringLiteral("%1 bytes do not fit into section %2 (%3 bytes)")
+                              .arg(bytes)
+                              .arg(section)
+                              .arg(Memory_Map::Sections[section].Size()));
 }
 
 bool Fits(uint8_t section, qsizetype bytes)
@@ -121,8 +122,8 @@ void Serial_Device_Session::Request_Stop()
     }
 }
 
-Device_Outcome Serial_Device_Session::Write_Part(Device_Part part, const Device_Content& content, bool read_back,
-                                                 const Progress_Sink& progress)
+Device_Outcome Serial_Device_Session::Write_Part(Device_Part part, const Device_Content& content,
+                                                 bool read_back, const Progress_Sink& progress)
 {
     const uint8_t section = Section_Of(part);
     const QByteArray& bytes = part == Device_Part::Firmware ? content.Firmware : content.Bank_Table;
@@ -206,13 +207,13 @@ Device_Outcome Serial_Device_Session::Compare_Section(uint8_t section, const QBy
     const auto differs = std::mismatch(expected.begin(), expected.end(), held.begin(), held.end());
     if (differs.first == expected.end())
         return read;
-    const auto address = Memory_Map::Sections[section].First
-                         + static_cast<uint32_t>(differs.first - expected.begin());
-    Device_Outcome outcome = Device_Failure(
-        Device_Cause::Read_Back_Differs,
-        QStringLiteral("section %1 does not hold what was written: first difference at %2")
-            .arg(section)
-            .arg(Memory_Map::Address_Text(address)));
+    const auto address =
+        Memory_Map::Sections[section].First + static_cast<uint32_t>(differs.first - expected.begin());
+    Device_Outcome outcome =
+        Device_Failure(Device_Cause::Read_Back_Differs,
+                       QStringLiteral("section %1 does not hold what was written: first difference at %2")
+                           .arg(section)
+                           .arg(Memory_Map::Address_Text(address)));
     outcome.Reached_Device = Acknowledged_Any;
     return outcome;
 }

@@ -39,10 +39,12 @@ public:
     // Writes bytes into the section from its first address, the last block
     // padded with zeros. Bad_Input when there is no such section or the bytes
     // do not fit into it.
-    Device_Outcome Write_Section(uint8_t section, const QByteArray& bytes, const Progress_Sink& progress = {});
+    Device_Outcome Write_Section(uint8_t section, const QByteArray& bytes,
+                                 const Progress_Sink& progress = {});
     // Reads the whole blocks that hold the first `bytes` bytes of the section;
     // out receives those bytes.
-    Device_Outcome Read_Section(uint8_t section, int bytes, QByteArray& out, const Progress_Sink& progress = {});
+    Device_Outcome Read_Section(uint8_t section, int bytes, QByteArray& out,
+                                const Progress_Sink& progress = {});
     // Reads as many bytes as expected holds and compares: Read_Back_Differs
     // names the first address whose byte differs.
     Device_Outcome Compare_Section(uint8_t section, const QByteArray& expected,

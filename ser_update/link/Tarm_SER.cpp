@@ -165,8 +165,8 @@ void Tarm_SER::Run_Read_Job()
     QByteArray data;
     Device_Outcome outcome = Session->Read_Section(Job_Section, bytes, data);
     if (outcome && FileHandle->write(data) != data.size())
-        outcome = Device_Failure(Device_Cause::Bad_Input, "cannot write " + FileHandle->fileName() + ": "
-                                                              + FileHandle->errorString());
+        outcome = Device_Failure(Device_Cause::Bad_Input,
+                                 "cannot write " + FileHandle->fileName() + ": " + FileHandle->errorString());
     Finish_Job(outcome);
 }
 
@@ -175,8 +175,8 @@ void Tarm_SER::Run_Write_Job()
     const qint64 size = static_cast<qint64>(indice_memoria_end.load()) + 1 - indice_memoria_start.load();
     QByteArray bytes = FileHandle->read(size);
     if (bytes.size() < size && FileHandle->error() != QFileDevice::NoError)
-        return Finish_Job(Device_Failure(Device_Cause::Bad_Input, "cannot read " + FileHandle->fileName() + ": "
-                                                                      + FileHandle->errorString()));
+        return Finish_Job(Device_Failure(Device_Cause::Bad_Input, "cannot read " + FileHandle->fileName()
+                                                                      + ": " + FileHandle->errorString()));
     if (bytes.size() < size) // a file that shrank since the start: zeros, as a short last block has
         bytes.append(QByteArray(size - bytes.size(), '\0'));
     Finish_Job(Session->Write_Section(Job_Section, bytes));

@@ -83,7 +83,8 @@ protected:
     void Expect_Honest_Write(uint8_t section, const QByteArray& content, uint32_t counted)
     {
         const int n = std::min(static_cast<int>(counted), static_cast<int>(content.size()));
-        EXPECT_EQ(sim_->Section(section).left(n), content.left(n)) << "a block counted as written is not in the device";
+        EXPECT_EQ(sim_->Section(section).left(n), content.left(n))
+            << "a block counted as written is not in the device";
     }
 
     std::unique_ptr<Device_Sim_Runner> sim_;
@@ -165,7 +166,8 @@ TEST_F(Session_Transfers, A_Dropped_Acknowledge_Resends_The_Same_Block_And_Reads
     const Device_Outcome written = session_->Write_Section(1, content);
     ASSERT_TRUE(written.Ok()) << Text(written);
     EXPECT_EQ(Requests('W'), (Blocks{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
-    EXPECT_EQ(Requests('R'), (Blocks{Section1 + 128})) << "the block acknowledged only after a resend is read back";
+    EXPECT_EQ(Requests('R'), (Blocks{Section1 + 128}))
+        << "the block acknowledged only after a resend is read back";
     EXPECT_EQ(sim_->Section(1).left(300), content);
 }
 
@@ -284,21 +286,29 @@ TEST_F(Session_Transfers, A_Transfer_That_Gives_Up_Names_Its_Cause)
         return o;
     };
     const Case cases[] = {
-        {"silent from the first request",
-         options([](Device_Sim_Options& o) { o.Drop_Ack = {1, 2, 3, 4}; }), true, Device_Cause::Silent_Device,
-         "after 4 attempts", false, 4},
+        {"silent from the first request", options([](Device_Sim_Options& o) {
+             o.Drop_Ack = {1, 2, 3, 4};
+         }),
+         true, Device_Cause::Silent_Device, "after 4 attempts", false, 4},
         {"silent after one good block", options([](Device_Sim_Options& o) { o.Silent_After = 1; }), true,
          Device_Cause::Silent_Device, "after 4 attempts", true, 5},
-        {"every write refused", options([](Device_Sim_Options& o) { o.Bad_Checksum = {1, 2, 3, 4}; }), true,
-         Device_Cause::Refused_Block, "after 4 attempts", false, 4},
-        {"every acknowledge cut short", options([](Device_Sim_Options& o) { o.Cut_Reply = {2, 3, 4, 5}; }),
+        {"every write refused", options([](Device_Sim_Options& o) {
+             o.Bad_Checksum = {1, 2, 3, 4};
+         }),
+         true, Device_Cause::Refused_Block, "after 4 attempts", false, 4},
+        {"every acknowledge cut short", options([](Device_Sim_Options& o) {
+             o.Cut_Reply = {2, 3, 4, 5};
+         }),
          true, Device_Cause::Refused_Block, "at 024080 after 4 attempts", true, 5},
-        {"every data reply garbled", options([](Device_Sim_Options& o) { o.Bad_Checksum = {1, 2, 3, 4}; }),
+        {"every data reply garbled", options([](Device_Sim_Options& o) {
+             o.Bad_Checksum = {1, 2, 3, 4};
+         }),
          false, Device_Cause::Bad_Reply, "after 4 attempts", false, 4},
-        {"every data reply cut short", options([](Device_Sim_Options& o) { o.Cut_Reply = {1, 2, 3, 4}; }),
+        {"every data reply cut short", options([](Device_Sim_Options& o) {
+             o.Cut_Reply = {1, 2, 3, 4};
+         }),
          false, Device_Cause::Bad_Reply, "after 4 attempts", false, 4},
-        {"every acknowledge late",
-         options([](Device_Sim_Options& o) {
+        {"every acknowledge late", options([](Device_Sim_Options& o) {
              // After the acknowledge wait, and well before the quiet time that follows it ends.
              o.Late_Reply = {1, 2, 3, 4};
              o.Late_Ms = 600;
@@ -307,8 +317,7 @@ TEST_F(Session_Transfers, A_Transfer_That_Gives_Up_Names_Its_Cause)
         // The corrupted block is acknowledged only after a resend, so it is
         // read back; it never holds what was sent, and each rewrite counts:
         // four writes, then three rounds of read and rewrite and a last read.
-        {"a resent block that never reads back right",
-         options([](Device_Sim_Options& o) {
+        {"a resent block that never reads back right", options([](Device_Sim_Options& o) {
              o.Drop_Ack = {2};
              o.Corrupt_Byte = Section1 + 130;
          }),
@@ -435,7 +444,7 @@ TEST(Serial_Session_Open, The_Errno_Of_An_Open_Names_Its_Cause)
         int err;
         Device_Cause cause;
     } cases[] = {
-        {EACCES, Device_Cause::Permission},  {EPERM, Device_Cause::Permission},
+        {EACCES, Device_Cause::Permission},   {EPERM, Device_Cause::Permission},
         {ENOENT, Device_Cause::Port_Missing}, {ENOTTY, Device_Cause::Port_Missing},
         {ENXIO, Device_Cause::Port_Missing},  {ENODEV, Device_Cause::Port_Missing},
         {EBUSY, Device_Cause::Busy},          {EWOULDBLOCK, Device_Cause::Busy},
