@@ -71,5 +71,6 @@ void Event_Loop_Wait::Wake()
 {
     std::lock_guard<std::mutex> lock(Wake_Mutex);
     if (Waiting)
-        QMetaObject::invokeMethod(Waiting, [check = Check] { (*check)(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            Waiting, [check = Check] { (*check)(); }, Qt::QueuedConnection);
 }

@@ -23,7 +23,8 @@ public:
                 return true;
             if (limit_ms >= 0 && Clock >= end)
                 return false;
-            Clock = limit_ms >= 0 ? qMin(end, Clock + Wait_Check_Interval_Ms) : Clock + Wait_Check_Interval_Ms;
+            Clock =
+                limit_ms >= 0 ? qMin(end, Clock + Wait_Check_Interval_Ms) : Clock + Wait_Check_Interval_Ms;
             ++Steps;
             QCoreApplication::processEvents(Input == User_Input::Held ? QEventLoop::ExcludeUserInputEvents
                                                                       : QEventLoop::AllEvents);

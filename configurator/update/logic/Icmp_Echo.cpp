@@ -125,7 +125,8 @@ bool Icmp_Echo_Client::Take_Reply(const sockaddr_in& to, uint16_t seq, Echo_Outc
         if (n < 0)
             return false;
         const int at = Icmp_Offset(buf, n, Raw);
-        if (at >= 0 && n >= at + 8 && from.sin_addr.s_addr == to.sin_addr.s_addr && buf[at] == ICMP_ECHOREPLY) {
+        if (at >= 0 && n >= at + 8 && from.sin_addr.s_addr == to.sin_addr.s_addr
+            && buf[at] == ICMP_ECHOREPLY) {
             const uint16_t reply_seq = uint16_t(buf[at + 6] << 8 | buf[at + 7]);
             const uint16_t reply_id = uint16_t(buf[at + 4] << 8 | buf[at + 5]);
             // The kernel picks the identifier of a datagram socket.

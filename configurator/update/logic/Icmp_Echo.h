@@ -44,8 +44,7 @@ public:
 
     explicit Icmp_Echo_Client(Socket_Opener open_socket = {});
     ~Icmp_Echo_Client() override;
-    Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms,
-                      Event_Wait& wait) override;
+    Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms, Event_Wait& wait) override;
     // False when neither socket could be opened for lack of permission:
     // the user is outside the system's ping group range and lacks
     // CAP_NET_RAW.

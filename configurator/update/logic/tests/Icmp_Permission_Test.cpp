@@ -35,7 +35,8 @@ TEST(Icmp_Echo, Tells_A_Refused_Ping_Permission_From_Other_Socket_Failures)
             errno = type == SOCK_DGRAM ? c.datagram_errno : c.raw_errno;
             return -1;
         });
-        const Echo_Outcome outcome = echo.Ping(QStringLiteral("127.0.0.1"), QByteArrayLiteral("x"), 400, wait);
+        const Echo_Outcome outcome =
+            echo.Ping(QStringLiteral("127.0.0.1"), QByteArrayLiteral("x"), 400, wait);
         EXPECT_FALSE(outcome.Ok);
         EXPECT_TRUE(outcome.Error.startsWith(QStringLiteral("no ICMP socket")))
             << outcome.Error.toStdString();
