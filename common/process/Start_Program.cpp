@@ -1,9 +1,9 @@
 #include "Start_Program.h"
 
-#include <QElapsedTimer>
+#include "Event_Loop_Wait.h"
+
 #include <QFile>
 #include <QTemporaryFile>
-#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -19,7 +19,6 @@ extern char** environ;
 
 namespace {
 
-constexpr int Poll_Interval_Ms = 10;
 // Only the end of what a program printed is looked at.
 constexpr qint64 Output_Tail_Bytes = 64 * 1024;
 
@@ -136,39 +135,42 @@ Result<pid_t> Spawn(const QString& NomeSW, const QStringList& arguments, int out
     return pid;
 }
 
-// Waits for the end of pid, at most wait_limit_ms; fills end.
-void Wait_For_End(pid_t pid, int wait_limit_ms, Program_End& end)
+// Whether pid has ended; fills end once it has. Asked again after that,
+// it says so without asking the system, which has forgotten the program.
+bool Has_Ended(pid_t pid, Program_End& end, bool& ended)
 {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        end.Waited_Ms = int(clock.elapsed());
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            end.How = WIFSIGNALED(status) ? Program_End_Kind::Crashed : Program_End_Kind::Exited;
-            end.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-            end.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-            return;
-        }
-        if (r < 0 && errno != EINTR) {
-            // Reaped elsewhere: it has ended, how is not known.
-            end.How = Program_End_Kind::Exited;
-            end.Exit_Status = -1;
-            return;
-        }
-        if (clock.elapsed() >= wait_limit_ms) {
-            end.How = Program_End_Kind::Still_Running;
-            return;
-        }
-        QThread::msleep(Poll_Interval_Ms);
+    if (ended)
+        return true;
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+        end.How = WIFSIGNALED(status) ? Program_End_Kind::Crashed : Program_End_Kind::Exited;
+        end.Exit_Status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+        end.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        ended = true;
+    } else if (r < 0 && errno != EINTR) {
+        // Reaped elsewhere: it has ended, how is not known.
+        end.How = Program_End_Kind::Exited;
+        end.Exit_Status = -1;
+        ended = true;
     }
+    return ended;
+}
+
+// Waits for the end of pid, at most wait_limit_ms; fills end.
+void Wait_For_End(pid_t pid, int wait_limit_ms, Event_Wait& wait, Program_End& end)
+{
+    const qint64 start = wait.Now_Ms();
+    bool ended = false;
+    if (!wait.Until([&] { return Has_Ended(pid, end, ended); }, wait_limit_ms))
+        end.How = Program_End_Kind::Still_Running;
+    end.Waited_Ms = int(wait.Now_Ms() - start);
 }
 
 } // namespace
 
 Result<Program_End> Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo,
-                                  int wait_limit_ms, const Start_Program_Waiter& waiter)
+                                  int wait_limit_ms, Event_Wait* wait)
 {
     Q_UNUSED(tipo);
     Reap_Left_Running();
@@ -181,11 +183,8 @@ Result<Program_End> Start_Program(const QString& NomeSW, const QStringList& argu
         return Fail(started.Error_Message());
 
     Program_End end;
-    const auto wait = [&] { Wait_For_End(started.Value(), wait_limit_ms, end); };
-    if (waiter)
-        waiter(wait);
-    else
-        wait();
+    Event_Loop_Wait held_input(User_Input::Held);
+    Wait_For_End(started.Value(), wait_limit_ms, wait ? *wait : held_input, end);
     if (end.How == Program_End_Kind::Still_Running)
         Left_Running().push_back(started.Value());
 

@@ -3,11 +3,11 @@
 // updater), waits for its end for at most a time limit, and says how it
 // ended: its exit status, the signal that stopped it, or that it was still
 // running, with the last line it printed.
+#include "Event_Wait.h"
 #include "Result.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // How long the configurator waits for a started program.
 constexpr int Start_Program_Wait_Limit_Ms = 150000;
@@ -37,19 +37,17 @@ struct Program_End
     bool Succeeded() const { return How == Program_End_Kind::Exited && Exit_Status == 0; }
 };
 
-// Runs the wait; the window layer hands in one that keeps the windows
-// painted meanwhile. By default the wait runs on the calling thread.
-using Start_Program_Waiter = std::function<void(const std::function<void()>& wait)>;
-
 // Starts NomeSW with the given argument list (never through a shell) and
 // waits until it ends or wait_limit_ms have passed. A program still running
 // then is left running: the configurator no longer waits for it, and does
 // not stop it when it ends itself. What the program prints is passed on to
 // the configurator's own standard output and error once it has ended.
 // A program that cannot be started is a failure with the system's reason.
+// The wait goes through wait (its clock, its events); without one it is an
+// Event_Loop_Wait that holds user input until the program has ended.
 // tipo 0 asks for the program's window to be shown normally; other values
 // cannot hide another program's windows on a Linux desktop and are
 // accepted for the same call sites.
 Result<Program_End> Start_Program(const QString& NomeSW, const QStringList& arguments, int tipo,
                                   int wait_limit_ms = Start_Program_Wait_Limit_Ms,
-                                  const Start_Program_Waiter& waiter = {});
+                                  Event_Wait* wait = nullptr);

@@ -1,5 +1,7 @@
 // Starting an updater: the wait, a program that cannot start, a program
 // that outlives the wait, the arguments it receives, and how it ended.
+#include "Event_Loop_Wait.h"
+#include "Simulated_Wait.h"
 #include "Start_Program.h"
 
 #include <QDir>
@@ -144,16 +146,42 @@ TEST(Start_Program, Tells_How_The_Program_Ended_And_Its_Last_Line)
     }
 }
 
-TEST(Start_Program, Runs_The_Wait_Through_The_Waiter_It_Is_Given)
+// The wait goes through the wait it is given: the program's end is seen
+// through it, and the full 150 s limit on a simulated clock takes no real
+// time.
+TEST(Start_Program, Waits_Through_The_Wait_It_Is_Given)
 {
-    int waits = 0;
-    const Result<Program_End> end =
+    struct Counting_Wait : Event_Loop_Wait
+    {
+        Counting_Wait() : Event_Loop_Wait(User_Input::Held) {}
+        bool Until(const std::function<bool()>& done, qint64 limit_ms) override
+        {
+            ++Waits;
+            return Event_Loop_Wait::Until(done, limit_ms);
+        }
+        int Waits = 0;
+    } wait;
+    const Result<Program_End> ended =
         Start_Program(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 4")}, 0,
-                      Start_Program_Wait_Limit_Ms, [&waits](const std::function<void()>& wait) {
-                          ++waits;
-                          wait();
-                      });
-    ASSERT_TRUE(end.Is_Ok());
-    EXPECT_EQ(waits, 1);
-    EXPECT_EQ(end.Value().Exit_Status, 4) << "the status is known once the waiter has run the wait";
+                      Start_Program_Wait_Limit_Ms, &wait);
+    ASSERT_TRUE(ended.Is_Ok());
+    EXPECT_EQ(wait.Waits, 1);
+    EXPECT_EQ(ended.Value().How, Program_End_Kind::Exited);
+    EXPECT_EQ(ended.Value().Exit_Status, 4) << "the status is known once the wait has seen the end";
+
+    const QStringList command = {QStringLiteral("/bin/sleep"), QStringLiteral("30.0419")};
+    Simulated_Wait limit;
+    QElapsedTimer clock;
+    clock.start();
+    const Result<Program_End> outlived =
+        Start_Program(command[0], {command[1]}, 0, Start_Program_Wait_Limit_Ms, &limit);
+    ASSERT_TRUE(outlived.Is_Ok());
+    EXPECT_EQ(outlived.Value().How, Program_End_Kind::Still_Running);
+    EXPECT_EQ(outlived.Value().Waited_Ms, 150000);
+    EXPECT_EQ(limit.Clock, 150000);
+    EXPECT_LT(clock.elapsed(), 10000);
+    const qint64 pid = Find_Process(command);
+    EXPECT_NE(pid, 0) << "the program was stopped when the wait ended";
+    if (pid != 0)
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
 }

@@ -2,10 +2,10 @@
 
 #include "Clickable_Label.h"
 #include "Device_Image.h"
+#include "Event_Loop_Wait.h"
 #include "Fit_To_Screen.h"
 #include "Get_Devide_Type.h"
 #include "Home_Page.h"
-#include "Run_Keeping_Events.h"
 #include "Start_Up.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -306,8 +306,8 @@ Result<Program_End> TFPlexoreFirmWare::Start_Program(const QString& NomeSW, cons
                                                      int tipo)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Result<Program_End> end =
-        ::Start_Program(NomeSW, arguments, tipo, Start_Program_Wait_Ms, Run_Keeping_Events);
+    Event_Loop_Wait held_input(User_Input::Held);
+    Result<Program_End> end = ::Start_Program(NomeSW, arguments, tipo, Start_Program_Wait_Ms, &held_input);
     QApplication::restoreOverrideCursor();
     if (!end)
         Messages->Error(end.Error_Message());

@@ -1,6 +1,6 @@
 #include "Icmp_Echo.h"
 
-#include <QElapsedTimer>
+#include <QSocketNotifier>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -8,14 +8,12 @@
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int Echo_Packet_Size = 1024;
-constexpr int Pump_Step_Ms = 10;
 
 QString Errno_Text(int err)
 {
@@ -114,8 +112,34 @@ bool Icmp_Echo_Client::Pings_Permitted()
     return Open_Socket(&error) || !Not_Permitted;
 }
 
+// Reads what has arrived without waiting; true once the reply to request
+// seq from to is among it (its size is then in out).
+bool Icmp_Echo_Client::Take_Reply(const sockaddr_in& to, uint16_t seq, Echo_Outcome& out)
+{
+    unsigned char buf[2048];
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t from_len = sizeof from;
+        const ssize_t n =
+            ::recvfrom(Fd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &from_len);
+        if (n < 0)
+            return false;
+        const int at = Icmp_Offset(buf, n, Raw);
+        if (at >= 0 && n >= at + 8 && from.sin_addr.s_addr == to.sin_addr.s_addr
+            && buf[at] == ICMP_ECHOREPLY) {
+            const uint16_t reply_seq = uint16_t(buf[at + 6] << 8 | buf[at + 7]);
+            const uint16_t reply_id = uint16_t(buf[at + 4] << 8 | buf[at + 5]);
+            // The kernel picks the identifier of a datagram socket.
+            if (reply_seq == seq && (!Raw || reply_id == Identifier)) {
+                out.Bytes_Received = int(n - at);
+                return true;
+            }
+        }
+    }
+}
+
 Echo_Outcome Icmp_Echo_Client::Ping(const QString& host, const QByteArray& data, int timeout_ms,
-                                    const std::function<void()>& pump)
+                                    Event_Wait& wait)
 {
     Echo_Outcome out;
     sockaddr_in to{};
@@ -137,31 +161,10 @@ Echo_Outcome Icmp_Echo_Client::Ping(const QString& host, const QByteArray& data,
     }
     out.Ok = true;
 
-    QElapsedTimer clock;
-    clock.start();
-    unsigned char buf[2048];
-    while (clock.elapsed() < timeout_ms) {
-        pollfd pfd{Fd, POLLIN, 0};
-        const int wait = int(qMin<qint64>(Pump_Step_Ms, timeout_ms - clock.elapsed()));
-        if (::poll(&pfd, 1, qMax(wait, 0)) > 0) {
-            sockaddr_in from{};
-            socklen_t from_len = sizeof from;
-            const ssize_t n =
-                ::recvfrom(Fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
-            const int at = n > 0 ? Icmp_Offset(buf, n, Raw) : -1;
-            if (at >= 0 && n >= at + 8 && from.sin_addr.s_addr == to.sin_addr.s_addr
-                && buf[at] == ICMP_ECHOREPLY) {
-                const uint16_t reply_seq = uint16_t(buf[at + 6] << 8 | buf[at + 7]);
-                const uint16_t reply_id = uint16_t(buf[at + 4] << 8 | buf[at + 5]);
-                // The kernel picks the identifier of a datagram socket.
-                if (reply_seq == seq && (!Raw || reply_id == Identifier)) {
-                    out.Bytes_Received = int(n - at);
-                    return out;
-                }
-            }
-        }
-        if (pump)
-            pump();
-    }
+    // The socket wakes the wait when something arrives; the wait's own
+    // checks read too, so a reply is found whatever clock the wait keeps.
+    QSocketNotifier readable(Fd, QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, &readable, [&wait] { wait.Wake(); });
+    wait.Until([&] { return Take_Reply(to, seq, out); }, timeout_ms);
     return out;
 }

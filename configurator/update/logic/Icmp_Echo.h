@@ -1,9 +1,13 @@
 #pragma once
 // ICMP echo (ping) over IPv4: the interface the reachability check talks
 // to, and the real client over an ICMP socket.
+#include "Event_Wait.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
+
+struct sockaddr_in;
 
 // What one echo request gave: ok false when it could not be sent at all
 // (an address that is not a dotted IPv4 address, no ICMP socket, a network
@@ -20,9 +24,9 @@ class Echo_Client
 public:
     virtual ~Echo_Client() = default;
     // Sends one echo request carrying data to host and waits at most
-    // timeout_ms for its reply, calling pump about every 10 ms meanwhile.
+    // timeout_ms for its reply through wait, whose events go on meanwhile.
     virtual Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms,
-                              const std::function<void()>& pump) = 0;
+                              Event_Wait& wait) = 0;
     // False when this user may not send pings at all on this system: a
     // failed request is then no fault of the address.
     virtual bool Pings_Permitted() { return true; }
@@ -40,8 +44,7 @@ public:
 
     explicit Icmp_Echo_Client(Socket_Opener open_socket = {});
     ~Icmp_Echo_Client() override;
-    Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms,
-                      const std::function<void()>& pump) override;
+    Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms, Event_Wait& wait) override;
     // False when neither socket could be opened for lack of permission:
     // the user is outside the system's ping group range and lacks
     // CAP_NET_RAW.
@@ -49,6 +52,7 @@ public:
 
 private:
     bool Open_Socket(QString* error);
+    bool Take_Reply(const sockaddr_in& to, uint16_t seq, Echo_Outcome& out);
     Socket_Opener Opener;
     int Fd = -1;
     bool Raw = false;

@@ -1,9 +1,5 @@
 #include "Send_Ping.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <arpa/inet.h>
 
 namespace {
@@ -19,19 +15,6 @@ bool Is_Dotted_IPv4(const QString& host)
 
 } // namespace
 
-Ping_Environment Program_Ping_Environment(Echo_Client& echo)
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    Ping_Environment env;
-    env.echo = &echo;
-    env.now_ms = [] { return clock.elapsed(); };
-    env.sleep_ms = [](int ms) { QThread::msleep(ulong(ms)); };
-    env.process_messages = [] { QCoreApplication::processEvents(); };
-    return env;
-}
-
 int PingReply(int bytes_received)
 {
     return bytes_received > 0 ? Ping_Res_Answered : Ping_Res_Timed_Out;
@@ -42,24 +25,20 @@ Result<bool> Send_Ping(const QString& host, const Ping_Environment& env, int& pi
     ping_res = Ping_Res_None;
     if (!Is_Dotted_IPv4(host))
         return Fail(QStringLiteral("not an IPv4 address: %1").arg(host));
-    const qint64 start = env.now_ms();
+    Event_Wait& wait = *env.wait;
+    const qint64 start = wait.Now_Ms();
     int answers = 0;
     for (;;) {
-        const qint64 attempt = env.now_ms();
-        const Echo_Outcome outcome =
-            env.echo->Ping(host, Ping_Data_Text, Ping_Receive_Timeout_Ms, env.process_messages);
+        const Echo_Outcome outcome = env.echo->Ping(host, Ping_Data_Text, Ping_Receive_Timeout_Ms, wait);
         if (!outcome.Ok)
             return Fail(outcome.Error);
         ping_res = PingReply(outcome.Bytes_Received);
-        // The reply is reported before Ping returns, so this wait is one
-        // 10 ms step that lets the window repaint between attempts.
-        do {
-            env.sleep_ms(10);
-            env.process_messages();
-        } while (ping_res == Ping_Res_None && env.now_ms() - attempt <= Ping_Receive_Timeout_Ms);
+        // The reply is reported before Ping returns, so the wait for it is
+        // one 10 ms step that lets the window repaint between attempts.
+        wait.Pause(Ping_Pause_Ms);
         if (ping_res == Ping_Res_Answered)
             ++answers;
-        if (answers >= 2 || env.now_ms() - start > Ping_Total_Ms)
+        if (answers >= 2 || wait.Now_Ms() - start > Ping_Total_Ms)
             break;
     }
     return ping_res == Ping_Res_Answered;

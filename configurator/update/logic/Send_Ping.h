@@ -1,29 +1,27 @@
 #pragma once
 // The reachability check before an Ethernet update: echo requests to the
 // device for at most about five seconds.
+#include "Event_Wait.h"
 #include "Icmp_Echo.h"
 #include "Result.h"
 
 #include <QString>
-#include <functional>
 
 // The data text that travels in every echo request.
 inline const QByteArray Ping_Data_Text = QByteArrayLiteral("abcdefghijklmnopqrstuvwa");
 constexpr int Ping_Receive_Timeout_Ms = 400;
 constexpr int Ping_Total_Ms = 5000;
+// The pause after each attempt, in which the window repaints.
+constexpr int Ping_Pause_Ms = 10;
 
-// What the check needs from the outside, replaceable by tests.
+// What the check needs from the outside, replaceable by tests: the echo
+// client, and the wait that keeps the clock and lets the window's events
+// (input too) go on while the device is asked.
 struct Ping_Environment
 {
     Echo_Client* echo = nullptr;
-    std::function<qint64()> now_ms; // a millisecond tick count
-    std::function<void(int)> sleep_ms;
-    std::function<void()> process_messages; // keeps the window alive
+    Event_Wait* wait = nullptr;
 };
-
-// The environment of the running program: the real ICMP client, the
-// monotonic clock, and the application's event processing.
-Ping_Environment Program_Ping_Environment(Echo_Client& echo);
 
 // The values of ping_res: what the last echo request gave.
 enum Ping_Res_Value : int

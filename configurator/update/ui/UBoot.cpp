@@ -79,7 +79,7 @@ TFBoot::TFBoot(QWidget* parent)
     Own_Messages = std::make_unique<Message_Box_Messages>(this);
     Messages = Own_Messages.get();
     Com_Ports = [this] { return Get_COM_Ports(Dev_Root); };
-    Ping_Env = Program_Ping_Environment(*Ping);
+    Ping_Env = {Ping.get(), &Ping_Wait};
 
     Apply_Window_Look(this);
     P_Title = new Title_Band(this);

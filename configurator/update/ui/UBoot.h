@@ -2,6 +2,7 @@
 // The update dialog: the last step of the main window, where the user
 // chooses what to write into the device and how the device is reached,
 // and from where the matching updater is started.
+#include "Event_Loop_Wait.h"
 #include "Icmp_Echo.h"
 #include "Result.h"
 #include "Send_Ping.h"
@@ -53,7 +54,8 @@ public:
 
     // Side effects that tests replace: starting an updater and waiting for
     // it (the main window hands in its own), telling the user, the serial
-    // port scan and the echo requests with their clock.
+    // port scan, and the echo requests with the wait that keeps their clock
+    // and the window's events going.
     std::function<Result<Program_End>(const QString& NomeSW, const QStringList& arguments, int tipo)>
         Start_Program;
     User_Messages* Messages;
@@ -113,6 +115,9 @@ private:
     void Set_Input_Enabled(bool enabled);
 
     std::unique_ptr<Icmp_Echo_Client> Ping;
+    // The window takes input while the device is asked (the dialog turns
+    // off what may not change meanwhile).
+    Event_Loop_Wait Ping_Wait{User_Input::Taken};
     std::unique_ptr<User_Messages> Own_Messages;
     QList<QWidget*> Shown_Panels;
 };

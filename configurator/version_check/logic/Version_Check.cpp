@@ -1,7 +1,7 @@
 #include "Version_Check.h"
 
+#include "Event_Loop_Wait.h"
 #include "Http_Version_Query.h"
-#include "Run_Keeping_Events.h"
 #include "UComon.h"
 
 QString Maker_Web_Host()
@@ -58,7 +58,9 @@ Version_Query Make_Version_Query(const QString& base_url, int timeout_ms)
     const QString url = Version_Query_Url(base_url, SW_Code_Text);
     return [url, timeout_ms]() {
         QString reply;
-        Run_Keeping_Events([&reply, &url, timeout_ms]() { reply = Http_Get_Version_Reply(url, timeout_ms); });
+        Event_Loop_Wait(User_Input::Held).Run([&reply, &url, timeout_ms]() {
+            reply = Http_Get_Version_Reply(url, timeout_ms);
+        });
         return reply;
     };
 }

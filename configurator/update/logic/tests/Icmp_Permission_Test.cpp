@@ -2,6 +2,7 @@
 // the ping group range without CAP_NET_RAW may not ping at all, which is
 // not the same as any other failure to open a socket.
 #include "Icmp_Echo.h"
+#include "Simulated_Wait.h"
 
 #include <QList>
 
@@ -28,12 +29,14 @@ TEST(Icmp_Echo, Tells_A_Refused_Ping_Permission_From_Other_Socket_Failures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QList<int> asked;
+        Simulated_Wait wait;
         Icmp_Echo_Client echo([&](int type) {
             asked << type;
             errno = type == SOCK_DGRAM ? c.datagram_errno : c.raw_errno;
             return -1;
         });
-        const Echo_Outcome outcome = echo.Ping(QStringLiteral("127.0.0.1"), QByteArrayLiteral("x"), 400, {});
+        const Echo_Outcome outcome =
+            echo.Ping(QStringLiteral("127.0.0.1"), QByteArrayLiteral("x"), 400, wait);
         EXPECT_FALSE(outcome.Ok);
         EXPECT_TRUE(outcome.Error.startsWith(QStringLiteral("no ICMP socket")))
             << outcome.Error.toStdString();

@@ -1,7 +1,9 @@
+#include "Event_Loop_Wait.h"
 #include "Get_Devide_Type.h"
 #include "LanFlash_Job.h"
 #include "Send_Ping.h"
 #include "Serial_Launch.h"
+#include "Simulated_Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,9 +227,8 @@ namespace {
 class Fake_Echo : public Echo_Client
 {
 public:
-    Fake_Echo(std::vector<bool> answers, qint64& clock) : answers_(std::move(answers)), clock_(clock) {}
-    Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms,
-                      const std::function<void()>&) override
+    explicit Fake_Echo(std::vector<bool> answers) : answers_(std::move(answers)) {}
+    Echo_Outcome Ping(const QString& host, const QByteArray& data, int timeout_ms, Event_Wait& wait) override
     {
         last_data = data;
         Echo_Outcome out;
@@ -238,7 +239,7 @@ public:
         out.Ok = true;
         const bool answered = attempts < int(answers_.size()) ? answers_[attempts] : answers_.back();
         ++attempts;
-        clock_ += answered ? 100 : timeout_ms;
+        wait.Pause(answered ? 100 : timeout_ms);
         out.Bytes_Received = answered ? 1024 : 0;
         return out;
     }
@@ -247,7 +248,6 @@ public:
 
 private:
     std::vector<bool> answers_;
-    qint64& clock_;
 };
 
 } // namespace
@@ -282,13 +282,9 @@ TEST(Send_Ping, Attempts_And_Result_Follow_The_Answers)
         {"one answer then silence", {true, false}, "127.0.0.1", true, false, 2, 12, 14},
     };
     for (const Case& c : cases) {
-        qint64 clock = 0;
-        Fake_Echo echo(c.answers, clock);
-        Ping_Environment env;
-        env.echo = &echo;
-        env.now_ms = [&] { return clock; };
-        env.sleep_ms = [&](int ms) { clock += ms; };
-        env.process_messages = [] {};
+        Fake_Echo echo(c.answers);
+        Simulated_Wait wait(User_Input::Taken);
+        Ping_Environment env{&echo, &wait};
         int ping_res = -7;
         const Result<bool> sent = Send_Ping(QString::fromLatin1(c.host), env, ping_res);
         EXPECT_EQ(sent.Is_Ok(), c.sent) << c.name;
@@ -315,7 +311,8 @@ TEST(Icmp_Echo, Request_Carries_Repeated_Data_And_A_Valid_Checksum)
 TEST(Icmp_Echo, Real_Ping_Of_Loopback_Is_Answered)
 {
     Icmp_Echo_Client echo;
-    Ping_Environment env = Program_Ping_Environment(echo);
+    Event_Loop_Wait wait(User_Input::Taken);
+    const Ping_Environment env{&echo, &wait};
     int ping_res = 0;
     const Result<bool> sent = Send_Ping(QStringLiteral("127.0.0.1"), env, ping_res);
     const bool ok = sent.Value_Or(false);

@@ -3,6 +3,7 @@
 // scan, the echo client and the program starter replaced by fakes.
 #include "LanFlash_Job.h"
 #include "Recording_Messages.h"
+#include "Simulated_Wait.h"
 #include "UBoot.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -38,12 +40,11 @@ struct Started
 };
 
 // A device behind the echo interface that always answers, or never does,
-// on a clock of its own so that a silent device costs no real time.
+// on the simulated clock of the wait, so that a silent device costs no real time.
 class Fake_Echo : public Echo_Client
 {
 public:
-    Echo_Outcome Ping(const QString& host, const QByteArray&, int timeout_ms,
-                      const std::function<void()>& pump) override
+    Echo_Outcome Ping(const QString& host, const QByteArray&, int timeout_ms, Event_Wait& wait) override
     {
         hosts << host;
         update_enabled_while_asked = update_button->isEnabled();
@@ -54,9 +55,7 @@ public:
             refused.Error = QStringLiteral("no ICMP socket: Permission denied (datagram)");
             return refused;
         }
-        if (pump)
-            pump();
-        clock += answers ? 5 : timeout_ms;
+        wait.Pause(answers ? 5 : timeout_ms);
         Echo_Outcome out;
         out.Ok = true;
         out.Bytes_Received = answers ? 1024 : 0;
@@ -67,7 +66,6 @@ public:
 
     bool answers = true;
     bool permitted = true; // false: this user may not send pings at all
-    qint64 clock = 0;
     QStringList hosts;
     QWidget* update_button = nullptr;
     bool update_enabled_while_asked = true;
@@ -102,10 +100,7 @@ protected:
         boot->Messages = &recorder;
         boot->Com_Ports = [this] { return ports; };
         echo.update_button = boot->Btn_Update;
-        boot->Ping_Env.echo = &echo;
-        boot->Ping_Env.now_ms = [this] { return echo.clock; };
-        boot->Ping_Env.sleep_ms = [this](int ms) { echo.clock += ms; };
-        boot->Ping_Env.process_messages = [this] { ++messages_processed; };
+        boot->Ping_Env = {&echo, &ping_wait};
     }
 
     void TearDown() override { Reset_Application_State(); }
@@ -172,7 +167,7 @@ protected:
     std::unique_ptr<TFBoot> boot;
     QStringList ports{QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")};
     Fake_Echo echo;
-    int messages_processed = 0;
+    Simulated_Wait ping_wait{User_Input::Taken};
     QList<Started> started;
     Program_End program_end;      // how each started updater ends
     QString status_while_started; // the line under the buttons while it ran
@@ -380,11 +375,17 @@ TEST_F(Update_Dialog, Ethernet_Update_When_The_Device_Answers)
     Set_Address("192", "168", "2", "205");
     boot->CB_Update_Options->setCurrentIndex(1);
     boot->CB_Update_Option_Read_Back->setChecked(false);
+    // An event of the window queued while the device is asked runs before
+    // the check has ended.
+    bool event_ran_during_check = false;
+    echo.during_ping = [&] {
+        QTimer::singleShot(0, boot.get(), [&] { event_ran_during_check = !boot->Btn_Update->isEnabled(); });
+    };
     QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
 
     EXPECT_EQ(echo.hosts.value(0), QStringLiteral("192.168.2.205"));
     EXPECT_FALSE(echo.update_enabled_while_asked) << "no second update while the first is checked";
-    EXPECT_GT(messages_processed, 0) << "the window keeps handling its messages during the check";
+    EXPECT_TRUE(event_ran_during_check) << "the window keeps handling its messages during the check";
     EXPECT_TRUE(boot->Btn_Update->isEnabled());
     EXPECT_EQ(boot->ping_res, 1);
     EXPECT_TRUE(messages.empty());

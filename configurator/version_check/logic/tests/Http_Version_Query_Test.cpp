@@ -2,16 +2,10 @@
 // 127.0.0.1.
 #include "Http_Version_Query.h"
 #include "Local_Http_Server.h"
-#include "Run_Keeping_Events.h"
 #include "Version_Check.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -114,29 +108,6 @@ TEST(Version_Query_Wire, Nobody_Listening_Gives_False)
 TEST(Version_Query_Wire, Only_Web_Protocols_Are_Used)
 {
     EXPECT_EQ(Http_Get_Version_Reply(QStringLiteral("file:///etc/hostname"), 2000), QString());
-}
-
-TEST(Run_Keeping_Events, Timers_Of_The_Gui_Thread_Run_While_The_Work_Waits)
-{
-    std::atomic<bool> timer_ran{false};
-    QTimer::singleShot(0, [&timer_ran] { timer_ran = true; });
-    bool work_saw_timer = false;
-    Run_Keeping_Events([&] {
-        for (int i = 0; i < 500 && !timer_ran; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        work_saw_timer = timer_ran;
-    });
-    EXPECT_TRUE(work_saw_timer);
-}
-
-TEST(Run_Keeping_Events, Runs_Directly_Off_The_Gui_Thread)
-{
-    std::thread::id ran_on;
-    std::thread other([&ran_on] {
-        Run_Keeping_Events([&ran_on] { ran_on = std::this_thread::get_id(); });
-        EXPECT_EQ(ran_on, std::this_thread::get_id());
-    });
-    other.join();
 }
 
 } // namespace

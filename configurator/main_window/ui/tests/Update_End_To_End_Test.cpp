@@ -3,6 +3,7 @@
 // simulated device: over the serial line with the real Ser_48270_Update,
 // and over Ethernet with the real ping and the real LanFlash.
 #include "Device_Sim_Runner.h"
+#include "Event_Loop_Wait.h"
 #include "Icmp_Echo.h"
 #include "Main_Window_With_Dialogs.h"
 #include "Par_Gen_File.h"
@@ -181,7 +182,8 @@ TEST(Update_End_To_End, Ethernet_Update_Of_The_Simulated_Device)
         GTEST_SKIP() << "UDP port 2008 on 127.0.0.1 is in use";
     {
         Icmp_Echo_Client echo;
-        const Echo_Outcome probe = echo.Ping(QStringLiteral("127.0.0.1"), Ping_Data_Text, 400, {});
+        Event_Loop_Wait wait(User_Input::Held);
+        const Echo_Outcome probe = echo.Ping(QStringLiteral("127.0.0.1"), Ping_Data_Text, 400, wait);
         if (!probe.Ok)
             GTEST_SKIP() << "no ICMP echo here: " << probe.Error.toStdString();
     }
