@@ -4,6 +4,7 @@
 #include "Device_Sim_Runner.h"
 #include "Serial_Device_Session.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -175,49 +176,58 @@ TEST_F(Session_Transfers, A_Dropped_Acknowledge_Resends_The_Same_Block_And_Reads
 // 5). A late reply comes after the wait for it: the line must go quiet before
 // the request is repeated, or the late reply would pass for the next one.
 // A block acknowledged only after a resend is read back before the job ends.
-TEST_F(Session_Transfers, Broken_Replies_Are_Asked_For_Again)
-{
-    struct Case
-    {
-        const char* name;
-        std::vector<int> Device_Sim_Options::*fault;
-        Blocks writes;
-        Blocks verify_reads;
-    };
-    const Blocks resent = {Section1, Section1, Section1 + 128};
-    const Case cases[] = {
-        {"bad checksum", &Device_Sim_Options::Bad_Checksum, resent, {Section1}},
-        {"cut reply", &Device_Sim_Options::Cut_Reply, resent, {Section1}},
-        // CR LF before an acknowledge is a late line end, not a broken reply.
-        {"stray bytes", &Device_Sim_Options::Stray, {Section1, Section1 + 128}, {}},
-        {"late reply", &Device_Sim_Options::Late_Reply, resent, {Section1}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Device_Sim_Options options;
-        options.Section1 = Random_Bytes(16384, 7);
-        options.*c.fault = {2, 5};
-        // Late past both waits, and well within the quiet time that follows them.
-        options.Late_Ms = 1500;
-        Link_Timing timing = Quick_Timing();
-        timing.Settle_Quiet_Ms = 2000;
-        Start(options, timing);
-        QByteArray held;
-        const Device_Outcome read = session_->Read_Section(1, 384, held);
-        ASSERT_TRUE(read.Ok()) << Text(read);
-        EXPECT_EQ(held, options.Section1.left(384));
-        EXPECT_EQ(Requests('R'), (Blocks{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
+namespace {
 
-        const QByteArray content = Random_Bytes(256, 8);
-        const Device_Outcome written = session_->Write_Section(1, content);
-        ASSERT_TRUE(written.Ok()) << Text(written);
-        EXPECT_EQ(Requests('W'), c.writes);
-        const Blocks all_reads = Requests('R');
-        EXPECT_EQ(Blocks(all_reads.begin() + 4, all_reads.end()), c.verify_reads);
-        EXPECT_EQ(sim_->Section(1).left(256), content);
-        Stop();
-    }
+struct Broken_Reply_Case
+{
+    const char* Name;
+    std::vector<int> Device_Sim_Options::*Fault;
+    Blocks Writes;
+    Blocks Verify_Reads;
+};
+
+const Blocks Resent = {Section1, Section1, Section1 + 128};
+const Broken_Reply_Case Broken_Reply_Cases[] = {
+    {"Bad_Checksum", &Device_Sim_Options::Bad_Checksum, Resent, {Section1}},
+    {"Cut_Reply", &Device_Sim_Options::Cut_Reply, Resent, {Section1}},
+    // CR LF before an acknowledge is a late line end, not a broken reply.
+    {"Stray_Bytes", &Device_Sim_Options::Stray, {Section1, Section1 + 128}, {}},
+    {"Late_Reply", &Device_Sim_Options::Late_Reply, Resent, {Section1}},
+};
+
+class Broken_Replies : public Session_Transfers, public ::testing::WithParamInterface<Broken_Reply_Case>
+{};
+
+} // namespace
+
+TEST_P(Broken_Replies, Are_Asked_For_Again)
+{
+    const Broken_Reply_Case& c = GetParam();
+    Device_Sim_Options options;
+    options.Section1 = Random_Bytes(16384, 7);
+    options.*c.Fault = {2, 5};
+    // Late past both waits, and well within the quiet time that follows them.
+    options.Late_Ms = 1500;
+    Link_Timing timing = Quick_Timing();
+    timing.Settle_Quiet_Ms = 2000;
+    Start(options, timing);
+    QByteArray held;
+    const Device_Outcome read = session_->Read_Section(1, 384, held);
+    ASSERT_TRUE(read.Ok()) << Text(read);
+    EXPECT_EQ(held, options.Section1.left(384));
+    EXPECT_EQ(Requests('R'), (Blocks{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
+
+    const QByteArray content = Random_Bytes(256, 8);
+    const Device_Outcome written = session_->Write_Section(1, content);
+    ASSERT_TRUE(written.Ok()) << Text(written);
+    EXPECT_EQ(Requests('W'), c.Writes);
+    const Blocks all_reads = Requests('R');
+    EXPECT_EQ(Blocks(all_reads.begin() + 4, all_reads.end()), c.Verify_Reads);
+    EXPECT_EQ(sim_->Section(1).left(256), content);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Broken_Replies, ::testing::ValuesIn(Broken_Reply_Cases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A bootloader that ends its acknowledge with CR LF, the CR LF reaching the
 // updater a few milliseconds later: it then stands in front of the next
@@ -265,50 +275,53 @@ TEST_F(Session_Transfers, Stray_Bytes_Before_A_Zero_Block_Do_Not_Shift_The_Read)
     EXPECT_EQ(Requests('R'), (Blocks{Section1, Section1, Section1 + 128, Section1 + 256}));
 }
 
-// Every way a transfer can fail on the device's side, with the cause it must
-// end with and the requests it may cost. The bounds are short so that no case
-// waits on the clock for long.
-TEST_F(Session_Transfers, A_Transfer_That_Gives_Up_Names_Its_Cause)
+namespace {
+
+struct Give_Up_Case
 {
-    struct Case
-    {
-        const char* name;
-        Device_Sim_Options options;
-        bool write; // else a read of section 1
-        Device_Cause cause;
-        const char* detail;
-        bool reached;
-        size_t requests; // received by the device in all
-    };
-    const auto options = [](auto set) {
-        Device_Sim_Options o;
-        set(o);
-        return o;
-    };
-    const Case cases[] = {
-        {"silent from the first request", options([](Device_Sim_Options& o) {
+    const char* Name;
+    Device_Sim_Options Options;
+    bool Write; // else a read of section 1
+    Device_Cause Cause;
+    const char* Detail;
+    bool Reached;
+    size_t Requests; // received by the device in all
+};
+
+Device_Sim_Options With(const std::function<void(Device_Sim_Options&)>& set)
+{
+    Device_Sim_Options o;
+    set(o);
+    return o;
+}
+
+std::vector<Give_Up_Case> Give_Up_Cases()
+{
+    const auto options = With;
+    return {
+        {"Silent_From_The_First_Request", options([](Device_Sim_Options& o) {
              o.Drop_Ack = {1, 2, 3, 4};
          }),
          true, Device_Cause::Silent_Device, "after 4 attempts", false, 4},
-        {"silent after one good block", options([](Device_Sim_Options& o) { o.Silent_After = 1; }), true,
+        {"Silent_After_One_Good_Block", options([](Device_Sim_Options& o) { o.Silent_After = 1; }), true,
          Device_Cause::Silent_Device, "after 4 attempts", true, 5},
-        {"every write refused", options([](Device_Sim_Options& o) {
+        {"Every_Write_Refused", options([](Device_Sim_Options& o) {
              o.Bad_Checksum = {1, 2, 3, 4};
          }),
          true, Device_Cause::Refused_Block, "after 4 attempts", false, 4},
-        {"every acknowledge cut short", options([](Device_Sim_Options& o) {
+        {"Every_Acknowledge_Cut_Short", options([](Device_Sim_Options& o) {
              o.Cut_Reply = {2, 3, 4, 5};
          }),
          true, Device_Cause::Refused_Block, "at 024080 after 4 attempts", true, 5},
-        {"every data reply garbled", options([](Device_Sim_Options& o) {
+        {"Every_Data_Reply_Garbled", options([](Device_Sim_Options& o) {
              o.Bad_Checksum = {1, 2, 3, 4};
          }),
          false, Device_Cause::Bad_Reply, "after 4 attempts", false, 4},
-        {"every data reply cut short", options([](Device_Sim_Options& o) {
+        {"Every_Data_Reply_Cut_Short", options([](Device_Sim_Options& o) {
              o.Cut_Reply = {1, 2, 3, 4};
          }),
          false, Device_Cause::Bad_Reply, "after 4 attempts", false, 4},
-        {"every acknowledge late", options([](Device_Sim_Options& o) {
+        {"Every_Acknowledge_Late", options([](Device_Sim_Options& o) {
              // After the acknowledge wait, and well before the quiet time that follows it ends.
              o.Late_Reply = {1, 2, 3, 4};
              o.Late_Ms = 600;
@@ -317,32 +330,44 @@ TEST_F(Session_Transfers, A_Transfer_That_Gives_Up_Names_Its_Cause)
         // The corrupted block is acknowledged only after a resend, so it is
         // read back; it never holds what was sent, and each rewrite counts:
         // four writes, then three rounds of read and rewrite and a last read.
-        {"a resent block that never reads back right", options([](Device_Sim_Options& o) {
+        {"A_Resent_Block_That_Never_Reads_Back_Right", options([](Device_Sim_Options& o) {
              o.Drop_Ack = {2};
              o.Corrupt_Byte = Section1 + 130;
          }),
          true, Device_Cause::Read_Back_Differs, "at 024080 after 4 attempts", true, 4 + 7},
     };
+}
+
+class Transfers_Giving_Up : public Session_Transfers, public ::testing::WithParamInterface<Give_Up_Case>
+{};
+
+} // namespace
+
+// Every way a transfer can fail on the device's side, with the cause it must
+// end with and the requests it may cost. The bounds are short so that no case
+// waits on the clock for long.
+TEST_P(Transfers_Giving_Up, Name_Their_Cause)
+{
+    const Give_Up_Case& c = GetParam();
     Link_Timing timing;
     timing.Ack_Silence_Ms = 300;
     timing.Data_Reply_Ms = 300;
     timing.Settle_Quiet_Ms = 500;
     timing.Max_Block_Attempts = 4;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Start(c.options, timing);
-        const QByteArray content = Random_Bytes(384, 9);
-        QByteArray held;
-        const Device_Outcome outcome =
-            c.write ? session_->Write_Section(1, content) : session_->Read_Section(1, 384, held);
-        EXPECT_EQ(outcome.Cause, c.cause) << Text(outcome);
-        EXPECT_TRUE(outcome.Detail.contains(c.detail)) << Text(outcome);
-        EXPECT_EQ(outcome.Reached_Device, c.reached);
-        EXPECT_EQ(sim_->Exchanges().size(), c.requests);
-        EXPECT_TRUE(held.isEmpty()) << "a read that gives up hands back nothing";
-        Stop();
-    }
+    Start(c.Options, timing);
+    const QByteArray content = Random_Bytes(384, 9);
+    QByteArray held;
+    const Device_Outcome outcome =
+        c.Write ? session_->Write_Section(1, content) : session_->Read_Section(1, 384, held);
+    EXPECT_EQ(outcome.Cause, c.Cause) << Text(outcome);
+    EXPECT_TRUE(outcome.Detail.contains(c.Detail)) << Text(outcome);
+    EXPECT_EQ(outcome.Reached_Device, c.Reached);
+    EXPECT_EQ(sim_->Exchanges().size(), c.Requests);
+    EXPECT_TRUE(held.isEmpty()) << "a read that gives up hands back nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Transfers_Giving_Up, ::testing::ValuesIn(Give_Up_Cases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Session_Transfers, A_Transfer_Without_Progress_Gives_Up_After_Its_Stall_Time)
 {
