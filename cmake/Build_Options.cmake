@@ -11,6 +11,12 @@ if(PLEXOR_WERROR)
   target_compile_options(plexor_build_options INTERFACE -Werror)
 endif()
 
+# Debian's hardening (what dpkg-buildflags gives with hardening=+all):
+# fortified library calls, stack protector, position-independent programs,
+# read-only relocations bound at start. Left out under the sanitizers and
+# the fuzzer, which bring their own instrumentation.
+option(PLEXOR_HARDEN "Build with Debian's hardening flags" ON)
+
 option(PLEXOR_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
 if(PLEXOR_SANITIZE)
   target_compile_options(plexor_build_options INTERFACE
@@ -28,6 +34,16 @@ if(PLEXOR_FUZZ)
   target_compile_options(plexor_build_options INTERFACE
     -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(plexor_build_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(PLEXOR_HARDEN AND NOT PLEXOR_SANITIZE AND NOT PLEXOR_FUZZ)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported()
+  target_compile_options(plexor_build_options INTERFACE
+    -fstack-protector-strong -fstack-clash-protection -Wformat -Werror=format-security
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+  target_link_options(plexor_build_options INTERFACE -Wl,-z,relro -Wl,-z,now)
 endif()
 
 # Links plexor_build_options into every compiled target below DIR.

@@ -81,16 +81,46 @@ endforeach()
 add_custom_target(plexor_man_pages ALL DEPENDS ${PLEXOR_MAN_OUTPUTS})
 install(FILES ${PLEXOR_MAN_OUTPUTS} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# /usr/share/doc/plexor: the copyright in Debian's machine-readable form and
+# the changelog, compressed as Debian keeps it.
+set(PLEXOR_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(
+  OUTPUT ${PLEXOR_CHANGELOG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/doc
+  COMMAND ${GZIP_PROGRAM} -9 -n -c ${PACKAGING_DIR}/changelog > ${PLEXOR_CHANGELOG}
+  DEPENDS ${PACKAGING_DIR}/changelog
+  COMMENT "Changelog")
+add_custom_target(plexor_changelog ALL DEPENDS ${PLEXOR_CHANGELOG})
+set(PLEXOR_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/plexor)
+install(FILES ${PACKAGING_DIR}/copyright ${PLEXOR_CHANGELOG} DESTINATION ${PLEXOR_DOC_DIR})
+
+# A stripped install (the package) also drops the sections that only name
+# the compiler, as Debian's own packages do.
+find_program(OBJCOPY_PROGRAM objcopy REQUIRED)
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${PLEXOR_INSTALLED_PROGRAMS})
+      execute_process(COMMAND \"${OBJCOPY_PROGRAM}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PLEXOR_LIB_DIR}/\${program}\")
+    endforeach()
+  endif()
+")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plexor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Corvane)
 set(CPACK_PACKAGE_CONTACT "Corvane <support@corvane.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configurator and updaters of the ZE48270 Modbus gateway")
+# Debian wants the long description in lines under 80 characters; CPack
+# indents every line after the first.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "The configurator of the ZE48270 Modbus master / multi-slave converter, with its serial updater "
-    "Ser_48270_Update, its Ethernet updater LanFlash and the command-line image builder plexor-image. "
-    "Data are kept per user in ~/.local/share/plexor.")
+    "The programs that configure the ZE48270 Modbus master / multi-slave\n"
+    "converter and write its configuration and firmware into the device:\n"
+    "the configurator Plexor_ZoderaDavazi2VivazoDuvizArova, the serial\n"
+    "updater Ser_48270_Update, the Ethernet updater LanFlash, the command\n"
+    "line plexor for production lines and fleets, and the image builder\n"
+    "plexor-image. Data are kept per user in ~/.local/share/plexor.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base)
+PACKAGES=(dpkg-dev desktop-file-utils appstream groff-base lintian)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -32,6 +32,13 @@ rm -f build/plexor_*.deb
 deb=$(ls build/plexor_*.deb)
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+
+echo "== lintian (an error or a warning fails the run)"
+lintian --pedantic --display-info "$deb" | tee build/lintian.txt
+if grep -E '^(E|W): ' build/lintian.txt; then
+  echo "lintian found errors or warnings"
+  exit 1
+fi
 
 echo "== Install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
