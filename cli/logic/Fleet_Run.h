@@ -1,10 +1,10 @@
 #pragma once
 // Runs every device of a run at the same time, each on a thread of its
-// own (a serial device's worker adds a second one), and hands their
-// status changes to the calling thread as they come.
+// own over its own session, and hands their status changes to the calling
+// thread as they come. A stop request stops every session.
+#include "Session_Factory.h"
 #include "Target_Status.h"
 #include "Transfer_Worker.h"
-#include "Update_Target.h"
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -13,6 +13,7 @@
 struct Fleet_Target
 {
     Update_Target Target;
+    Device_Content Content; // the pieces its channel uses
     QString Firmware_File;
     QString Bank_File; // serial only
 };
@@ -21,6 +22,7 @@ struct Fleet_Input
 {
     std::vector<Fleet_Target> Targets;
     Update_Choice Choice;
+    Session_Maker Make_Session;
     std::function<std::unique_ptr<Transfer_Worker>()> Make_Worker;
     const std::atomic<bool>* Stop = nullptr;
 };

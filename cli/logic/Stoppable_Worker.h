@@ -3,6 +3,7 @@
 // the real worker is destroyed, which closes the port and ends its job as
 // failed, and every later job is refused, so the sequence winds down
 // through its own error paths instead of being cut off.
+#include "Failure_Text.h"
 #include "Transfer_Worker.h"
 #include <atomic>
 #include <memory>
@@ -33,5 +34,3 @@ private:
     mutable std::unique_ptr<Transfer_Worker> Inner;
     const std::atomic<bool>* Stop;
 };
-
-inline const QString Interrupted_Message = QStringLiteral("interrupted by a stop request");

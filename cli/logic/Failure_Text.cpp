@@ -1,0 +1,66 @@
+#include "Failure_Text.h"
+#include <QStringList>
+
+namespace {
+
+QString Cause_Sentence(Device_Cause cause)
+{
+    switch (cause) {
+    case Device_Cause::None:
+        return {};
+    case Device_Cause::Bad_Input:
+        return QStringLiteral("the input cannot be used");
+    case Device_Cause::Port_Missing:
+        return QStringLiteral("no such port or address");
+    case Device_Cause::Permission:
+        return QStringLiteral("permission denied on the port");
+    case Device_Cause::Busy:
+        return QStringLiteral("the port is in use by another program");
+    case Device_Cause::Silent_Device:
+        return QStringLiteral("the device never answered");
+    case Device_Cause::Late_Device:
+        return QStringLiteral("the device answered too late");
+    case Device_Cause::Bad_Reply:
+        return QStringLiteral("the device's replies made no sense");
+    case Device_Cause::Refused_Block:
+        return QStringLiteral("the device refused a block");
+    case Device_Cause::Line_Lost:
+        return QStringLiteral("the port went away");
+    case Device_Cause::Read_Back_Differs:
+        return QStringLiteral("read-back differs");
+    case Device_Cause::Interrupted:
+        return Interrupted_Message;
+    }
+    return {};
+}
+
+} // namespace
+
+QString Outcome_Text(const Device_Outcome& outcome)
+{
+    return outcome.Detail.isEmpty() ? Cause_Sentence(outcome.Cause) : outcome.Detail;
+}
+
+QString Failed_Stage_Status(Device_Cause cause)
+{
+    return cause == Device_Cause::Read_Back_Differs ? QStringLiteral("differs") : QStringLiteral("error");
+}
+
+QString Write_Failure_Text(Target_Kind kind, const QString& stage, const Device_Outcome& outcome,
+                           bool half_written)
+{
+    QStringList why;
+    why << QStringLiteral("%1: %2").arg(stage, outcome.Cause == Device_Cause::Read_Back_Differs
+                                                   ? QStringLiteral("Error After Read")
+                                                   : QStringLiteral("Error"));
+    if (!outcome.Detail.isEmpty())
+        why << QStringLiteral("%1: %2").arg(stage, outcome.Detail);
+    if (outcome.Cause == Device_Cause::Interrupted || outcome.Detail.isEmpty())
+        why << Cause_Sentence(outcome.Cause);
+    if (half_written)
+        why << (kind == Target_Kind::Serial
+                    ? QStringLiteral("the device may hold a half-written %1 section").arg(stage)
+                    : QStringLiteral("the device may hold a half-written image"));
+    why.removeDuplicates();
+    return why.join(QStringLiteral("; "));
+}
