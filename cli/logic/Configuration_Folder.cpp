@@ -5,58 +5,45 @@
 
 namespace {
 
-QString Position(int p)
+// One value as the configuration holds it: a position as its number, a
+// device list as its entries joined by ", ", the flag as "1" or "0".
+QString Value_Text(const Par_Gen_Values& v, Par_Gen_Element element)
 {
-    return QString::number(p);
+    if (const int* position = v.Position(element))
+        return QString::number(*position);
+    if (const QString* text = v.Text(element))
+        return *text;
+    if (const QStringList* list = v.List(element))
+        return list->join(QStringLiteral(", "));
+    return v.Ethernet_EN_GAT ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 } // namespace
 
 QStringList Parameter_Lines(const Par_Gen_Values& v)
 {
-    const auto line = [](const char* name, const QString& value) {
-        return QStringLiteral("%1 = %2").arg(QLatin1String(name), value);
-    };
-    QStringList lines{line("Device_Type_Type", Position(v.Device_Type_Type)),
-                      line("Port_1_Baud", Position(v.Port_1_Baud)),
-                      line("Port_1_Par", Position(v.Port_1_Par)),
-                      line("Port_1_StopBits", Position(v.Port_1_StopBits)),
-                      line("Port_1_Devices", v.Port_1_Devices.join(QStringLiteral(", "))),
-                      line("Port_0_Baud", Position(v.Port_0_Baud)),
-                      line("Port_0_Par", Position(v.Port_0_Par)),
-                      line("Port_0_StopBits", Position(v.Port_0_StopBits)),
-                      line("Port_0_Devices", v.Port_0_Devices.join(QStringLiteral(", "))),
-                      line("Port_Master_Serial", Position(v.Port_Master_Serial)),
-                      line("Port_Master_Baud", Position(v.Port_Master_Baud)),
-                      line("Port_Master_Par", Position(v.Port_Master_Par)),
-                      line("Port_Master_StopBits", Position(v.Port_Master_StopBits)),
-                      line("Port_Master_TO", v.Port_Master_TO)};
-    for (int i = 0; i < 4; ++i)
-        lines << QStringLiteral("Ethernet_IP%1 = %2").arg(i + 1).arg(v.Ethernet_IP[size_t(i)]);
-    for (int i = 0; i < 4; ++i)
-        lines << QStringLiteral("Ethernet_SM%1 = %2").arg(i + 1).arg(v.Ethernet_SM[size_t(i)]);
-    for (int i = 0; i < 4; ++i)
-        lines << QStringLiteral("Ethernet_GAT%1 = %2").arg(i + 1).arg(v.Ethernet_GAT[size_t(i)]);
-    lines << line("Ethernet_EN_GAT", v.Ethernet_EN_GAT ? QStringLiteral("1") : QStringLiteral("0"));
+    QStringList lines;
+    for (const Par_Gen_Element element : Par_Gen_Elements)
+        lines << QStringLiteral("%1 = %2").arg(Par_Gen_Name(element), Value_Text(v, element));
     return lines;
 }
 
 Result<> Write_Configuration_Folder(const QString& dir, const Decoded_Configuration& decoded)
 {
-    const QString pargen = dir + QStringLiteral("/ParGen.xml");
+    const QString pargen = dir + QLatin1Char('/') + Par_Gen_File_Name;
     if (QFileInfo::exists(pargen))
-        return Fail(
-            QStringLiteral("%1 already holds a configuration (ParGen.xml); choose a new folder").arg(dir));
+        return Fail(QStringLiteral("%1 already holds a configuration (%2); choose a new folder")
+                        .arg(dir, Par_Gen_File_Name));
     if (!QDir().mkpath(dir))
         return Fail(QStringLiteral("%1: cannot create the folder").arg(dir));
     if (!decoded.Without_Par_Gen) {
         if (const Result<> saved = Save_Par_Gen(pargen, decoded.Values); !saved)
             return saved;
     }
-    const Result<Device_Image> image = Build_Project_Image(dir);
-    if (!image)
-        return Fail(image.Error_Message());
-    return Write_Project_Image(dir, image.Value());
+    // The saved file's model, without reading the file back.
+    const Par_Gen_Model model =
+        decoded.Without_Par_Gen ? Par_Gen_Model_Without_File() : Par_Gen_Model_Of(decoded.Values);
+    return Write_Project_Image(dir, Build_Device_Image(model));
 }
 
 QStringList Decode_Notes(const Decoded_Configuration& decoded)

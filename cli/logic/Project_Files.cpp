@@ -3,7 +3,7 @@
 
 Result<Device_Image> Build_Project_Image(const QString& project_dir)
 {
-    return Build_Device_Image(project_dir + QStringLiteral("/ParGen.xml"));
+    return Build_Device_Image(project_dir + QLatin1Char('/') + Par_Gen_File_Name);
 }
 
 Result<> Write_Project_Image(const QString& project_dir, const Device_Image& image)

@@ -1,5 +1,6 @@
 #include "Decode_Device_Image.h"
 #include "Device_Image.h"
+#include "Memory_Map.h"
 #include <vector>
 
 namespace {
@@ -21,37 +22,37 @@ int Byte(const QByteArray& bytes, int offset)
 }
 
 // One list position of bank.bin: where it is and how many choices it has.
+using E = Par_Gen_Element;
+
 struct Position_Field
 {
-    const char* Name;
+    E Element;
     int Offset;
-    int Count;
-    int Par_Gen_Values::*Field;
 };
 
 const Position_Field Bank_Positions[] = {
-    {"Port_0_Baud", 12, Baud_Count, &Par_Gen_Values::Port_0_Baud},
-    {"Port_0_Par", 13, Parity_Count, &Par_Gen_Values::Port_0_Par},
-    {"Port_1_Baud", 15, Baud_Count, &Par_Gen_Values::Port_1_Baud},
-    {"Port_1_Par", 16, Parity_Count, &Par_Gen_Values::Port_1_Par},
-    {"Port_Master_Serial", 18, Master_Serial_Count, &Par_Gen_Values::Port_Master_Serial},
-    {"Port_Master_Baud", 19, Baud_Count, &Par_Gen_Values::Port_Master_Baud},
-    {"Port_Master_Par", 20, Parity_Count, &Par_Gen_Values::Port_Master_Par},
-    {"Port_0_StopBits", 23, Stop_Bits_Count, &Par_Gen_Values::Port_0_StopBits},
-    {"Port_1_StopBits", 24, Stop_Bits_Count, &Par_Gen_Values::Port_1_StopBits},
-    {"Port_Master_StopBits", 25, Stop_Bits_Count, &Par_Gen_Values::Port_Master_StopBits},
+    {E::Port_0_Baud, 12},          {E::Port_0_Par, 13},         {E::Port_1_Baud, 15},
+    {E::Port_1_Par, 16},           {E::Port_Master_Serial, 18}, {E::Port_Master_Baud, 19},
+    {E::Port_Master_Par, 20},      {E::Port_0_StopBits, 23},    {E::Port_1_StopBits, 24},
+    {E::Port_Master_StopBits, 25},
 };
 
 // A stored position; 0xFF is the low byte of "no choice" (-1).
-int Position_Of(int byte, const char* name, int count, QStringList& warnings)
+int Position_Of(int byte, E element, QStringList& warnings)
 {
-    if (byte < count)
+    if (byte < Par_Gen_Row_Of(element).Choices)
         return byte;
     if (byte != 0xFF)
         warnings << QStringLiteral("%1: %2 is not in its list; taken as no choice")
-                        .arg(QLatin1String(name))
+                        .arg(Par_Gen_Name(element))
                         .arg(byte);
     return No_Choice;
+}
+
+// "Name = value" of one element.
+QString Named(E element, const QString& value)
+{
+    return QStringLiteral("%1 = %2").arg(Par_Gen_Name(element), value);
 }
 
 QStringList IDs_Of(const QByteArray& bytes)
@@ -91,7 +92,7 @@ void Decode_Bank(const QByteArray& bank, Decoded_Configuration& out)
 {
     Par_Gen_Values& v = out.Values;
     for (const Position_Field& f : Bank_Positions)
-        v.*f.Field = Position_Of(Byte(bank, f.Offset), f.Name, f.Count, out.Warnings);
+        *v.Position(f.Element) = Position_Of(Byte(bank, f.Offset), f.Element, out.Warnings);
     v.Port_Master_TO = QString::number(Byte(bank, 21) | Byte(bank, 22) << 8);
     const int list1 = int(Le32(bank, 8));
     v.Port_0_Devices = IDs_Of(bank.mid(Bank_Parameters_End, list1 - Bank_Parameters_End));
@@ -151,17 +152,18 @@ void Decode_Slot(const QByteArray& record, int slot, Port_Fields port, Decoded_C
     static const int Parity_Codes[3] = {0, 2, 1};
     static const int Stop_Codes[3] = {0, 2, -1};
     Par_Gen_Values& v = out.Values;
-    v.*port.Baud = Baud_Position(Le32(record, 0x190 + 4 * slot), out.Warnings);
-    v.*port.Par =
-        Code_Position(Byte(record, 0x1A8 + slot), Parity_Codes, Parity_Count, "parity", out.Warnings);
-    v.*port.Stop_Bits =
-        Code_Position(Byte(record, 0x1AE + slot), Stop_Codes, Stop_Bits_Count, "stop-bit", out.Warnings);
+    v.*port.Baud = Baud_Position(Le32(record, Record_Offset::Slot_Baud + 4 * slot), out.Warnings);
+    v.*port.Par = Code_Position(Byte(record, Record_Offset::Slot_Parity + slot), Parity_Codes, Parity_Count,
+                                "parity", out.Warnings);
+    v.*port.Stop_Bits = Code_Position(Byte(record, Record_Offset::Slot_Stop_Bits + slot), Stop_Codes,
+                                      Stop_Bits_Count, "stop-bit", out.Warnings);
 }
 
 QStringList Table_IDs(const QByteArray& record, const QByteArray& tables, int table)
 {
-    const int count = qMin<int>(Byte(record, 0x6EC + 2 * table) | Byte(record, 0x6ED + 2 * table) << 8, 256);
-    return tables.isEmpty() ? QStringList() : IDs_Of(tables.mid(256 * table, count));
+    const int at = Record_Offset::ID_Count + 2 * table;
+    const int count = qMin<int>(Byte(record, at) | Byte(record, at + 1) << 8, Memory_Map::ID_Table_Size);
+    return tables.isEmpty() ? QStringList() : IDs_Of(tables.mid(Memory_Map::ID_Table_Size * table, count));
 }
 
 void Decode_Ports_From_Record(const Image_Bytes& image, const Slot_Mapping& m, Decoded_Configuration& out)
@@ -183,19 +185,20 @@ void Decode_Ports_From_Record(const Image_Bytes& image, const Slot_Mapping& m, D
 Result<> Check_Record_Shape(const Image_Bytes& image)
 {
     const QByteArray& record = image.Record_Image;
-    if (record.size() != Record_Size)
-        return Fail(QStringLiteral("bankK1.bin: %1 bytes; the record holds 2048").arg(record.size()));
-    uint32_t sum = 0;
-    for (int i = 0; i < Record_Offset::Record_Checksum; ++i)
-        sum += uint8_t(record[i]);
+    if (record.size() != Memory_Map::Record_Size)
+        return Fail(QStringLiteral("bankK1.bin: %1 bytes; the record holds %2")
+                        .arg(record.size())
+                        .arg(Memory_Map::Record_Size));
+    const uint32_t sum = Memory_Map::Byte_Sum(record.constData(), Record_Offset::Record_Checksum);
     if (sum != Le32(record, Record_Offset::Record_Checksum))
         return Fail(
             QStringLiteral("bankK1.bin: the checksum %1 does not match the bytes (%2): the record is damaged")
                 .arg(Le32(record, Record_Offset::Record_Checksum))
                 .arg(sum));
-    if (!image.ID_Tables.isEmpty() && image.ID_Tables.size() != 2 * ID_Table_Size)
-        return Fail(
-            QStringLiteral("bankK2.bin: %1 bytes; the ID tables hold 512").arg(image.ID_Tables.size()));
+    if (!image.ID_Tables.isEmpty() && image.ID_Tables.size() != Memory_Map::ID_Tables_Size)
+        return Fail(QStringLiteral("bankK2.bin: %1 bytes; the ID tables hold %2")
+                        .arg(image.ID_Tables.size())
+                        .arg(Memory_Map::ID_Tables_Size));
     return {};
 }
 
@@ -217,14 +220,17 @@ void Decode_Record_Network(const QByteArray& record, Decoded_Configuration& out)
 QStringList Not_Held_Ethernet(const Par_Gen_Values& v, bool addresses)
 {
     QStringList names;
-    for (int i = 0; i < 4 && addresses; ++i)
-        names << QStringLiteral("Ethernet_IP%1 = %2").arg(i + 1).arg(v.Ethernet_IP[size_t(i)]);
-    for (int i = 0; i < 4 && addresses; ++i)
-        names << QStringLiteral("Ethernet_SM%1 = %2").arg(i + 1).arg(v.Ethernet_SM[size_t(i)]);
-    for (int i = 0; i < 4; ++i)
-        names << QStringLiteral("Ethernet_GAT%1 = %2").arg(i + 1).arg(v.Ethernet_GAT[size_t(i)]);
+    const auto add_four = [&](E first) {
+        for (int i = 0; i < 4; ++i)
+            names << Named(Par_Gen_Next(first, i), *v.Text(Par_Gen_Next(first, i)));
+    };
+    if (addresses) {
+        add_four(E::Ethernet_IP1);
+        add_four(E::Ethernet_SM1);
+    }
+    add_four(E::Ethernet_GAT1);
     if (addresses)
-        names << QStringLiteral("Ethernet_EN_GAT = 0");
+        names << Named(E::Ethernet_EN_GAT, QStringLiteral("0"));
     return names;
 }
 
@@ -269,8 +275,9 @@ Decoded_Configuration Decode_With(const Image_Bytes& image, const Slot_Mapping& 
     if (!image.Bank_Table.isEmpty())
         Decode_Bank(image.Bank_Table, out);
     if (image.Record_Image.isEmpty()) {
-        out.Not_Held << QStringLiteral("Device_Type_Type = 0 (bank.bin is the image of the variant without "
-                                       "Ethernet port)")
+        out.Not_Held << Named(
+            E::Device_Type_Type,
+            QStringLiteral("0 (bank.bin is the image of the variant without Ethernet port)"))
                      << Not_Held_Ethernet(out.Values, true);
         return out;
     }
@@ -280,7 +287,7 @@ Decoded_Configuration Decode_With(const Image_Bytes& image, const Slot_Mapping& 
     if (!out.Values.Ethernet_EN_GAT)
         out.Not_Held << Not_Held_Ethernet(out.Values, false);
     if (image.Bank_Table.isEmpty() && m.Master_Serial < 0)
-        out.Not_Held << QStringLiteral("Port_Master_Serial = %1").arg(out.Values.Port_Master_Serial);
+        out.Not_Held << Named(E::Port_Master_Serial, QString::number(out.Values.Port_Master_Serial));
     return out;
 }
 

@@ -25,30 +25,33 @@ void Put_U32(QByteArray& out, int offset, uint32_t value)
     Put_LE32(out.data() + offset, value);
 }
 
+using E = Par_Gen_Element;
+
 // bank.bin takes the stored numbers as they are (list positions, not the
-// record's codes).
-int Number(const Par_Gen_Raw& raw, const char* name, int fallback)
+// record's codes), with fallbacks of its own.
+int Number(const Par_Gen_Raw& raw, E element)
 {
-    const std::optional<QString> text = raw.Element_Text(QLatin1String(name));
+    const int fallback = Par_Gen_Row_Of(element).Bank_Fallback;
+    const std::optional<QString>& text = raw.Text(element);
     return text ? Parse_Int_Or(*text, fallback) : fallback;
 }
 
-int Child_Count(const Par_Gen_Raw& raw, const char* list_name)
+int Child_Count(const Par_Gen_Raw& raw, E list)
 {
-    const auto children = raw.List_Children(QLatin1String(list_name));
+    const std::optional<Par_Gen_List>& children = raw.List(list);
     return children ? static_cast<int>(children->size()) : 0;
 }
 
 // The IDs of one list, one byte each; an entry that holds elements has no
 // byte at all (the count byte still counts it).
-void Append_IDs(QByteArray& out, const Par_Gen_Raw& raw, const char* list_name)
+void Append_IDs(QByteArray& out, const Par_Gen_Raw& raw, E list)
 {
-    const auto children = raw.List_Children(QLatin1String(list_name));
+    const std::optional<Par_Gen_List>& children = raw.List(list);
     if (!children)
         return;
     for (const Par_Gen_List_Child& child : *children)
         if (!child.Holds_Elements)
-            Append_U8(out, Parse_Int_Or(child.Text, 0));
+            Append_U8(out, Parse_Int_Or(child.Text, Par_Gen_Row_Of(list).Bank_Fallback));
 }
 
 } // namespace
@@ -58,26 +61,26 @@ void Image_Builder::Build_Bank_Table(const Par_Gen_Raw* raw)
     Bank = QByteArray(12, '\0');
     Put_U32(Bank, 0, 12);
     if (raw) {
-        Append_U8(Bank, Number(*raw, "Port_0_Baud", 7));
-        Append_U8(Bank, Number(*raw, "Port_0_Par", 0));
-        Append_U8(Bank, Child_Count(*raw, "Port_0_Devices"));
-        Append_U8(Bank, Number(*raw, "Port_1_Baud", 7));
-        Append_U8(Bank, Number(*raw, "Port_1_Par", 0));
-        Append_U8(Bank, Child_Count(*raw, "Port_1_Devices"));
-        Append_U8(Bank, Number(*raw, "Port_Master_Serial", 0));
-        Append_U8(Bank, Number(*raw, "Port_Master_Baud", 7));
-        Append_U8(Bank, Number(*raw, "Port_Master_Par", 0));
-        Append_U16(Bank, Number(*raw, "Port_Master_TO", 0));
-        Append_U8(Bank, Number(*raw, "Port_0_StopBits", 0));
-        Append_U8(Bank, Number(*raw, "Port_1_StopBits", 0));
-        Append_U8(Bank, Number(*raw, "Port_Master_StopBits", 0));
+        Append_U8(Bank, Number(*raw, E::Port_0_Baud));
+        Append_U8(Bank, Number(*raw, E::Port_0_Par));
+        Append_U8(Bank, Child_Count(*raw, E::Port_0_Devices));
+        Append_U8(Bank, Number(*raw, E::Port_1_Baud));
+        Append_U8(Bank, Number(*raw, E::Port_1_Par));
+        Append_U8(Bank, Child_Count(*raw, E::Port_1_Devices));
+        Append_U8(Bank, Number(*raw, E::Port_Master_Serial));
+        Append_U8(Bank, Number(*raw, E::Port_Master_Baud));
+        Append_U8(Bank, Number(*raw, E::Port_Master_Par));
+        Append_U16(Bank, Number(*raw, E::Port_Master_TO));
+        Append_U8(Bank, Number(*raw, E::Port_0_StopBits));
+        Append_U8(Bank, Number(*raw, E::Port_1_StopBits));
+        Append_U8(Bank, Number(*raw, E::Port_Master_StopBits));
     }
     Put_U32(Bank, 4, static_cast<uint32_t>(Bank.size()));
     if (raw)
-        Append_IDs(Bank, *raw, "Port_0_Devices");
+        Append_IDs(Bank, *raw, E::Port_0_Devices);
     Put_U32(Bank, 8, static_cast<uint32_t>(Bank.size()));
     if (raw)
-        Append_IDs(Bank, *raw, "Port_1_Devices");
+        Append_IDs(Bank, *raw, E::Port_1_Devices);
 }
 
 void Image_Builder::Build_Record_Image(const Par_Gen_Raw* raw)
@@ -87,8 +90,8 @@ void Image_Builder::Build_Record_Image(const Par_Gen_Raw* raw)
     // rather than keeping an earlier configuration's IDs.
     Tables.fill(0xFF);
     Load_Record_Parameters(raw, Record_Data, Tables);
-    Record_Data.Set_U32(Record_Offset::ID_Table_Address, ID_Table_1_Address);
-    Record_Data.Set_U32(Record_Offset::ID_Table_Address + 4, ID_Table_2_Address);
+    Record_Data.Set_U32(Record_Offset::ID_Table_Address, Memory_Map::ID_Table_1_Address);
+    Record_Data.Set_U32(Record_Offset::ID_Table_Address + 4, Memory_Map::ID_Table_2_Address);
     Store_Record();
 }
 
@@ -103,21 +106,32 @@ QByteArray Image_Builder::ID_Tables() const
     return QByteArray(reinterpret_cast<const char*>(Tables.data()), static_cast<int>(Tables.size()));
 }
 
+Device_Image Image_Builder::Build_Device_Image(const Par_Gen_Model& model)
+{
+    const Par_Gen_Raw* stored = model.Stored ? &*model.Stored : nullptr;
+    Build_Bank_Table(stored);
+    Build_Record_Image(stored);
+    return Device_Image{Bank, Record_Bytes, ID_Tables()};
+}
+
 Result<Device_Image> Image_Builder::Build_Device_Image(const QString& pargen_file)
 {
-    const Result<std::optional<Par_Gen_Raw>> read = Read_Par_Gen_Raw(pargen_file);
-    if (!read.Is_Ok())
-        return Fail(read.Error_Message());
-    const Par_Gen_Raw* raw = read.Value() ? &*read.Value() : nullptr;
-    Build_Bank_Table(raw);
-    Build_Record_Image(raw);
-    return Device_Image{Bank, Record_Bytes, ID_Tables()};
+    const Result<Par_Gen_Model> model = Read_Par_Gen_Model(pargen_file);
+    if (!model.Is_Ok())
+        return Fail(model.Error_Message());
+    return Build_Device_Image(model.Value());
 }
 
 Result<Device_Image> Build_Device_Image(const QString& pargen_file)
 {
     Image_Builder builder;
     return builder.Build_Device_Image(pargen_file);
+}
+
+Device_Image Build_Device_Image(const Par_Gen_Model& model)
+{
+    Image_Builder builder;
+    return builder.Build_Device_Image(model);
 }
 
 Result<> Write_Device_Image(const QString& project_dir, const Device_Image& image)

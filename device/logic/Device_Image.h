@@ -1,20 +1,14 @@
 #pragma once
 // The device image of one configuration: bank.bin (compact parameter
 // table for the serial update), bankK1.bin (the configuration record) and
-// bankK2.bin (the two device ID tables), built from ParGen.xml.
+// bankK2.bin (the two device ID tables), built from the texts ParGen.xml
+// stores.
 #include "Device_Record.h"
 #include "Load_Record_Parameters.h"
-#include "Par_Gen_Raw.h"
+#include "Par_Gen_Model.h"
 #include "Result.h"
 #include <QByteArray>
 #include <QString>
-
-// Device address of the configuration record (bankK1.bin).
-inline constexpr uint32_t Record_Image_Address = 0x07000;
-// Device addresses of the two ID tables; the Ethernet job writes
-// bankK2.bin at the first one.
-inline constexpr uint32_t ID_Table_1_Address = 0x80000;
-inline constexpr uint32_t ID_Table_2_Address = 0x80100;
 
 // The three image files' contents.
 struct Device_Image
@@ -33,6 +27,8 @@ public:
     // that cannot be read or is not well-formed XML fails with the message
     // to show, and nothing is built.
     Result<Device_Image> Build_Device_Image(const QString& pargen_file);
+    // Built from a model already read.
+    Device_Image Build_Device_Image(const Par_Gen_Model& model);
 
     // The steps, for a document already read (`raw` null: no ParGen.xml).
     void Build_Bank_Table(const Par_Gen_Raw* raw);
@@ -53,6 +49,7 @@ private:
 
 // A build with a fresh builder.
 Result<Device_Image> Build_Device_Image(const QString& pargen_file);
+Device_Image Build_Device_Image(const Par_Gen_Model& model);
 
 // The three files in the order they are written.
 inline const char* const Bank_File_Names[3] = {"bank.bin", "bankK1.bin", "bankK2.bin"};

@@ -10,7 +10,7 @@ namespace {
 template <typename Bytes>
 auto Field(Bytes& bytes, int offset, [[maybe_unused]] int size)
 {
-    assert(offset >= 0 && offset + size <= Record_Size);
+    assert(offset >= 0 && offset + size <= Memory_Map::Record_Size);
     return bytes.data() + offset;
 }
 
@@ -45,20 +45,17 @@ void Device_Record::Set_Slot(int slot, uint32_t baud, uint8_t parity, uint8_t st
 
 uint32_t Device_Record::Checksum() const
 {
-    uint32_t sum = 0;
-    for (int i = 0; i < Record_Offset::Record_Checksum; ++i)
-        sum += Bytes[i];
-    return sum;
+    return Memory_Map::Byte_Sum(reinterpret_cast<const char*>(Bytes.data()), Record_Offset::Record_Checksum);
 }
 
 QByteArray Device_Record::To_Bytes() const
 {
-    return QByteArray(reinterpret_cast<const char*>(Bytes.data()), Record_Size);
+    return QByteArray(reinterpret_cast<const char*>(Bytes.data()), Memory_Map::Record_Size);
 }
 
 void Set_Record_Defaults(Device_Record& record)
 {
-    for (int i = 0; i < Record_Size; ++i)
+    for (int i = 0; i < Memory_Map::Record_Size; ++i)
         record.Set_U8(i, 0);
     // Fields no communication parameter governs: the device still expects
     // them at their fixed offsets with these values.

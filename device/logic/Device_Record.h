@@ -3,11 +3,11 @@
 // load, kept as plain bytes with named offsets: every multi-byte field is
 // read and written little-endian, so the layout never depends on how a
 // compiler packs a struct.
+#include "Memory_Map.h"
 #include <QByteArray>
 #include <array>
 #include <cstdint>
 
-inline constexpr int Record_Size = 2048;
 inline constexpr int Slot_Count = 6;
 
 // Offsets of the fields the image builder governs; every other byte keeps
@@ -46,11 +46,11 @@ public:
     // Byte sum of everything but the checksum itself, in 32 bits.
     uint32_t Checksum() const;
 
-    const std::array<uint8_t, Record_Size>& Data() const { return Bytes; }
+    const std::array<uint8_t, Memory_Map::Record_Size>& Data() const { return Bytes; }
     QByteArray To_Bytes() const;
 
 private:
-    std::array<uint8_t, Record_Size> Bytes{};
+    std::array<uint8_t, Memory_Map::Record_Size> Bytes{};
 };
 
 // Every byte of the record at its default, the ungoverned fields included.

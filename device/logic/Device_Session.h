@@ -22,6 +22,9 @@ struct Device_Content
     QByteArray Bank_Table;   // bank.bin
     QByteArray Record_Image; // bankK1.bin
     QByteArray ID_Tables;    // bankK2.bin
+    // Ethernet, read only: the code checksum the device holds beside its
+    // firmware (Read_Part fills it; a write computes it from Firmware).
+    QByteArray Code_Checksum;
 };
 
 // 0..100 for the part being moved; called on the session's thread.

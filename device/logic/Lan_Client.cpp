@@ -7,6 +7,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,37 +22,84 @@ QString Errno_Text()
 
 } // namespace
 
-Lan_Client::Lan_Client(Lan_Client_Timing timing) : Timing(timing) {}
+Lan_Client::Lan_Client(Lan_Client_Timing timing)
+    : Timing(timing), Wake_Fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{}
 
 Lan_Client::~Lan_Client()
 {
     if (Fd >= 0)
         ::close(Fd);
+    if (Wake_Fd >= 0)
+        ::close(Wake_Fd);
+}
+
+Failure Lan_Client::Failed(Lan_Failure kind, QString message)
+{
+    Failure_Kind = kind;
+    return Fail(std::move(message));
 }
 
 Result<> Lan_Client::Open(const QString& ip_address, uint16_t port)
 {
+    Failure_Kind = Lan_Failure::None;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     if (inet_pton(AF_INET, ip_address.toLatin1().constData(), &to.sin_addr) != 1)
-        return Fail(QStringLiteral("not an IPv4 address: \"%1\"").arg(ip_address));
+        return Failed(Lan_Failure::Unusable_Address,
+                      QStringLiteral("not an IPv4 address: \"%1\"").arg(ip_address));
     if (Fd >= 0)
         ::close(Fd);
     Fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     // Connecting a datagram socket keeps datagrams of other senders out.
     if (Fd < 0 || ::connect(Fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
-        return Fail(Errno_Text());
+        return Failed(Lan_Failure::Unusable_Address, Errno_Text());
     return {};
 }
 
 Result<> Lan_Client::Send_Only(Packet request)
 {
+    Failure_Kind = Lan_Failure::None;
     request.Sequence = Next_Sequence++;
     const QByteArray bytes = Encode(request);
     if (::send(Fd, bytes.constData(), size_t(bytes.size()), 0) < 0)
-        return Fail(Errno_Text());
+        return Failed(Lan_Failure::Unusable_Address, Errno_Text());
     return {};
+}
+
+void Lan_Client::Wake()
+{
+    const uint64_t one = 1;
+    if (Wake_Fd >= 0 && ::write(Wake_Fd, &one, sizeof one) < 0) {
+        // Already woken many times over: the counter is full, the wait sees it.
+    }
+}
+
+bool Lan_Client::Poll(int fd, int ms)
+{
+    pollfd pfd[2] = {{Wake_Fd, POLLIN, 0}, {fd, POLLIN, 0}};
+    if (::poll(pfd, fd >= 0 ? 2 : 1, ms) <= 0)
+        return false;
+    if (pfd[0].revents & POLLIN) {
+        uint64_t count = 0;
+        if (::read(Wake_Fd, &count, sizeof count) < 0) {
+            // Drained by an earlier read: nothing to do.
+        }
+    }
+    return fd >= 0 && (pfd[1].revents & POLLIN);
+}
+
+bool Lan_Client::Idle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && !Stopping()) {
+        if (Pump)
+            Pump();
+        Poll(-1, int(qBound(qint64(0), ms - clock.elapsed(), qint64(10))));
+    }
+    return !Stopping();
 }
 
 bool Lan_Client::Wait_For_Reply(const Packet& request, Packet* reply)
@@ -62,9 +110,8 @@ bool Lan_Client::Wait_For_Reply(const Packet& request, Packet* reply)
     while (clock.elapsed() < Timing.Reply_Timeout_Ms && !Stopping()) {
         if (Pump)
             Pump();
-        pollfd pfd{Fd, POLLIN, 0};
         const int left = int(Timing.Reply_Timeout_Ms - clock.elapsed());
-        if (::poll(&pfd, 1, qBound(0, left, 10)) > 0) {
+        if (Poll(Fd, qBound(0, left, 10))) {
             // A refused datagram (nobody listens yet) shows up as an error
             // here; it counts like a lost packet.
             const ssize_t n = ::recv(Fd, buf, sizeof buf, 0);
@@ -82,16 +129,18 @@ bool Lan_Client::Wait_For_Reply(const Packet& request, Packet* reply)
 
 Result<Packet> Lan_Client::Transact(Packet request)
 {
+    Failure_Kind = Lan_Failure::None;
     request.Sequence = Next_Sequence++;
     const QByteArray bytes = Encode(request);
     for (int send = 0; send < Timing.Max_Sends && !Stopping(); ++send) {
         if (::send(Fd, bytes.constData(), size_t(bytes.size()), 0) < 0 && errno != ECONNREFUSED)
-            return Fail(Errno_Text());
+            return Failed(Lan_Failure::Unusable_Address, Errno_Text());
         Packet reply;
         if (Wait_For_Reply(request, &reply))
             return reply;
     }
     if (Stopping())
-        return Fail(Stopped_Message);
-    return Fail(QStringLiteral("no answer from the device after %1 attempts").arg(Timing.Max_Sends));
+        return Failed(Lan_Failure::Stopped, Stopped_Message);
+    return Failed(Lan_Failure::No_Answer,
+                  QStringLiteral("no answer from the device after %1 attempts").arg(Timing.Max_Sends));
 }

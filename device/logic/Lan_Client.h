@@ -13,6 +13,15 @@ struct Lan_Client_Timing
     int Max_Sends = 8; // sends of one request in all
 };
 
+// Why the last request of a client failed, for callers that act on it.
+enum class Lan_Failure
+{
+    None,
+    Unusable_Address, // not an IPv4 address, or the system refused the socket or the send
+    No_Answer,        // every send went unanswered
+    Stopped           // a stop was requested
+};
+
 class Lan_Client
 {
 public:
@@ -21,7 +30,8 @@ public:
     Lan_Client(const Lan_Client&) = delete;
     Lan_Client& operator=(const Lan_Client&) = delete;
 
-    // Aims the client at a device's IPv4 address and UDP port.
+    // Aims the client at a device's IPv4 address and UDP port. The requests
+    // go on being numbered where they were.
     Result<> Open(const QString& ip_address, uint16_t port);
 
     // Sends request until a reply that answers it arrives, and returns that
@@ -33,6 +43,16 @@ public:
     // (the switch to the boot loader restarts it: no reply is promised).
     Result<> Send_Only(Lan_Protocol::Packet request);
 
+    // Waits ms with the pump running; false when a stop ended the wait.
+    bool Idle(int ms);
+
+    // The kind of the last failure of Open, Transact or Send_Only.
+    Lan_Failure Last_Failure() const { return Failure_Kind; }
+
+    // From any thread: a running wait looks at Stop_Requested at once
+    // instead of at its next 10 ms slice.
+    void Wake();
+
     // Called once per request and every 10 ms while waiting for its reply
     // (keeps a window alive).
     std::function<void()> Pump;
@@ -43,9 +63,15 @@ public:
 
 private:
     bool Wait_For_Reply(const Lan_Protocol::Packet& request, Lan_Protocol::Packet* reply);
+    // Polls the socket (when fd >= 0) and the wake-up for at most ms; true
+    // when the socket is readable.
+    bool Poll(int fd, int ms);
     bool Stopping() const { return Stop_Requested && Stop_Requested(); }
+    Failure Failed(Lan_Failure kind, QString message);
 
     Lan_Client_Timing Timing;
     int Fd = -1;
+    int Wake_Fd = -1;
     uint16_t Next_Sequence = 1;
+    Lan_Failure Failure_Kind = Lan_Failure::None;
 };

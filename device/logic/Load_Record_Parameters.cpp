@@ -1,14 +1,24 @@
 #include "Load_Record_Parameters.h"
 #include "Par_Gen_Values.h"
+#include <algorithm>
 
 namespace {
 
+using E = Par_Gen_Element;
+using Memory_Map::ID_Table_Size;
+
 // A number from an element's text; a missing element, one that holds
-// elements, or text that is not a number gives `fallback`.
-int Number(const Par_Gen_Raw& raw, const char* name, int fallback)
+// elements, or text that is not a number gives the record's fallback.
+int Number(const Par_Gen_Raw& raw, E element)
 {
-    const std::optional<QString> text = raw.Element_Text(QLatin1String(name));
+    const int fallback = Par_Gen_Row_Of(element).Record_Fallback;
+    const std::optional<QString>& text = raw.Text(element);
     return text ? Parse_Int_Or(*text, fallback) : fallback;
+}
+
+bool Text_Is(const Par_Gen_Raw& raw, E element, const char* expected)
+{
+    return raw.Text(element) == QLatin1String(expected);
 }
 
 uint8_t Low_Byte(int n)
@@ -16,39 +26,42 @@ uint8_t Low_Byte(int n)
     return static_cast<uint8_t>(static_cast<unsigned>(n) & 0xFFu);
 }
 
-enum class Port_Rules
+// The elements of one serial port, and which parity and stop-bit rules
+// turn its positions into codes.
+struct Port
 {
-    Master_Or_Slave_0,
-    Slave_1
+    E Baud, Par, Stop_Bits;
+    bool Slave_1;
 };
+constexpr Port Master{E::Port_Master_Baud, E::Port_Master_Par, E::Port_Master_StopBits, false};
+constexpr Port Slave_0{E::Port_0_Baud, E::Port_0_Par, E::Port_0_StopBits, false};
+constexpr Port Slave_1{E::Port_1_Baud, E::Port_1_Par, E::Port_1_StopBits, true};
 
-void Load_Slot(const Par_Gen_Raw& raw, Device_Record& record, int slot, const char* prefix, Port_Rules rules)
+void Load_Slot(const Par_Gen_Raw& raw, Device_Record& record, int slot, const Port& port)
 {
-    const QByteArray p(prefix);
-    const int baud = Number(raw, (p + "Baud").constData(), 7);
-    const int parity = Number(raw, (p + "Par").constData(), 0);
-    const int stop_bits = Number(raw, (p + "StopBits").constData(), 0);
-    const bool slave_1 = rules == Port_Rules::Slave_1;
-    record.Set_Slot(slot, Baud_Code(baud), slave_1 ? Parity_Code_P2(parity) : Parity_Code_P1(parity),
-                    slave_1 ? Stop_Bits_Code_S2(stop_bits) : Stop_Bits_Code_S1(stop_bits));
+    const int baud = Number(raw, port.Baud);
+    const int parity = Number(raw, port.Par);
+    const int stop_bits = Number(raw, port.Stop_Bits);
+    record.Set_Slot(slot, Baud_Code(baud), port.Slave_1 ? Parity_Code_P2(parity) : Parity_Code_P1(parity),
+                    port.Slave_1 ? Stop_Bits_Code_S2(stop_bits) : Stop_Bits_Code_S1(stop_bits));
 }
 
 // One device list into one table. Each entry keeps the position it has in
 // the list; an entry that holds elements leaves a 0xFF gap and is not
 // counted. Entries past the table's 256 places are dropped.
-void Load_ID_Table(const Par_Gen_Raw& raw, const char* list_name, Device_Record& record, int table,
-                   Device_ID_Tables& tables)
+void Load_ID_Table(const Par_Gen_Raw& raw, E list, Device_Record& record, int table, Device_ID_Tables& tables)
 {
-    const auto children = raw.List_Children(QLatin1String(list_name));
+    const std::optional<Par_Gen_List>& children = raw.List(list);
     if (!children)
         return;
+    const int fallback = Par_Gen_Row_Of(list).Record_Fallback;
     uint16_t count = 0;
     const int stored = std::min<int>(static_cast<int>(children->size()), ID_Table_Size);
     for (int n = 0; n < stored; ++n) {
-        const Par_Gen_List_Child& child = (*children)[n];
+        const Par_Gen_List_Child& child = (*children)[static_cast<size_t>(n)];
         if (child.Holds_Elements)
             continue;
-        tables[table * ID_Table_Size + n] = Low_Byte(Parse_Int_Or(child.Text, 255));
+        tables[static_cast<size_t>(table * ID_Table_Size + n)] = Low_Byte(Parse_Int_Or(child.Text, fallback));
         ++count;
     }
     record.Set_U16(Record_Offset::ID_Count + 2 * table, count);
@@ -56,25 +69,26 @@ void Load_ID_Table(const Par_Gen_Raw& raw, const char* list_name, Device_Record&
 
 void Load_Master_Timeout(const Par_Gen_Raw& raw, Device_Record& record)
 {
-    record.Set_U32(Record_Offset::Master_Timeout, static_cast<uint32_t>(Number(raw, "Port_Master_TO", 1000)));
+    record.Set_U32(Record_Offset::Master_Timeout, static_cast<uint32_t>(Number(raw, E::Port_Master_TO)));
 }
 
 void Load_Ethernet(const Par_Gen_Raw& raw, Device_Record& record)
 {
-    static const char* const IP[4] = {"Ethernet_IP1", "Ethernet_IP2", "Ethernet_IP3", "Ethernet_IP4"};
-    static const char* const SM[4] = {"Ethernet_SM1", "Ethernet_SM2", "Ethernet_SM3", "Ethernet_SM4"};
-    static const char* const GAT[4] = {"Ethernet_GAT1", "Ethernet_GAT2", "Ethernet_GAT3", "Ethernet_GAT4"};
-    static const int IP_Default[4] = {192, 168, 0, 10};
-    static const int SM_Default[4] = {255, 255, 255, 0};
-    static const int GAT_Default[4] = {192, 168, 0, 1};
-    const bool gateway_used = raw.Element_Text(QStringLiteral("Ethernet_EN_GAT")) == QStringLiteral("1");
+    const bool gateway_used = Text_Is(raw, E::Ethernet_EN_GAT, "1");
     for (int i = 0; i < 4; ++i) {
-        record.Set_U8(Record_Offset::Ethernet_IP + i, Low_Byte(Number(raw, IP[i], IP_Default[i])));
-        record.Set_U8(Record_Offset::Ethernet_Mask + i, Low_Byte(Number(raw, SM[i], SM_Default[i])));
+        record.Set_U8(Record_Offset::Ethernet_IP + i,
+                      Low_Byte(Number(raw, Par_Gen_Next(E::Ethernet_IP1, i))));
+        record.Set_U8(Record_Offset::Ethernet_Mask + i,
+                      Low_Byte(Number(raw, Par_Gen_Next(E::Ethernet_SM1, i))));
         // 255.255.255.255 tells the device that no gateway is used.
         record.Set_U8(Record_Offset::Ethernet_Gateway + i,
-                      gateway_used ? Low_Byte(Number(raw, GAT[i], GAT_Default[i])) : 0xFF);
+                      gateway_used ? Low_Byte(Number(raw, Par_Gen_Next(E::Ethernet_GAT1, i))) : 0xFF);
     }
+}
+
+void Set_Master_On_Slot_0(Device_Record& record)
+{
+    record.Set_U8(Record_Offset::Port_Flags, record.U8(Record_Offset::Port_Flags) | 0x01);
 }
 
 } // namespace
@@ -117,27 +131,25 @@ void Load_Record_Parameters(const Par_Gen_Raw* raw, Device_Record& record, Devic
     tables.fill(0xFF);
 
     // Slot 0 is RS485 0, slot 2 RS485 1, slot 3 RS232 (or RS485 2 on type 2).
-    const bool type_2 = raw->Element_Text(QStringLiteral("Device_Type_Type")) == QStringLiteral("2");
-    if (type_2) {
-        record.Set_U8(Record_Offset::Port_Flags, record.U8(Record_Offset::Port_Flags) | 0x01);
-        Load_Slot(*raw, record, 0, "Port_Master_", Port_Rules::Master_Or_Slave_0);
+    if (Text_Is(*raw, E::Device_Type_Type, "2")) {
+        Set_Master_On_Slot_0(record);
+        Load_Slot(*raw, record, 0, Master);
         Load_Master_Timeout(*raw, record);
-        Load_Slot(*raw, record, 2, "Port_0_", Port_Rules::Master_Or_Slave_0);
-        Load_ID_Table(*raw, "Port_0_Devices", record, 0, tables);
-        Load_Slot(*raw, record, 3, "Port_1_", Port_Rules::Slave_1);
-        Load_ID_Table(*raw, "Port_1_Devices", record, 1, tables);
+        Load_Slot(*raw, record, 2, Slave_0);
+        Load_ID_Table(*raw, E::Port_0_Devices, record, 0, tables);
+        Load_Slot(*raw, record, 3, Slave_1);
+        Load_ID_Table(*raw, E::Port_1_Devices, record, 1, tables);
     } else {
-        Load_Slot(*raw, record, 2, "Port_1_", Port_Rules::Slave_1);
-        Load_ID_Table(*raw, "Port_1_Devices", record, 0, tables);
-        const bool master_on_rs485 =
-            raw->Element_Text(QStringLiteral("Port_Master_Serial")) == QStringLiteral("1");
+        Load_Slot(*raw, record, 2, Slave_1);
+        Load_ID_Table(*raw, E::Port_1_Devices, record, 0, tables);
+        const bool master_on_rs485 = Text_Is(*raw, E::Port_Master_Serial, "1");
         if (master_on_rs485)
-            record.Set_U8(Record_Offset::Port_Flags, record.U8(Record_Offset::Port_Flags) | 0x01);
+            Set_Master_On_Slot_0(record);
         const int master_slot = master_on_rs485 ? 0 : 3;
-        Load_Slot(*raw, record, master_slot, "Port_Master_", Port_Rules::Master_Or_Slave_0);
+        Load_Slot(*raw, record, master_slot, Master);
         Load_Master_Timeout(*raw, record);
-        Load_Slot(*raw, record, master_slot == 0 ? 3 : 0, "Port_0_", Port_Rules::Master_Or_Slave_0);
-        Load_ID_Table(*raw, "Port_0_Devices", record, 1, tables);
+        Load_Slot(*raw, record, master_slot == 0 ? 3 : 0, Slave_0);
+        Load_ID_Table(*raw, E::Port_0_Devices, record, 1, tables);
     }
     Load_Ethernet(*raw, record);
 }

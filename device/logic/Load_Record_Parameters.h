@@ -1,16 +1,15 @@
 #pragma once
 // Fills the governed fields of the device configuration record and the
-// two device ID tables from the raw texts of ParGen.xml.
+// two device ID tables from the stored texts of ParGen.xml.
 #include "Device_Record.h"
+#include "Memory_Map.h"
 #include "Par_Gen_Raw.h"
 #include <array>
 #include <cstdint>
 
-inline constexpr int ID_Table_Size = 256;
-
 // The content of bankK2.bin: the first table (the slave port on slot 2)
 // then the second, one device ID per byte, 0xFF where there is none.
-using Device_ID_Tables = std::array<uint8_t, 2 * ID_Table_Size>;
+using Device_ID_Tables = std::array<uint8_t, Memory_Map::ID_Tables_Size>;
 
 // Conversions from stored list positions to the record's codes.
 uint32_t Baud_Code(int position);        // 0..7 -> 1200..115200, anything else 115200

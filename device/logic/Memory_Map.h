@@ -34,10 +34,14 @@ inline constexpr uint8_t Program_Bank = 1;
 inline constexpr uint8_t Data_Bank = 2;
 inline constexpr uint32_t Firmware_Address = 0x08000;
 inline constexpr uint32_t Code_Checksum_Address = 0x07A00;
+inline constexpr int Code_Checksum_Size = 4; // a 32-bit little-endian byte sum
 inline constexpr uint32_t Internal_Data_Address = 0x07810;
 inline constexpr uint32_t Record_Image_Address = 0x07000; // bankK1.bin
 inline constexpr uint32_t ID_Table_1_Address = 0x80000;   // bankK2.bin starts here
 inline constexpr uint32_t ID_Table_2_Address = 0x80100;
+// The Ethernet device's memory: one flat range from 0x00000 that ends
+// after the ID tables' region.
+inline constexpr uint32_t Ethernet_Memory_Size = 0x90000;
 // The firmware runs from its address up to the ID tables.
 inline constexpr uint32_t Ethernet_Firmware_Max = ID_Table_1_Address - Firmware_Address;
 inline constexpr uint32_t Serial_Firmware_Max = Sections[Firmware_Section].Size();

@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing ParGen.xml, the project file that keeps the
 // communication parameters of one configuration.
-#include "Par_Gen_Raw.h"
+#include "Par_Gen_Model.h"
 #include "Par_Gen_Values.h"
 #include "Result.h"
 #include <QByteArray>
@@ -13,10 +13,6 @@
 // with the message to show in an error box (the dialog then keeps the
 // values it already shows).
 Result<Par_Gen_Values> Read_Par_Gen_File(const QString& path);
-
-// Values from an already parsed document (missing elements at their
-// missing-element defaults).
-Par_Gen_Values Par_Gen_Values_From_Raw(const Par_Gen_Raw& raw);
 
 // The exact bytes of the file for `values`: root Par_Gen with its 27
 // children in the fixed order, then the comment "SW_VERSION = 2.100";

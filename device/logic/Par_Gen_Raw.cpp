@@ -1,4 +1,5 @@
 #include "Par_Gen_Raw.h"
+#include "Shallow_Xml.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,21 +14,12 @@ std::optional<QString> Readable_Text(const Xml_Node& element)
     return element.Own_Text();
 }
 
-} // namespace
-
-std::optional<QString> Par_Gen_Raw::Element_Text(QAnyStringView name) const
+// The child nodes of a list element: elements of any name, text, comments,
+// processing instructions; blank runs left out.
+Par_Gen_List List_Children(const Xml_Node& list)
 {
-    const Xml_Node* element = Root.First_Child(name);
-    return element ? Readable_Text(*element) : std::nullopt;
-}
-
-std::optional<std::vector<Par_Gen_List_Child>> Par_Gen_Raw::List_Children(QAnyStringView name) const
-{
-    const Xml_Node* list = Root.First_Child(name);
-    if (!list)
-        return std::nullopt;
-    std::vector<Par_Gen_List_Child> children;
-    for (const Xml_Node& node : list->Children) {
+    Par_Gen_List children;
+    for (const Xml_Node& node : list.Children) {
         if (node.Type == Xml_Node::Kind::Element) {
             const std::optional<QString> text = Readable_Text(node);
             children.push_back(Par_Gen_List_Child{text.value_or(QString()), !text});
@@ -39,12 +31,54 @@ std::optional<std::vector<Par_Gen_List_Child>> Par_Gen_Raw::List_Children(QAnySt
     return children;
 }
 
+Par_Gen_Raw Raw_Of(const Xml_Node& root)
+{
+    Par_Gen_Raw raw;
+    for (const Par_Gen_Element element : Par_Gen_Elements) {
+        const Xml_Node* node = root.First_Child(Par_Gen_Name(element));
+        if (!node)
+            continue;
+        if (Par_Gen_Row_Of(element).Kind == Par_Gen_Kind::List)
+            raw.Set_List(element, List_Children(*node));
+        else
+            raw.Set_Text(element, Readable_Text(*node));
+    }
+    return raw;
+}
+
+} // namespace
+
+const std::optional<QString>& Par_Gen_Raw::Text(Par_Gen_Element element) const
+{
+    return Texts[static_cast<size_t>(element)];
+}
+
+const std::optional<Par_Gen_List>& Par_Gen_Raw::List(Par_Gen_Element element) const
+{
+    return Lists[static_cast<size_t>(element)];
+}
+
+void Par_Gen_Raw::Set_Text(Par_Gen_Element element, std::optional<QString> text)
+{
+    Texts[static_cast<size_t>(element)] = std::move(text);
+}
+
+void Par_Gen_Raw::Set_List(Par_Gen_Element element, std::optional<Par_Gen_List> children)
+{
+    Lists[static_cast<size_t>(element)] = std::move(children);
+}
+
+bool Par_Gen_Raw::operator==(const Par_Gen_Raw& other) const
+{
+    return Texts == other.Texts && Lists == other.Lists;
+}
+
 Result<Par_Gen_Raw> Parse_Par_Gen_Raw(const QByteArray& bytes, const QString& source_name)
 {
-    Result<Xml_Node> root = Read_Shallow_Xml(bytes, Xml_Root::First_Node);
+    const Result<Xml_Node> root = Read_Shallow_Xml(bytes, Xml_Root::First_Node);
     if (!root.Is_Ok())
         return Fail(source_name + QStringLiteral(": ") + root.Error_Message());
-    return Par_Gen_Raw(std::move(root.Value()));
+    return Raw_Of(root.Value());
 }
 
 Result<std::optional<Par_Gen_Raw>> Read_Par_Gen_Raw(const QString& path)

@@ -13,6 +13,106 @@ bool Par_Gen_Values::operator==(const Par_Gen_Values& o) const
            && Ethernet_EN_GAT == o.Ethernet_EN_GAT;
 }
 
+namespace {
+
+// Every value from one default column of the table; the lists empty.
+void Set_Defaults(Par_Gen_Values& values, const char* Par_Gen_Row::*column)
+{
+    for (const Par_Gen_Element element : Par_Gen_Elements) {
+        const QString text = QLatin1String(Par_Gen_Row_Of(element).*column);
+        if (int* position = values.Position(element))
+            *position = Parse_Int_Or(text, No_Choice);
+        else if (QString* value = values.Text(element))
+            *value = text;
+        else if (QStringList* list = values.List(element))
+            list->clear();
+    }
+    values.Ethernet_EN_GAT = QLatin1String(Par_Gen_Row_Of(Par_Gen_Element::Ethernet_EN_GAT).*column) == u"1";
+}
+
+} // namespace
+
+Par_Gen_Values::Par_Gen_Values()
+{
+    Set_Defaults(*this, &Par_Gen_Row::Missing_File);
+}
+
+int* Par_Gen_Values::Position(Par_Gen_Element element)
+{
+    using E = Par_Gen_Element;
+    switch (element) {
+    case E::Device_Type_Type:
+        return &Device_Type_Type;
+    case E::Port_1_Baud:
+        return &Port_1_Baud;
+    case E::Port_1_Par:
+        return &Port_1_Par;
+    case E::Port_1_StopBits:
+        return &Port_1_StopBits;
+    case E::Port_0_Baud:
+        return &Port_0_Baud;
+    case E::Port_0_Par:
+        return &Port_0_Par;
+    case E::Port_0_StopBits:
+        return &Port_0_StopBits;
+    case E::Port_Master_Serial:
+        return &Port_Master_Serial;
+    case E::Port_Master_Baud:
+        return &Port_Master_Baud;
+    case E::Port_Master_Par:
+        return &Port_Master_Par;
+    case E::Port_Master_StopBits:
+        return &Port_Master_StopBits;
+    default:
+        return nullptr;
+    }
+}
+
+QString* Par_Gen_Values::Text(Par_Gen_Element element)
+{
+    using E = Par_Gen_Element;
+    const int at = static_cast<int>(element);
+    const auto in = [at](E first) {
+        return at >= static_cast<int>(first) && at < static_cast<int>(first) + 4;
+    };
+    if (element == E::Port_Master_TO)
+        return &Port_Master_TO;
+    if (in(E::Ethernet_IP1))
+        return &Ethernet_IP[static_cast<size_t>(at - static_cast<int>(E::Ethernet_IP1))];
+    if (in(E::Ethernet_SM1))
+        return &Ethernet_SM[static_cast<size_t>(at - static_cast<int>(E::Ethernet_SM1))];
+    if (in(E::Ethernet_GAT1))
+        return &Ethernet_GAT[static_cast<size_t>(at - static_cast<int>(E::Ethernet_GAT1))];
+    return nullptr;
+}
+
+QStringList* Par_Gen_Values::List(Par_Gen_Element element)
+{
+    switch (element) {
+    case Par_Gen_Element::Port_1_Devices:
+        return &Port_1_Devices;
+    case Par_Gen_Element::Port_0_Devices:
+        return &Port_0_Devices;
+    default:
+        return nullptr;
+    }
+}
+
+const int* Par_Gen_Values::Position(Par_Gen_Element element) const
+{
+    return const_cast<Par_Gen_Values*>(this)->Position(element);
+}
+
+const QString* Par_Gen_Values::Text(Par_Gen_Element element) const
+{
+    return const_cast<Par_Gen_Values*>(this)->Text(element);
+}
+
+const QStringList* Par_Gen_Values::List(Par_Gen_Element element) const
+{
+    return const_cast<Par_Gen_Values*>(this)->List(element);
+}
+
 Par_Gen_Values Par_Gen_Missing_File_Defaults()
 {
     return Par_Gen_Values{};
@@ -21,7 +121,7 @@ Par_Gen_Values Par_Gen_Missing_File_Defaults()
 Par_Gen_Values Par_Gen_Missing_Element_Defaults()
 {
     Par_Gen_Values values;
-    values.Device_Type_Type = 0;
+    Set_Defaults(values, &Par_Gen_Row::Missing_Element);
     return values;
 }
 

@@ -2,6 +2,7 @@
 // The communication parameters of one configuration, as the settings
 // dialog holds them: list choices as zero-based positions, free values as
 // the text the user typed.
+#include "Par_Gen_Names.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -26,34 +27,43 @@ QStringList Baud_Rate_Texts();
 
 struct Par_Gen_Values
 {
-    int Device_Type_Type = 1;
+    // The values of a configuration without ParGen.xml (device type 1).
+    Par_Gen_Values();
 
-    int Port_1_Baud = 7;
-    int Port_1_Par = 0;
-    int Port_1_StopBits = 0;
+    int Device_Type_Type;
+
+    int Port_1_Baud;
+    int Port_1_Par;
+    int Port_1_StopBits;
     QStringList Port_1_Devices;
 
-    int Port_0_Baud = 7;
-    int Port_0_Par = 0;
-    int Port_0_StopBits = 0;
+    int Port_0_Baud;
+    int Port_0_Par;
+    int Port_0_StopBits;
     QStringList Port_0_Devices;
 
-    int Port_Master_Serial = 0;
-    int Port_Master_Baud = 7;
-    int Port_Master_Par = 0;
-    int Port_Master_StopBits = 0;
-    QString Port_Master_TO = QStringLiteral("1000");
+    int Port_Master_Serial;
+    int Port_Master_Baud;
+    int Port_Master_Par;
+    int Port_Master_StopBits;
+    QString Port_Master_TO;
 
-    std::array<QString, 4> Ethernet_IP{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
-                                       QStringLiteral("10")};
-    std::array<QString, 4> Ethernet_SM{QStringLiteral("255"), QStringLiteral("255"), QStringLiteral("255"),
-                                       QStringLiteral("0")};
-    std::array<QString, 4> Ethernet_GAT{QStringLiteral("192"), QStringLiteral("168"), QStringLiteral("0"),
-                                        QStringLiteral("1")};
-    bool Ethernet_EN_GAT = false;
+    std::array<QString, 4> Ethernet_IP;
+    std::array<QString, 4> Ethernet_SM;
+    std::array<QString, 4> Ethernet_GAT;
+    bool Ethernet_EN_GAT;
 
     bool operator==(const Par_Gen_Values& other) const;
     bool operator!=(const Par_Gen_Values& other) const { return !(*this == other); }
+
+    // The field that holds an element, for code that walks the elements in
+    // file order; null when the element is of another kind.
+    int* Position(Par_Gen_Element element);
+    QString* Text(Par_Gen_Element element);
+    QStringList* List(Par_Gen_Element element);
+    const int* Position(Par_Gen_Element element) const;
+    const QString* Text(Par_Gen_Element element) const;
+    const QStringList* List(Par_Gen_Element element) const;
 };
 
 // The values of a configuration that has no ParGen.xml yet (device type 1).

@@ -1,14 +1,10 @@
 #include "Job_Sequence.h"
 
-#include "Little_Endian.h"
+#include "Memory_Map.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <cstdio>
-
-using namespace Lan_Protocol;
 
 namespace {
 
@@ -19,27 +15,11 @@ void Print_To(FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
-QString Hex(uint32_t v)
+Result<> As_Result(const Device_Outcome& outcome)
 {
-    return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(5, QLatin1Char('0'));
-}
-
-uint32_t Byte_Sum(const QByteArray& data)
-{
-    uint32_t sum = 0;
-    for (char c : data)
-        sum += uint8_t(c);
-    return sum;
-}
-
-// Sends request and judges its reply with decode.
-template <typename Decoder>
-auto Ask(Lan_Client& client, const Packet& request, Decoder decode) -> decltype(decode(Packet()))
-{
-    Result<Packet> reply = client.Transact(request);
-    if (!reply)
-        return Fail(reply.Error_Message());
-    return decode(reply.Value());
+    if (!outcome)
+        return Fail(outcome.Detail);
+    return {};
 }
 
 } // namespace
@@ -50,7 +30,6 @@ struct Job_Sequence::Step_Context
     const Job_Operation& Op;
     Operation_Plan Plan;
     QByteArray Data; // the operation's file
-    qint64 Total;    // bytes the progress counts: written, and read back
 };
 
 Job_Services Default_Job_Services()
@@ -63,20 +42,20 @@ Job_Services Default_Job_Services()
 }
 
 Job_Sequence::Job_Sequence(Job_Services services, QObject* parent)
-    : QObject(parent), Services(std::move(services)), Client(Services.Timing)
+    : QObject(parent), Services(std::move(services)),
+      Session(QString(), Memory_Map::Boot_Port, Services.Timing)
 {
     const Job_Services defaults = Default_Job_Services();
     if (!Services.Print_Line)
         Services.Print_Line = defaults.Print_Line;
     if (!Services.Print_Error)
         Services.Print_Error = defaults.Print_Error;
-    Client.Pump = Throttled_Pump(Services.Pump, Services.Pump_Interval_Ms);
-    Client.Stop_Requested = [this] { return Stop; };
+    Session.Set_Pump(Throttled_Pump(Services.Pump, Services.Pump_Interval_Ms));
 }
 
 void Job_Sequence::Request_Stop()
 {
-    Stop = true;
+    Session.Request_Stop();
 }
 
 void Job_Sequence::Run_File(const QString& job_path)
@@ -102,8 +81,8 @@ void Job_Sequence::Run(const LanFlash_Job& job)
     for (int i = 0; i < job.Operations.size(); ++i) {
         if (!failure.isEmpty()) {
             Report_Outcome(i, labels[i], false,
-                           Stop ? QStringLiteral("not run: the job was stopped")
-                                : QStringLiteral("not run: an earlier operation failed"));
+                           Session.Stop_Requested() ? QStringLiteral("not run: the job was stopped")
+                                                    : QStringLiteral("not run: an earlier operation failed"));
             continue;
         }
         emit Operation_Started(i);
@@ -115,7 +94,8 @@ void Job_Sequence::Run(const LanFlash_Job& job)
     }
     if (failure.isEmpty())
         return Finish(End::Done, QString());
-    Finish(Stop ? End::Stopped : End::Failed, Stop ? Lan_Client::Stopped_Message : failure);
+    const bool stopped = Session.Stop_Requested();
+    Finish(stopped ? End::Stopped : End::Failed, stopped ? Lan_Client::Stopped_Message : failure);
 }
 
 void Job_Sequence::Report_Outcome(int index, const QString& label, bool ok, const QString& message)
@@ -149,7 +129,7 @@ void Job_Sequence::Finish(End end, const QString& failure)
 // the steps on the device; the message tells what was done.
 Result<QString> Job_Sequence::Run_Operation(const LanFlash_Job& job, int index)
 {
-    if (Stop)
+    if (Session.Stop_Requested())
         return Fail(Lan_Client::Stopped_Message);
     const Result<Step_Context> step = Prepare_Operation(job, index);
     if (!step)
@@ -158,7 +138,7 @@ Result<QString> Job_Sequence::Run_Operation(const LanFlash_Job& job, int index)
         return Fail(done.Error_Message());
     return QStringLiteral("%1 bytes written at %2%3")
         .arg(step.Value().Data.size())
-        .arg(Hex(step.Value().Plan.Start_Address))
+        .arg(Memory_Map::Address_Text(step.Value().Plan.Start_Address))
         .arg(step.Value().Op.Read_Back ? QStringLiteral(" and verified") : QString());
 }
 
@@ -171,36 +151,34 @@ Result<Job_Sequence::Step_Context> Job_Sequence::Prepare_Operation(const LanFlas
     const Result<QByteArray> data = Read_Operation_File(op.File_Name);
     if (!data)
         return Fail(data.Error_Message());
-    const qint64 total = op.Read_Back ? 2 * qint64(data.Value().size()) : data.Value().size();
-    return Step_Context{index, op, plan.Value(), data.Value(), total};
+    return Step_Context{index, op, plan.Value(), data.Value()};
 }
 
+// The steps of one operation, in the order the protocol describes them.
 Result<> Job_Sequence::Carry_Out(const Step_Context& step)
 {
     const Job_Operation& op = step.Op;
-    Result<> done = Enter_Boot_Loader(step.Plan);
+    Session.Aim(step.Plan.IP_Address, step.Plan.Boot_Port);
+    Device_Outcome done = Enter_Boot_Loader(step.Plan);
     if (done)
-        done = Client.Open(step.Plan.IP_Address, step.Plan.Boot_Port);
+        done = Session.Open();
     if (done && op.Go_To_App_Before)
-        done = Start_Application();
+        done = Session.Start_Application();
     if (done)
-        done = Check_Fits_Memory(step);
+        done = Session.Check_Fits(step.Plan.Start_Address, step.Data.size());
     if (done && op.Erase_Memory)
-        done = Erase_Range(step);
+        done = Session.Erase(step.Plan.Start_Address, step.Data.size());
     if (done)
-        done = Write_Range(step, step.Plan.Start_Address, step.Data, 0);
-    if (done && op.Read_Back)
-        done = Verify_Range(step, step.Plan.Start_Address, step.Data, step.Data.size());
-    if (done)
-        done = Write_Code_Checksum(step);
-    if (done)
-        done = Write_Internal_Data(step);
+        done = Write_File(step);
+    if (done && step.Plan.Css_Address)
+        done = Session.Write_Code_Checksum(step.Plan.Bank, *step.Plan.Css_Address, step.Data, op.Read_Back);
+    if (done && step.Plan.Wid_Address)
+        done = Session.Write_Internal_Data(step.Plan.Bank, *step.Plan.Wid_Address, step.Plan.Wid_Data);
     if (done && op.Go_To_App_After) {
-        if (Result<> started = Start_Application(); !started)
-            return Fail(QStringLiteral("written, but the application did not start: %1")
-                            .arg(started.Error_Message()));
+        if (const Device_Outcome started = Session.Start_Application(); !started)
+            return Fail(QStringLiteral("written, but the application did not start: %1").arg(started.Detail));
     }
-    return done;
+    return As_Result(done);
 }
 
 Result<QByteArray> Job_Sequence::Read_Operation_File(const QString& file_name) const
@@ -216,122 +194,18 @@ Result<QByteArray> Job_Sequence::Read_Operation_File(const QString& file_name) c
     return data;
 }
 
-// The application restarts into the boot loader without a reply; the
-// pause gives it the time to do so.
-Result<> Job_Sequence::Enter_Boot_Loader(const Operation_Plan& plan)
+Device_Outcome Job_Sequence::Enter_Boot_Loader(const Operation_Plan& plan)
 {
     if (!plan.Application_Port)
         return {};
-    Lan_Client application(Services.Timing);
-    Result<> sent = application.Open(plan.IP_Address, *plan.Application_Port);
-    if (!sent)
-        return Fail(QStringLiteral("cannot reach the application port: %1").arg(sent.Error_Message()));
-    sent = application.Send_Only(Command_Request(Op_Go_To_Boot));
-    if (!sent)
-        return sent;
-    Pause(Services.Boot_Pause_Ms);
-    if (Stop)
-        return Fail(Lan_Client::Stopped_Message);
-    return {};
+    return Session.Enter_Boot_Loader(*plan.Application_Port, Services.Boot_Pause_Ms);
 }
 
-Result<> Job_Sequence::Start_Application()
+// The file written, then read back when asked; the progress counts both.
+Device_Outcome Job_Sequence::Write_File(const Step_Context& step)
 {
-    return Ask(Client, Command_Request(Op_Go_To_App), Decode_Acknowledge);
-}
-
-Result<> Job_Sequence::Check_Fits_Memory(const Step_Context& step)
-{
-    const Result<uint32_t> memory_size = Ask(Client, Info_Request(), Decode_Info_Reply);
-    if (!memory_size)
-        return Fail(memory_size.Error_Message());
-    if (quint64(step.Plan.Start_Address) + quint64(step.Data.size()) > memory_size.Value())
-        return Fail(QStringLiteral("%1 bytes at %2 pass the end of the device memory (%3 bytes)")
-                        .arg(step.Data.size())
-                        .arg(Hex(step.Plan.Start_Address))
-                        .arg(memory_size.Value()));
-    return {};
-}
-
-// The file's range, block by block.
-Result<> Job_Sequence::Erase_Range(const Step_Context& step)
-{
-    for (int at = 0; at < step.Data.size(); at += Max_Block) {
-        const uint16_t length = uint16_t(qMin(Max_Block, int(step.Data.size()) - at));
-        Result<> erased =
-            Ask(Client, Erase_Request(step.Plan.Start_Address + uint32_t(at), length), Decode_Acknowledge);
-        if (!erased)
-            return erased;
-    }
-    return {};
-}
-
-Result<> Job_Sequence::Write_Range(const Step_Context& step, uint32_t address, const QByteArray& data,
-                                   qint64 progress_base)
-{
-    for (int at = 0; at < data.size(); at += Max_Block) {
-        const QByteArray block = data.mid(at, Max_Block);
-        Result<> written =
-            Ask(Client, Write_Request(step.Plan.Bank, address + uint32_t(at), block), Decode_Acknowledge);
-        if (!written)
-            return written;
-        if (progress_base >= 0)
-            emit Progress_Changed(step.Index, progress_base + at + block.size(), step.Total);
-    }
-    return {};
-}
-
-Result<> Job_Sequence::Verify_Range(const Step_Context& step, uint32_t address, const QByteArray& data,
-                                    qint64 progress_base)
-{
-    for (int at = 0; at < data.size(); at += Max_Block) {
-        const uint32_t block_address = address + uint32_t(at);
-        const uint16_t length = uint16_t(qMin(Max_Block, int(data.size()) - at));
-        const Result<QByteArray> read =
-            Ask(Client, Read_Request(step.Plan.Bank, block_address, length), Decode_Read_Reply);
-        if (!read)
-            return Fail(read.Error_Message());
-        if (read.Value() != data.mid(at, length))
-            return Fail(QStringLiteral("read-back differs in the block at %1").arg(Hex(block_address)));
-        if (progress_base >= 0)
-            emit Progress_Changed(step.Index, progress_base + at + length, step.Total);
-    }
-    return {};
-}
-
-// The byte sum of the file, little-endian, read back with the file.
-Result<> Job_Sequence::Write_Code_Checksum(const Step_Context& step)
-{
-    if (!step.Plan.Css_Address)
-        return {};
-    QByteArray css;
-    Append_LE32(css, Byte_Sum(step.Data));
-    Result<> done = Write_Range(step, *step.Plan.Css_Address, css, -1);
-    if (done && step.Op.Read_Back)
-        done = Verify_Range(step, *step.Plan.Css_Address, css, -1);
-    if (!done)
-        return Fail(QStringLiteral("code checksum: %1").arg(done.Error_Message()));
-    return {};
-}
-
-Result<> Job_Sequence::Write_Internal_Data(const Step_Context& step)
-{
-    if (!step.Plan.Wid_Address)
-        return {};
-    Result<> done = Write_Range(step, *step.Plan.Wid_Address, step.Plan.Wid_Data, -1);
-    if (!done)
-        return Fail(QStringLiteral("internal data: %1").arg(done.Error_Message()));
-    return {};
-}
-
-// Waits with the window alive; a stop ends the wait at once.
-void Job_Sequence::Pause(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms && !Stop) {
-        if (Services.Pump)
-            Services.Pump();
-        QThread::msleep(ulong(qBound(qint64(0), ms - clock.elapsed(), qint64(10))));
-    }
+    return Session.Write_Range(
+        step.Plan.Bank, step.Plan.Start_Address, step.Data,
+        [this, &step](qint64 done, qint64 total) { emit Progress_Changed(step.Index, done, total); },
+        step.Op.Read_Back);
 }

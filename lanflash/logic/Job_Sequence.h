@@ -1,9 +1,11 @@
 #pragma once
 // The sequence of a LanFlash job: reads the job file, carries out its
 // operations against the device in document order, stopping at the first
-// that fails, and reports by signals. It runs on the GUI thread and pumps
-// events while it waits on the network, so a window can follow it, but it
-// needs no window.
+// that fails, and reports by signals. Each step of an operation is one
+// primitive of the device layer's Ethernet session. It runs on the GUI
+// thread and pumps events while it waits on the network, so a window can
+// follow it, but it needs no window.
+#include "Ethernet_Device_Session.h"
 #include "LanFlash_Job_File.h"
 #include "Lan_Client.h"
 #include "Operation_Plan.h"
@@ -68,30 +70,19 @@ signals:
     void Finished(Job_Sequence::End end, const QString& failure);
 
 private:
-    struct Step_Context; // the running operation: its index, plan, file and progress
+    struct Step_Context; // the running operation: its index, plan and file
 
     Result<QString> Run_Operation(const LanFlash_Job& job, int index);
     Result<Step_Context> Prepare_Operation(const LanFlash_Job& job, int index) const;
     Result<> Carry_Out(const Step_Context& step);
     Result<QByteArray> Read_Operation_File(const QString& file_name) const;
-    Result<> Enter_Boot_Loader(const Operation_Plan& plan);
-    Result<> Start_Application();
-    Result<> Check_Fits_Memory(const Step_Context& step);
-    Result<> Erase_Range(const Step_Context& step);
-    // progress_base < 0: blocks that count for no progress.
-    Result<> Write_Range(const Step_Context& step, uint32_t address, const QByteArray& data,
-                         qint64 progress_base);
-    Result<> Verify_Range(const Step_Context& step, uint32_t address, const QByteArray& data,
-                          qint64 progress_base);
-    Result<> Write_Code_Checksum(const Step_Context& step);
-    Result<> Write_Internal_Data(const Step_Context& step);
-    void Pause(int ms);
+    Device_Outcome Enter_Boot_Loader(const Operation_Plan& plan);
+    Device_Outcome Write_File(const Step_Context& step);
     void Report_Outcome(int index, const QString& label, bool ok, const QString& message);
     void Finish(End end, const QString& failure);
 
     Job_Services Services;
-    Lan_Client Client;
-    bool Stop = false;
+    Ethernet_Device_Session Session;
     End Ended = End::Running;
     QString Failure_Text;
 };

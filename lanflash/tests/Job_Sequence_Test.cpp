@@ -1,4 +1,5 @@
 #include "Eth_Boot_Loader.h"
+#include "Ethernet_Device_Session.h"
 #include "Job_Sequence.h"
 #include "LanFlash_Job.h"
 
@@ -156,6 +157,48 @@ TEST(Job_Sequence, Writes_Every_File_At_Its_Address_With_And_Without_Lost_Packet
                            | uint32_t(uint8_t(css[3])) << 24),
                   sum);
         EXPECT_EQ(device.Application_Starts(), 1);
+    }
+}
+
+// The device layer's session parts put on the wire, datagram for datagram,
+// what LanFlash sends for the job the update dialog writes: the command
+// line, which ran that job before, keeps its bytes when it runs the parts.
+TEST(Job_Sequence, The_Session_Parts_Send_The_Bytes_Of_The_Configurators_Job)
+{
+    struct Case
+    {
+        int operation; // the dialog's choice: 0 both, 1 firmware, 2 configuration
+        bool read_back;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}, Case{2, true}}) {
+        Job_Fixture fx;
+        QList<QByteArray> wire[2];
+        for (int run = 0; run < 2; ++run) {
+            Eth_Boot_Loader device;
+            ASSERT_TRUE(Bind_Device(device));
+            device.Keep_Received = true;
+            device.Start();
+            if (run == 0) {
+                ASSERT_TRUE(Run_Job(fx.Job(c.operation, c.read_back, device.Boot_Port())).ok);
+            } else {
+                Ethernet_Device_Session session(QStringLiteral("127.0.0.1"), device.Boot_Port(), {50, 8});
+                const Device_Content content{fx.firmware, QByteArray(), fx.k1, fx.k2, QByteArray()};
+                ASSERT_TRUE(session.Open().Ok());
+                if (c.operation != 2) {
+                    ASSERT_TRUE(session.Write_Part(Device_Part::Firmware, content, c.read_back, {}).Ok());
+                }
+                if (c.operation != 1) {
+                    ASSERT_TRUE(
+                        session.Write_Part(Device_Part::Configuration, content, c.read_back, {}).Ok());
+                }
+                ASSERT_TRUE(session.Close().Ok());
+            }
+            device.Stop();
+            wire[run] = device.Received();
+            EXPECT_EQ(device.Application_Starts(), 1);
+        }
+        ASSERT_FALSE(wire[0].isEmpty());
+        EXPECT_EQ(wire[1], wire[0]) << "operation " << c.operation;
     }
 }
 

@@ -35,7 +35,7 @@ int Build(const QString& project_dir)
         std::fprintf(stderr, "plexor-image: %s: no such folder\n", qPrintable(project_dir));
         return 2;
     }
-    const Result<Device_Image> image = Build_Device_Image(project_dir + QStringLiteral("/ParGen.xml"));
+    const Result<Device_Image> image = Build_Device_Image(project_dir + QLatin1Char('/') + Par_Gen_File_Name);
     const Result<> written =
         image.Is_Ok() ? Write_Device_Image(project_dir, image.Value()) : Fail(image.Error_Message());
     if (!written.Is_Ok()) {

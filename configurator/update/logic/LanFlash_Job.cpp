@@ -1,15 +1,16 @@
 #include "LanFlash_Job.h"
 
 #include "Device_Image.h"
+#include "Memory_Map.h"
 #include "Shallow_Xml.h"
 #include "Write_File_Atomic.h"
 
 namespace {
 
 // UDP ports of the device, written once for the job and once per operation.
-const QString Boot_Port = QStringLiteral("2008");
-const QString Boot_Port_Sec = QStringLiteral("2007");
-const QString Application_Port = QStringLiteral("10000");
+const QString Boot_Port = QString::number(Memory_Map::Boot_Port);
+const QString Boot_Port_Sec = QString::number(Memory_Map::Boot_Port_Sec);
+const QString Application_Port = QString::number(Memory_Map::Application_Port);
 
 // One operation of the job, the texts that differ between them.
 struct Operation_Texts
@@ -25,10 +26,15 @@ QString Flag_Text(bool flag)
     return flag ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// An image file's address as the job writes it: "0x" and five hexadecimal digits.
-QString Image_Address_Text(uint32_t address)
+// The firmware's address is the one the job writes without leading zeros.
+QString Firmware_Address_Text()
 {
-    return QStringLiteral("0x") + QString::number(address, 16).toUpper().rightJustified(5, u'0');
+    return QStringLiteral("0x") + QString::number(Memory_Map::Firmware_Address, 16).toUpper();
+}
+
+QString Bank_Text(uint8_t bank)
+{
+    return QString::number(bank);
 }
 
 QString Image_File(const LanFlash_Job_Input& in, int file)
@@ -51,10 +57,10 @@ void Add_Operation(Xml_Writer& xml, const Operation_Texts& op, bool read_back, b
     xml.Text_Element("Ope_Bank_Type", op.Bank_Type);
     xml.Text_Element("Ope_Read_Back", Flag_Text(read_back));
     xml.Text_Element("Ope_Write_CSS", op.Write_CSS);
-    xml.Text_Element("Ope_Address_CSS", QStringLiteral("0x07A00"));
+    xml.Text_Element("Ope_Address_CSS", Memory_Map::Address_Text(Memory_Map::Code_Checksum_Address));
     xml.Text_Element("Ope_Command_CSS", QStringLiteral("0x02"));
     xml.Text_Element("Ope_Write_Internal_Data", QStringLiteral("0"));
-    xml.Text_Element("Ope_WID_Address", QStringLiteral("0x07810"));
+    xml.Text_Element("Ope_WID_Address", Memory_Map::Address_Text(Memory_Map::Internal_Data_Address));
     xml.Text_Element("Ope_WID_Command", QStringLiteral("0x02"));
     xml.Text_Element("Ope_WID_Data", QStringLiteral("0x00, 0x00, 0x00, 0x01"));
     xml.Text_Element("Ope_GoToApp_After", Flag_Text(go_to_app_after));
@@ -63,12 +69,13 @@ void Add_Operation(Xml_Writer& xml, const Operation_Texts& op, bool read_back, b
 
 QList<Operation_Texts> Operations_Of(const LanFlash_Job_Input& in)
 {
-    const Operation_Texts firmware{in.Master_Dir + QStringLiteral("/Sim48270K.sim"), QStringLiteral("0x8000"),
-                                   QStringLiteral("1"), QStringLiteral("1")};
-    const Operation_Texts part1{Image_File(in, 1), Image_Address_Text(Record_Image_Address),
-                                QStringLiteral("2"), QStringLiteral("0")};
-    const Operation_Texts part2{Image_File(in, 2), Image_Address_Text(ID_Table_1_Address),
-                                QStringLiteral("2"), QStringLiteral("0")};
+    using namespace Memory_Map;
+    const Operation_Texts firmware{in.Master_Dir + QLatin1Char('/') + Ethernet_Firmware_Name,
+                                   Firmware_Address_Text(), Bank_Text(Program_Bank), QStringLiteral("1")};
+    const Operation_Texts part1{Image_File(in, 1), Address_Text(Record_Image_Address), Bank_Text(Data_Bank),
+                                QStringLiteral("0")};
+    const Operation_Texts part2{Image_File(in, 2), Address_Text(ID_Table_1_Address), Bank_Text(Data_Bank),
+                                QStringLiteral("0")};
     switch (in.Operation) {
     case 0:
         return {firmware, part1, part2};

@@ -13,11 +13,11 @@ QByteArray Hex(const char* hex)
 TEST(Device_Record, Defaults_Are_Every_Byte_Of_The_Table)
 {
     Device_Record record;
-    for (int i = 0; i < Record_Size; ++i)
+    for (int i = 0; i < Memory_Map::Record_Size; ++i)
         record.Set_U8(i, 0x5A); // nothing of an earlier build may survive
     Set_Record_Defaults(record);
 
-    QByteArray expected(Record_Size, '\0');
+    QByteArray expected(Memory_Map::Record_Size, '\0');
     expected.replace(0x000, 4, Hex("90D00300"));
     expected.replace(0x004, 4, Hex("90D00300"));
     expected.replace(0x00C, 4, Hex("80250000"));
@@ -32,7 +32,7 @@ TEST(Device_Record, Build_Without_Par_Gen_Has_Checksum_3475)
     Image_Builder builder;
     builder.Build_Record_Image(nullptr);
     const QByteArray image = builder.Record_Image();
-    ASSERT_EQ(image.size(), Record_Size);
+    ASSERT_EQ(image.size(), Memory_Map::Record_Size);
     EXPECT_EQ(image.mid(0x7FC, 4), Hex("930D0000"));
     EXPECT_EQ(image.mid(0x690, 8), Hex("0000080000010800"));
     EXPECT_EQ(builder.Record().U32(Record_Offset::Master_Timeout), 0u);
@@ -112,7 +112,8 @@ std::vector<int> Slots(const Device_Record& r, uint8_t (Device_Record::*get)(int
 
 QByteArray Table(const Loaded& l, int table, int length)
 {
-    return QByteArray(reinterpret_cast<const char*>(l.Tables.data()) + table * ID_Table_Size, length);
+    return QByteArray(reinterpret_cast<const char*>(l.Tables.data()) + table * Memory_Map::ID_Table_Size,
+                      length);
 }
 
 const QByteArray Example_Ports =
@@ -236,7 +237,7 @@ TEST(Load_Record_Parameters, Device_Lists_Keep_Positions)
     EXPECT_EQ(Table(l, 0, 6), Hex("03FFFF2CFFFF"));
     EXPECT_EQ(l.Record.U16(Record_Offset::ID_Count),
               4); // "abc" and the empty entry count, the nested one not
-    EXPECT_EQ(Table(l, 1, ID_Table_Size), QByteArray(ID_Table_Size, '\xFF'));
+    EXPECT_EQ(Table(l, 1, Memory_Map::ID_Table_Size), QByteArray(Memory_Map::ID_Table_Size, '\xFF'));
     EXPECT_EQ(l.Record.U16(Record_Offset::ID_Count + 2), 0);
 }
 

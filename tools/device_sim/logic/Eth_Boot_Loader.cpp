@@ -86,6 +86,12 @@ QByteArray Eth_Boot_Loader::Memory() const
     return Memory_Bytes;
 }
 
+QList<QByteArray> Eth_Boot_Loader::Received() const
+{
+    std::lock_guard<std::mutex> lock(Memory_Lock);
+    return Received_Datagrams;
+}
+
 Result<> Eth_Boot_Loader::Dump_Memory(const QString& path) const
 {
     return Write_File_Atomic(path, Memory());
@@ -113,6 +119,10 @@ void Eth_Boot_Loader::Serve()
                 if (p && p->Op_Code == Op_Go_To_Boot)
                     ++Boot_Entry_Count;
                 continue;
+            }
+            if (Keep_Received) {
+                std::lock_guard<std::mutex> lock(Memory_Lock);
+                Received_Datagrams.append(datagram);
             }
             const int seen = ++Requests;
             if (Faults.Drop_Every > 0 && seen % Faults.Drop_Every == 0)

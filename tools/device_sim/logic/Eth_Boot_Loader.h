@@ -1,9 +1,11 @@
 #pragma once
 // The simulated device's Ethernet boot loader: answers the LanFlash UDP
 // protocol from a flat memory, with faults that tests can switch on.
+#include "Memory_Map.h"
 #include "Result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -20,7 +22,7 @@ struct Eth_Faults
 class Eth_Boot_Loader
 {
 public:
-    static constexpr uint32_t Default_Memory_Size = 0x90000;
+    static constexpr uint32_t Default_Memory_Size = Memory_Map::Ethernet_Memory_Size;
 
     explicit Eth_Boot_Loader(uint32_t memory_size = Default_Memory_Size);
     ~Eth_Boot_Loader();
@@ -39,6 +41,11 @@ public:
     Eth_Faults Faults;
 
     QByteArray Memory() const;
+    // With Keep_Received set before Start: every datagram that reached the
+    // boot port, in order, dropped ones included (what a client put on the
+    // wire). Off by default, so a long-running simulator keeps no log.
+    bool Keep_Received = false;
+    QList<QByteArray> Received() const;
     Result<> Dump_Memory(const QString& path) const; // written whole or not at all
     int Application_Starts() const { return App_Starts.load(); }
     int Boot_Entries() const { return Boot_Entry_Count.load(); }
@@ -50,6 +57,7 @@ private:
 
     mutable std::mutex Memory_Lock;
     QByteArray Memory_Bytes;
+    QList<QByteArray> Received_Datagrams;
     int Boot_Fd = -1;
     int App_Fd = -1;
     uint16_t Bound_Boot_Port = 0;
