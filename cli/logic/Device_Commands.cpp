@@ -1,7 +1,6 @@
 // plexor update, verify and read: the commands that talk to devices.
 #include "Cli_Arguments.h"
 #include "Configuration_Folder.h"
-#include "Ethernet_Target_Run.h"
 #include "Failure_Text.h"
 #include "Memory_Map.h"
 #include "Plexor_Cli.h"
@@ -192,12 +191,6 @@ Result<Image_Bytes> Read_Device_Image(const Update_Target& target, const Cli_Con
             return Fail(QStringLiteral("%1: the configuration section holds no configuration: %2")
                             .arg(target.Text, length.Error_Message()));
         return Image_Bytes{held.Bank_Table.left(length.Value()), {}, {}};
-    }
-    if (target.Kind == Target_Kind::Ethernet) {
-        const Result<Ethernet_Configuration> held = Read_Ethernet_Configuration(target);
-        if (!held)
-            return Fail(held.Error_Message());
-        return Image_Bytes{{}, held.Value().Record, held.Value().ID_Tables};
     }
     Serial_Session session(std::make_unique<Stoppable_Worker>(context.Make_Worker(), context.Stop));
     if (const Result<> opened = session.Open(target.Port_Path); !opened) {

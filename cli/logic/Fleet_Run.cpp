@@ -1,5 +1,4 @@
 #include "Fleet_Run.h"
-#include "Ethernet_Target_Run.h"
 #include "Serial_Target_Run.h"
 #include "Stop_Relay.h"
 #include "Target_Run.h"
@@ -14,8 +13,6 @@ Target_Outcome Run_One(const Fleet_Input& input, const Fleet_Target& t, const St
         const Stop_Relay::Attached attached(relay, session.get());
         return Run_Target(*session, {t.Target, t.Content, input.Choice}, sink);
     }
-    if (t.Target.Kind == Target_Kind::Ethernet)
-        return Run_Ethernet_Target({t.Target, t.Firmware_File, input.Choice, input.Stop}, sink);
     return Run_Serial_Target(
         {t.Target, t.Firmware_File, t.Bank_File, input.Choice, input.Make_Worker, input.Stop}, sink);
 }

@@ -1,6 +1,6 @@
 #include "Run_Preparation.h"
 #include "Memory_Map.h"
-#include "Par_Gen_Raw.h"
+#include "Par_Gen_Model.h"
 #include "Project_Files.h"
 #include <QFile>
 #include <QFileInfo>
@@ -39,10 +39,10 @@ Result<QByteArray> Firmware_Bytes(const QString& path, qint64 max)
 // exactly "1" or "2"; a file or an element that is missing means none.
 bool Is_Ethernet_Project(const QString& pargen_file)
 {
-    const Result<std::optional<Par_Gen_Raw>> read = Read_Par_Gen_Raw(pargen_file);
-    if (!read.Is_Ok() || !read.Value())
+    const Result<Par_Gen_Model> read = Read_Par_Gen_Model(pargen_file);
+    if (!read.Is_Ok() || !read.Value().Stored)
         return false;
-    const std::optional<QString> text = read.Value()->Element_Text(u"Device_Type_Type");
+    const std::optional<QString>& text = read.Value().Stored->Text(Par_Gen_Element::Device_Type_Type);
     return text && (*text == QLatin1String("1") || *text == QLatin1String("2"));
 }
 

@@ -1,7 +1,9 @@
 #include "Session_Factory.h"
+#include "Ethernet_Device_Session.h"
 
 std::unique_ptr<Device_Session> Make_Device_Session(const Update_Target& target)
 {
-    (void)target;
+    if (target.Kind == Target_Kind::Ethernet)
+        return std::make_unique<Ethernet_Device_Session>(target.Address, target.Boot_Port);
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "Target_Run.h"
 #include "Failure_Text.h"
+#include "Memory_Map.h"
 #include <QStringList>
 #include <vector>
 
@@ -9,7 +10,9 @@ namespace {
 bool Holds_Part(const Device_Content& held, const Device_Content& wanted, Device_Part part)
 {
     if (part == Device_Part::Firmware)
-        return held.Firmware == wanted.Firmware;
+        return held.Firmware == wanted.Firmware
+               && (held.Code_Checksum.isEmpty()
+                   || held.Code_Checksum == Memory_Map::Code_Checksum(wanted.Firmware));
     return held.Bank_Table == wanted.Bank_Table && held.Record_Image == wanted.Record_Image
            && held.ID_Tables == wanted.ID_Tables;
 }
@@ -107,21 +110,21 @@ bool Target_Run::Verdict(const QStringList& differing)
     return false;
 }
 
-// A transfer whose percent starts again from below is the read-back
-// after the write.
+// With read-back a session's percent runs to 50 for the write and on to
+// 100 for the read-back; each shows as a transfer of its own from 0 to 100.
 bool Target_Run::Write(Device_Part part)
 {
     const QString stage = Stage_Of(part);
     Report(stage, QStringLiteral("writing"));
-    int last = 0;
-    QString status = QStringLiteral("writing");
-    const Device_Outcome written =
-        Session.Write_Part(part, In.Content, In.Choice.Read_Back, [&](int percent) {
-            if (In.Choice.Read_Back && percent < last)
-                status = QStringLiteral("reading");
-            last = percent;
-            Report(stage, status, percent);
-        });
+    const bool read_back = In.Choice.Read_Back;
+    const Device_Outcome written = Session.Write_Part(part, In.Content, read_back, [&](int percent) {
+        if (!read_back)
+            Report(stage, QStringLiteral("writing"), percent);
+        else if (percent <= 50)
+            Report(stage, QStringLiteral("writing"), percent * 2);
+        else
+            Report(stage, QStringLiteral("reading"), (percent - 50) * 2);
+    });
     Out.Changed = Out.Changed || written.Ok() || written.Reached_Device;
     if (written) {
         Report(stage, QStringLiteral("ok"), 100, true);

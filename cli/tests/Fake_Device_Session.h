@@ -24,18 +24,18 @@ public:
         return Open_Outcome;
     }
 
-    // Moves through the part as a session does: 0..100 written, then 0..100
-    // read back when asked.
+    // Moves through the part as a session does: to 50 written and on to 100
+    // read back when asked, to 100 written without.
     Device_Outcome Write_Part(Device_Part part, const Device_Content& content, bool read_back,
                               const Progress_Sink& progress) override
     {
         Calls << QStringLiteral("write %1%2").arg(Name(part), read_back ? " read-back" : "");
-        for (int percent : {0, 50, 100})
-            progress(percent);
+        for (int percent : {0, 25, 50})
+            progress(read_back ? percent : percent * 2);
         if (const auto failed = Write_Outcome.find(part); failed != Write_Outcome.end())
             return failed->second;
         if (read_back)
-            for (int percent : {0, 50, 100})
+            for (int percent : {75, 100})
                 progress(percent);
         if (part == Device_Part::Firmware) {
             Held.Firmware = content.Firmware;
@@ -60,6 +60,7 @@ public:
             return failed->second;
         if (part == Device_Part::Firmware) {
             held.Firmware = Held.Firmware.left(shape.Firmware.size());
+            held.Code_Checksum = Held.Code_Checksum;
         } else {
             held.Bank_Table = Held.Bank_Table.left(shape.Bank_Table.size());
             held.Record_Image = Held.Record_Image.left(shape.Record_Image.size());

@@ -2,6 +2,7 @@
 // read and written, what each cause of a failure becomes (exit status,
 // error, changed, half written), and the status changes a run reports.
 #include "Fake_Device_Session.h"
+#include "Memory_Map.h"
 #include "Status_Output.h"
 #include "Stop_Relay.h"
 #include "Target_Run.h"
@@ -97,10 +98,10 @@ TEST(Target_Run, Statuses_Of_A_Write_With_Read_Back)
 {
     Fake_Device_Session session;
     const Run_Result run = Run_Once(session, {true, false, true});
-    EXPECT_EQ(run.Statuses, QStringList({"connect waiting 0", "connect ok 0", "firmware waiting 0",
-                                         "firmware writing 0", "firmware writing 0", "firmware writing 50",
-                                         "firmware writing 100", "firmware reading 0", "firmware reading 50",
-                                         "firmware reading 100", "firmware ok 100", "done ok 100"}));
+    EXPECT_EQ(run.Statuses,
+              QStringList({"connect waiting 0", "connect ok 0", "firmware waiting 0", "firmware writing 0",
+                           "firmware writing 0", "firmware writing 50", "firmware writing 100",
+                           "firmware reading 50", "firmware reading 100", "firmware ok 100", "done ok 100"}));
 }
 
 // Each cause a write can end with, on either channel: the exit status,
@@ -284,6 +285,25 @@ TEST(Target_Run, Look_First_Compares_What_The_Device_Holds)
         if (c.Exit == Exit_Read_Back_Differs) {
             EXPECT_EQ(run.Outcome.Error, "the device differs from the files: configuration");
         }
+    }
+}
+
+// The Ethernet device keeps a checksum beside its firmware: firmware
+// bytes that match with a checksum that does not are written again.
+TEST(Target_Run, Firmware_Counts_As_Held_Only_With_Its_Code_Checksum)
+{
+    for (const bool checksum_right : {true, false}) {
+        SCOPED_TRACE(checksum_right);
+        Fake_Device_Session session;
+        session.Held = Content_For(Target_Kind::Ethernet);
+        session.Held.Code_Checksum = Memory_Map::Code_Checksum(Firmware);
+        if (!checksum_right)
+            session.Held.Code_Checksum[0] = char(session.Held.Code_Checksum[0] + 1);
+        Update_Choice choice;
+        choice.If_Different = true;
+        const Run_Result run = Run_Once(session, choice, Target_Kind::Ethernet);
+        EXPECT_EQ(session.Calls.filter("write"),
+                  checksum_right ? QStringList() : QStringList({"write firmware read-back"}));
     }
 }
 
