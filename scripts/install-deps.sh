@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the programs and the tests
 # need; packages already present are left alone.
+#   --lint  also what CI's first check (scripts/ci/lint.sh) needs: the format
+#           and shell-script checkers, and git to list the project's files;
+#           building and testing do not need them.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +17,9 @@ PACKAGES=(
   xvfb xauth
   dpkg-dev # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
 )
+if [ "${1:-}" = "--lint" ]; then
+  PACKAGES+=(clang-format shellcheck git)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -23,7 +23,7 @@ Write_Pattern() {   # file, length, multiplier, offset
         printf -v byte '\\x%02x' $(( (i * $3 + $4) & 255 ))
         hex+=$byte
     done
-    printf "$hex" > "$1"
+    printf '%b' "$hex" > "$1"
 }
 mkdir -p "$PORTABLE/MASTER" "$SIM_DIR"
 [ -e "$PORTABLE/MASTER/sim48270.sim" ] || Write_Pattern "$PORTABLE/MASTER/sim48270.sim" 8192 7 3

@@ -1,59 +1,68 @@
 #include "Cli_Arguments.h"
+#include "Read_Command_Line.h"
+
+#include <QCommandLineParser>
 
 namespace {
 
-const Option_Rule* Find_Long(const std::vector<Option_Rule>& rules, const QString& name)
+QCommandLineOption Option_Of(const Option_Rule& rule)
 {
-    for (const Option_Rule& s : rules)
-        if (s.Long == name)
-            return &s;
+    QStringList names;
+    if (!rule.Short.isNull())
+        names << QString(rule.Short);
+    names << rule.Long;
+    return QCommandLineOption(names, QString(), rule.Takes_Value ? QStringLiteral("value") : QString());
+}
+
+const Option_Rule* Rule_Named(const std::vector<Option_Rule>& rules, const QString& name)
+{
+    for (const Option_Rule& rule : rules)
+        if (rule.Long == name || (!rule.Short.isNull() && QString(rule.Short) == name))
+            return &rule;
     return nullptr;
 }
 
-const Option_Rule* Find_Short(const std::vector<Option_Rule>& rules, QChar name)
+QString Fault_Message(const Command_Line_Fault& fault, const std::vector<Option_Rule>& rules)
 {
-    for (const Option_Rule& s : rules)
-        if (!s.Short.isNull() && s.Short == name)
-            return &s;
-    return nullptr;
+    using Kind = Command_Line_Fault::Kind;
+    if (fault.What == Kind::Unknown_Option)
+        return QStringLiteral("unknown option '%1'").arg(fault.Name);
+    const Option_Rule* rule = Rule_Named(rules, fault.Name);
+    const QString name = rule ? rule->Long : fault.Name;
+    return fault.What == Kind::Missing_Value ? QStringLiteral("option '--%1' needs a value").arg(name)
+                                             : QStringLiteral("option '--%1' takes no value").arg(name);
+}
+
+// A flag has no values in Qt's reading; here it holds one empty text each
+// time it is given.
+QStringList Values_Of(const QCommandLineParser& parser, const Option_Rule& rule,
+                      const QCommandLineOption& option)
+{
+    if (rule.Takes_Value)
+        return parser.values(option);
+    QStringList values;
+    for (const QString& name : parser.optionNames())
+        if (option.names().contains(name))
+            values << QString();
+    return values;
 }
 
 } // namespace
 
 Result<Parsed_Arguments> Parse_Arguments(const QStringList& args, const std::vector<Option_Rule>& rules)
 {
-    Parsed_Arguments parsed;
-    bool options_done = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (options_done || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
-            parsed.Operands << arg;
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            options_done = true;
-            continue;
-        }
-        const bool is_long = arg.startsWith(QLatin1String("--"));
-        const int equals = arg.indexOf(QLatin1Char('='));
-        const QString name = is_long ? arg.mid(2, equals < 0 ? -1 : equals - 2) : arg.mid(1, 1);
-        const Option_Rule* rule = is_long ? Find_Long(rules, name) : Find_Short(rules, name[0]);
-        if (!rule)
-            return Fail(QStringLiteral("unknown option '%1'")
-                            .arg(is_long ? QStringLiteral("--") + name : arg.left(2)));
-        QString value;
-        const bool inline_value = is_long ? equals >= 0 : arg.size() > 2;
-        if (rule->Takes_Value) {
-            if (inline_value)
-                value = is_long ? arg.mid(equals + 1) : arg.mid(2);
-            else if (i + 1 < args.size())
-                value = args[++i];
-            else
-                return Fail(QStringLiteral("option '--%1' needs a value").arg(rule->Long));
-        } else if (inline_value) {
-            return Fail(QStringLiteral("option '--%1' takes no value").arg(rule->Long));
-        }
-        parsed.Values[rule->Long] << value;
+    QCommandLineParser parser;
+    std::vector<QCommandLineOption> options;
+    for (const Option_Rule& rule : rules) {
+        options.push_back(Option_Of(rule));
+        parser.addOption(options.back());
     }
+    if (const std::optional<Command_Line_Fault> fault = Read_Command_Line(parser, args))
+        return Fail(Fault_Message(*fault, rules));
+    Parsed_Arguments parsed;
+    parsed.Operands = parser.positionalArguments();
+    for (size_t i = 0; i < rules.size(); ++i)
+        if (parser.isSet(options[i]))
+            parsed.Values[rules[i].Long] = Values_Of(parser, rules[i], options[i]);
     return parsed;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// GNU-style command-line options: long options with "--name VALUE" or
-// "--name=VALUE", short ones with "-x VALUE", "--" ends the options, and
-// operands may stand between options.
+// A subcommand's options, read by QCommandLineParser: long options with
+// "--name VALUE" or "--name=VALUE", short ones with "-x VALUE" or "-xVALUE",
+// "--" ends the options, and operands may stand between options. A refusal
+// names the first faulty word from the left.
 #include "Result.h"
 #include <QHash>
 #include <QStringList>

@@ -30,6 +30,15 @@ TEST(Cli_Arguments, Forms_Of_Options_And_Operands)
         {"unknown short", {"-x"}, {}, {}, "unknown option '-x'"},
         {"missing value", {"dir", "--port"}, {}, {}, "option '--port' needs a value"},
         {"value on a flag", {"--json=yes"}, {}, {}, "option '--json' takes no value"},
+        {"short with equals", {"-p=a"}, {"a"}, {}, {}},
+        {"lone dash is an operand", {"-", "-p", "a"}, {"a"}, {"-"}, {}},
+        {"the first fault from the left", {"--json=yes", "--pots"}, {}, {}, "option '--json' takes no value"},
+        {"unknown before a value on a flag",
+         {"-p", "a", "--pots", "--json=1"},
+         {},
+         {},
+         "unknown option '--pots'"},
+        {"unknown short in a group", {"-Jp", "a"}, {}, {}, "unknown option '-J'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -102,7 +111,11 @@ TEST(Plexor_Cli, Help_And_Version_And_Wrong_Commands)
         {{"read", "--help"}, 0, "Usage: plexor read", {}},
         {{"decode", "--help"}, 0, "Usage: plexor decode", {}},
         {{"help", "update"}, 0, "Usage: plexor update", {}},
+        {{"-h", "--bogus"}, 0, "Usage: plexor COMMAND", {}},
+        {{"-V", "flash"}, 0, "plexor 2.100", {}},
         {{}, 2, {}, "plexor: missing command\nTry 'plexor --help'"},
+        {{"--bogus", "-h"}, 2, {}, "plexor: unknown command '--bogus'\nTry 'plexor --help'"},
+        {{"--help=image"}, 2, {}, "plexor: unknown command '--help=image'"},
         {{"flash"}, 2, {}, "unknown command 'flash'"},
         {{"image", "--force", "x"},
          2,

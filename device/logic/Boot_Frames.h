@@ -1,21 +1,27 @@
 #pragma once
 // The bootloader's ASCII frames: building the two requests and judging the
 // two replies. Pure functions, no port.
+#include "Memory_Map.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace Boot_Frames {
 
-constexpr int Block_Size = 128;
+constexpr int Block_Size = Memory_Map::Block_Size;
 constexpr int Command_Write = 2;
 constexpr int Command_Read = 3;
 constexpr size_t Read_Request_Size = 15;                   // 14 characters and CR
 constexpr size_t Write_Request_Size = 17 + 2 * Block_Size; // 273
-constexpr size_t Frame_Buffer_Size = 324;                  // Buff_Ser
 constexpr size_t Data_Reply_Size = 2 * Block_Size + 2;     // 258
-constexpr size_t Ack_Buffer_Size = 259;                    // most bytes one acknowledge read takes
-constexpr size_t Data_Buffer_Size = 321;                   // most bytes one data reply read takes
-constexpr size_t Ack_Ok_Offset = 3;                        // "O.K." sits at offsets 3 to 6
+// The link's buffers: the outgoing frame (Buff_Ser), and the most bytes one
+// read of an acknowledge or of a data reply takes.
+constexpr size_t Frame_Buffer_Size = 324;
+constexpr size_t Ack_Buffer_Size = 259;
+constexpr size_t Data_Buffer_Size = 321;
+static_assert(Frame_Buffer_Size >= Write_Request_Size && Data_Buffer_Size >= Data_Reply_Size,
+              "the buffers hold the frames of one block");
+constexpr size_t Ack_Ok_Offset = 3; // "O.K." sits at offsets 3 to 6
 constexpr size_t Ack_Min_Size = Ack_Ok_Offset + 4;
 
 // XOR of the data bytes alone, starting from 0.

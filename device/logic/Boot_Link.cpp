@@ -40,13 +40,17 @@ Result<> Boot_Link::init_SER(const std::string& port_name)
 {
     const std::string path = Device_Path(port_name);
     const int err = Link_Port.Open(path);
-    if (err != 0)
+    if (err != 0) {
+        Failure_Status = Port_Status::Error;
         return Fail("cannot open " + QString::fromStdString(path) + ": " + Errno_Text(err));
+    }
     return {};
 }
 
 Result<> Boot_Link::From_Port(Port_Status status, const char* what)
 {
+    if (status != Port_Status::Ok && status != Port_Status::Timeout)
+        Failure_Status = status;
     switch (status) {
     case Port_Status::Ok:
     case Port_Status::Timeout:
@@ -94,6 +98,7 @@ Result<Reply_Verdict> Boot_Link::wait_ok()
 {
     uint8_t reply[Ack_Buffer_Size];
     size_t have = 0;
+    Begun = false;
     const Clock::time_point silence_end = After_Ms(Clock::now(), Timing.Ack_Silence_Ms);
     Clock::time_point first_arrival{}, last_arrival{};
     for (;;) {
@@ -109,8 +114,10 @@ Result<Reply_Verdict> Boot_Link::wait_ok()
                 have += got;
             last_arrival = Clock::now();
             // Line ends alone are the tail of the previous reply, not this one.
-            if (first_arrival == Clock::time_point{} && Leading_Line_Ends(reply, have) < have)
+            if (first_arrival == Clock::time_point{} && Leading_Line_Ends(reply, have) < have) {
                 first_arrival = last_arrival;
+                Begun = true;
+            }
             if (Ack_Is_OK(reply, have))
                 return Reply_Verdict::Good;
             continue;
@@ -152,6 +159,7 @@ Result<Reply_Verdict> Boot_Link::read_data()
             return Fail(r.Error_Message());
         have += got;
         const size_t body = have - Leading_Line_Ends(reply, have);
+        Begun = body > 0;
         if ((body >= Data_Reply_Size && got == 0) || have == sizeof reply) {
             int count = 0;
             const bool good = Decode_Data_Reply(reply + (have - body), body, buf_rd, count);
@@ -172,8 +180,9 @@ Result<Reply_Verdict> Boot_Link::read_data()
     return verdict;
 }
 
-Result<> Boot_Link::Settle()
+Result<size_t> Boot_Link::Settle()
 {
+    size_t let_go = 0;
     // A line that never goes quiet gets the acknowledge wait and one quiet time.
     const Clock::time_point give_up = After_Ms(Clock::now(), Timing.Ack_Silence_Ms + Timing.Settle_Quiet_Ms);
     Clock::time_point quiet_end = After_Ms(Clock::now(), Timing.Settle_Quiet_Ms);
@@ -182,17 +191,18 @@ Result<> Boot_Link::Settle()
         size_t got = 0;
         Result<> r = From_Port(Link_Port.Read(sink, sizeof sink, got), "read");
         if (!r)
-            return r;
+            return Fail(r.Error_Message());
         if (got > 0) {
+            let_go += got;
             quiet_end = After_Ms(Clock::now(), Timing.Settle_Quiet_Ms);
             continue;
         }
         const int left = Ms_Until(std::min(quiet_end, give_up));
         if (left == 0)
-            return {};
+            return let_go;
         r = From_Port(Link_Port.Wait_Readable(left, Wake_Fd), "wait");
         if (!r)
-            return r;
+            return Fail(r.Error_Message());
     }
 }
 

@@ -40,8 +40,17 @@ public:
     Result<Reply_Verdict> read_data();
     // Lets a late reply go by: waits until the line has been quiet for the
     // settle time and discards what came (a line that never goes quiet: at
-    // most the acknowledge wait plus one settle time).
-    Result<> Settle();
+    // most the acknowledge wait plus one settle time). The value is the count
+    // of bytes let go: a device that answers late, not one that is silent.
+    Result<size_t> Settle();
+
+    // Whether the last wait_ok or read_data received any reply (line ends
+    // in front of it do not count): a Missing verdict then means a reply that
+    // never became whole, not a silent device.
+    bool Reply_Begun() const { return Begun; }
+    // Why the last failed Result failed: Woken (the owner is stopping), Gone
+    // (the adapter disappeared) or Error (any other failure of the port).
+    Port_Status Last_Failure() const { return Failure_Status; }
 
     // A readable wake_fd ends any wait with a failure.
     void Set_Wake_Fd(int wake_fd) { Wake_Fd = wake_fd; }
@@ -58,5 +67,7 @@ private:
     Link_Timing Timing;
     Serial_Port Link_Port;
     int Wake_Fd = -1;
+    bool Begun = false;
+    Port_Status Failure_Status = Port_Status::Ok;
     uint8_t Buff_Ser[Boot_Frames::Frame_Buffer_Size] = {};
 };

@@ -27,6 +27,8 @@ inline constexpr int Section_Count = 2;
 inline constexpr uint8_t Firmware_Section = 0;      // the firmware file
 inline constexpr uint8_t Configuration_Section = 1; // bank.bin
 inline constexpr Section Sections[Section_Count] = {{0x04000, 0x23FFF}, {0x24000, 0x27FFF}};
+// The memory type every serial request names: the program memory.
+inline constexpr int Program_Memory = 0;
 
 // Ethernet boot loader: program bank (firmware and its checksum) and data
 // bank (configuration record and ID tables).

@@ -1,6 +1,7 @@
 #include "LanFlash_Command_Line.h"
 
 #include "LanFlash_Exit.h"
+#include "Window_System_Options.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
@@ -23,22 +24,6 @@ const QString Exit_Status_Help =
                    "  2  bad command line\n"
                    "  3  closed or terminated before the job had ended\n"
                    "On failure the last line on standard error is \"error: <what failed>\".\n");
-
-// Options that QApplication takes for itself: accepted here, left to it.
-void Add_Window_System_Options(QCommandLineParser& parser)
-{
-    for (const char* name : {"platform", "display", "style", "stylesheet", "geometry", "qwindowgeometry",
-                             "platformtheme", "plugin", "qwindowtitle", "qwindowicon"}) {
-        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    for (const char* name : {"reverse", "nograb", "dograb", "sync"}) {
-        QCommandLineOption option(QString::fromLatin1(name));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-}
 
 Result<> Read_Number(const QCommandLineParser& parser, const Number_Option& n)
 {

@@ -21,7 +21,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The playbook is the one the page shows.
+# The playbook is the one the page shows. The quotes keep sed's $ and the
+# backticks of the fence literal, as meant.
+# shellcheck disable=SC2016
 sed -n '/^```yaml$/,/^```$/p' docs/fleet.md | sed '1d;$d' > "$work/update_devices.yml"
 mkdir -p "$work/MASTER" "$work/PROJECTS/line1"
 head -c 4096 /dev/urandom > "$work/MASTER/sim48270.sim"

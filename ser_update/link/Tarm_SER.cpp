@@ -1,74 +1,67 @@
 #include "Tarm_SER.h"
 
+#include "Memory_Map.h"
+
 #include <QFile>
 #include <QSaveFile>
 
-#include <cstring>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-using namespace Boot_Frames;
-using Clock = std::chrono::steady_clock;
+#include <chrono>
 
 namespace {
 
-constexpr int Failed_Read_Pause_Ms = 10;
 constexpr int Idle_Check_Ms = 100;
+const QString Stopped_Text = QStringLiteral("the worker was stopped");
+
+bool Fits(uint8_t section, qint64 bytes)
+{
+    return section < Memory_Map::Section_Count && bytes >= 0
+           && bytes <= static_cast<qint64>(Memory_Map::Sections[section].Size());
+}
 
 } // namespace
 
-Tarm_SER::Tarm_SER(Link_Timing timing) : Timing_Values(timing), Link(timing)
-{
-    Wake_Fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    Link.Set_Wake_Fd(Wake_Fd);
-}
+Tarm_SER::Tarm_SER(Link_Timing timing) : Timing_Values(timing) {}
 
 Tarm_SER::~Tarm_SER()
 {
     Stopping.store(true);
-    if (Wake_Fd >= 0) {
-        const uint64_t one = 1;
-        (void)!::write(Wake_Fd, &one, sizeof one);
-    }
+    if (Session)
+        Session->Request_Stop();
     {
         std::lock_guard<std::mutex> lock(Wake_Mutex);
     }
     Wake.notify_all();
     if (Thread.joinable())
         Thread.join();
-    if (Wake_Fd >= 0)
-        ::close(Wake_Fd);
 }
 
 void Tarm_SER::Start()
 {
     if (Thread.joinable())
         return;
+    Session = std::make_unique<Serial_Device_Session>(Com_Port, Timing_Values);
+    // The job's address follows the session's blocks: the next block to move.
+    Session->Set_Block_Sink(
+        [this](uint32_t done) { indice_memoria.store(indice_memoria_start.load() + done); });
     Thread = std::thread([this] { Execute(); });
 }
 
 bool Tarm_SER::Job_Failed() const
 {
     std::lock_guard<std::mutex> lock(Result_Mutex);
-    return Job_Gave_Up;
+    return !Last_Outcome.Ok();
 }
 
 QString Tarm_SER::Job_Error() const
 {
     std::lock_guard<std::mutex> lock(Result_Mutex);
-    return Job_Error_Text;
+    return Last_Outcome.Detail;
 }
 
-void Tarm_SER::Reset_Job_Counters()
+Device_Outcome Tarm_SER::Job_Outcome() const
 {
-    Block_Pending = false;
-    Block_Resent = false;
-    Resent_Blocks.clear();
-    Failed_Attempts = 0;
-    Last_Progress = Clock::now();
     std::lock_guard<std::mutex> lock(Result_Mutex);
-    Job_Gave_Up = false;
-    Job_Error_Text.clear();
+    return Last_Outcome;
 }
 
 // Everything the worker reads for the job is written before stato; the
@@ -77,6 +70,10 @@ void Tarm_SER::Hand_Over(int new_stato)
 {
     // The file changes hands: it must not stay bound to the caller's thread.
     FileHandle->moveToThread(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(Result_Mutex);
+        Last_Outcome = {};
+    }
     stato.store(new_stato, std::memory_order_release);
     {
         std::lock_guard<std::mutex> lock(Wake_Mutex);
@@ -88,10 +85,10 @@ Job_Start Tarm_SER::read_mem_prg(uint8_t section, int32_t Dim)
 {
     if (stato.load(std::memory_order_acquire) != Stato_Idle)
         return Job_Busy;
-    if (section >= 2 || Dim < 0 || static_cast<uint32_t>(Dim) > Section_Table[section].Size())
+    if (!Fits(section, Dim))
         return Job_Does_Not_Fit;
-    const Memory_Section& s = Section_Table[section];
-    tipo_memoria = 0;
+    const Memory_Map::Section& s = Memory_Map::Sections[section];
+    Job_Section = section;
     indice_memoria_start.store(s.First);
     indice_memoria_end.store(Dim == 0 ? s.Last : s.First + static_cast<uint32_t>(Dim) - 1);
     indice_memoria.store(s.First);
@@ -103,7 +100,6 @@ Job_Start Tarm_SER::read_mem_prg(uint8_t section, int32_t Dim)
     if (!file->open(QIODevice::WriteOnly))
         return Job_File_Error;
     FileHandle = std::move(file);
-    Reset_Job_Counters();
     Hand_Over(Stato_Read);
     return Job_Started;
 }
@@ -112,31 +108,30 @@ Job_Start Tarm_SER::write_mem_prg(uint8_t section, int32_t& Dim)
 {
     if (stato.load(std::memory_order_acquire) != Stato_Idle)
         return Job_Busy;
-    if (section >= 2)
+    if (section >= Memory_Map::Section_Count)
         return Job_Does_Not_Fit;
-    const Memory_Section& s = Section_Table[section];
+    const Memory_Map::Section& s = Memory_Map::Sections[section];
     auto file = std::make_unique<QFile>(filename);
     if (!file->open(QIODevice::ReadOnly))
         return Job_File_Error;
     const qint64 size = file->size();
     // A larger file would run past the section into the next area of the device.
-    if (size > static_cast<qint64>(s.Size()))
+    if (!Fits(section, size))
         return Job_Does_Not_Fit;
-    tipo_memoria = 0;
+    Job_Section = section;
     indice_memoria_start.store(s.First);
     indice_memoria.store(s.First);
     indice_memoria_end.store(s.First + static_cast<uint32_t>(size) - 1);
     Dim = static_cast<int32_t>(size);
     FileHandle = std::move(file);
-    Reset_Job_Counters();
     Hand_Over(Stato_Write);
     return Job_Started;
 }
 
 void Tarm_SER::init_SER()
 {
-    const Result<> opened = Link.init_SER(Com_Port.toStdString());
-    Open_Errno.store(opened ? 0 : Link.Port().Last_Errno(), std::memory_order_release);
+    const Device_Outcome opened = Session->Open();
+    Open_Errno.store(opened ? 0 : Session->Open_Errno(), std::memory_order_release);
     res_connessione_.store(opened ? 1 : 0, std::memory_order_release);
 }
 
@@ -146,9 +141,9 @@ void Tarm_SER::Execute()
     while (!Stopping.load()) {
         const int s = stato.load(std::memory_order_acquire);
         if (s == Stato_Read) {
-            Run_Read_Cycle();
+            Run_Read_Job();
         } else if (s == Stato_Write) {
-            Run_Write_Cycle();
+            Run_Write_Job();
         } else {
             std::unique_lock<std::mutex> lock(Wake_Mutex);
             Wake.wait_for(lock, std::chrono::milliseconds(Idle_Check_Ms), [this] {
@@ -157,169 +152,49 @@ void Tarm_SER::Execute()
         }
     }
     if (stato.load(std::memory_order_acquire) != Stato_Idle)
-        Finish_Job(true, "the worker was stopped");
+        Finish_Job(Device_Failure(Device_Cause::Interrupted, Stopped_Text));
 }
 
-Result<Reply_Verdict> Tarm_SER::Exchange_Read(uint32_t address)
+// The job covers the whole blocks that hold its bytes, and each good block
+// goes into the file whole.
+void Tarm_SER::Run_Read_Job()
 {
-    const Result<> sent = Link.send_command(tipo_memoria, address, Block_Size, Command_Read);
-    if (!sent)
-        return Fail(sent.Error_Message());
-    return Link.read_data();
+    const uint32_t blocks_end = indice_memoria_end.load() - indice_memoria_start.load() + 1;
+    const auto bytes = static_cast<int>((blocks_end + Memory_Map::Block_Size - 1) / Memory_Map::Block_Size
+                                        * Memory_Map::Block_Size);
+    QByteArray data;
+    Device_Outcome outcome = Session->Read_Section(Job_Section, bytes, data);
+    if (outcome && FileHandle->write(data) != data.size())
+        outcome = Device_Failure(Device_Cause::Bad_Input,
+                                 "cannot write " + FileHandle->fileName() + ": " + FileHandle->errorString());
+    Finish_Job(outcome);
 }
 
-Result<Reply_Verdict> Tarm_SER::Exchange_Write(uint32_t address)
+void Tarm_SER::Run_Write_Job()
 {
-    const Result<> sent = Link.send_data(tipo_memoria, address, Block_Size, Command_Write);
-    if (!sent)
-        return Fail(sent.Error_Message());
-    return Link.wait_ok();
-}
-
-void Tarm_SER::Run_Read_Cycle()
-{
-    const uint32_t address = indice_memoria.load();
-    if (address > indice_memoria_end.load())
-        return Finish_Job(false, {});
-    const Result<Reply_Verdict> outcome = Exchange_Read(address);
-    if (!Is_Good(outcome))
-        return Retry_Later(outcome, address, Command_Read);
-    const auto bytes = reinterpret_cast<const char*>(Link.buf_rd);
-    if (FileHandle->write(bytes, Link.buf_count) != Link.buf_count)
-        return Finish_Job(true, "cannot write " + FileHandle->fileName() + ": " + FileHandle->errorString());
-    Note_Progress();
-    indice_memoria.store(address + Block_Size);
-    if (address + Block_Size > indice_memoria_end.load())
-        Finish_Job(false, {});
-}
-
-void Tarm_SER::Run_Write_Cycle()
-{
-    const uint32_t address = indice_memoria.load();
-    if (address > indice_memoria_end.load())
-        return Resent_Blocks.empty() ? Finish_Job(false, {}) : Verify_Next_Resent_Block();
-    // A repeated block is sent again as it was: the file is read once per block.
-    if (!Block_Pending && !Fill_Block_From_File())
-        return Finish_Job(true, "cannot read " + FileHandle->fileName() + ": " + FileHandle->errorString());
-    Block_Resent = Block_Resent || Block_Pending;
-    Block_Pending = true;
-    const Result<Reply_Verdict> outcome = Exchange_Write(address);
-    if (!Is_Good(outcome))
-        return Retry_Later(outcome, address, Command_Write);
-    if (Block_Resent)
-        Resent_Blocks[address] = QByteArray(reinterpret_cast<const char*>(Link.buf_rd), Block_Size);
-    Block_Pending = false;
-    Block_Resent = false;
-    Note_Progress();
-    indice_memoria.store(address + Block_Size);
-    if (address + Block_Size > indice_memoria_end.load() && Resent_Blocks.empty())
-        Finish_Job(false, {});
-}
-
-// A request without a complete reply in time may still be answered late;
-// the line must go quiet before it is sent again, so that the late reply
-// cannot pass for the one of the next attempt (neither an acknowledge nor
-// a data reply names its block). A wrong reply is repeated at once (a
-// write) or after a short pause (a read).
-void Tarm_SER::Retry_Later(const Result<Reply_Verdict>& outcome, uint32_t address, int command)
-{
-    if (Note_Failed_Attempt(outcome, address))
-        return;
-    if (outcome.Value() == Reply_Verdict::Missing) {
-        const Result<> settled = Link.Settle();
-        if (!settled)
-            Finish_Job(true, settled.Error_Message());
-    } else if (command == Command_Read) {
-        Pause_After_Failed_Read();
-    }
-}
-
-// One block that was acknowledged only after a resend: read it back; when
-// the device does not hold the bytes sent, write it again (and read it back
-// once more on a later cycle).
-void Tarm_SER::Verify_Next_Resent_Block()
-{
-    const auto block = Resent_Blocks.begin();
-    const uint32_t address = block->first;
-    const Result<Reply_Verdict> outcome = Exchange_Read(address);
-    if (!Is_Good(outcome))
-        return Retry_Later(outcome, address, Command_Read);
-    if (std::memcmp(Link.buf_rd, block->second.constData(), Block_Size) == 0) {
-        Resent_Blocks.erase(block);
-        Note_Progress();
-        if (Resent_Blocks.empty())
-            Finish_Job(false, {});
-        return;
-    }
-    if (Note_Failed_Attempt(Reply_Verdict::Bad, address))
-        return;
-    std::memcpy(Link.buf_rd, block->second.constData(), Block_Size);
-    const Result<Reply_Verdict> rewritten = Exchange_Write(address);
-    if (!Is_Good(rewritten))
-        Retry_Later(rewritten, address, Command_Write);
-}
-
-bool Tarm_SER::Is_Good(const Result<Reply_Verdict>& outcome)
-{
-    return outcome && outcome.Value() == Reply_Verdict::Good;
-}
-
-void Tarm_SER::Note_Progress()
-{
-    Failed_Attempts = 0;
-    Last_Progress = Clock::now();
-}
-
-bool Tarm_SER::Fill_Block_From_File()
-{
-    std::memset(Link.buf_rd, 0, sizeof Link.buf_rd);
-    const qint64 got = FileHandle->read(reinterpret_cast<char*>(Link.buf_rd), Block_Size);
-    return got >= 0;
-}
-
-// Counts a failed exchange; ends the job when repeating it is pointless or
-// the bounds are reached. Returns true when the job has ended.
-bool Tarm_SER::Note_Failed_Attempt(const Result<Reply_Verdict>& outcome, uint32_t address)
-{
-    if (!outcome) {
-        Finish_Job(true, outcome.Error_Message());
-        return true;
-    }
-    const QString where = QString::number(address, 16).toUpper().rightJustified(6, '0');
-    ++Failed_Attempts;
-    if (Failed_Attempts >= Timing_Values.Max_Block_Attempts) {
-        Finish_Job(
-            true,
-            QString("no good reply for the block at %1 after %2 attempts").arg(where).arg(Failed_Attempts));
-        return true;
-    }
-    if (Clock::now() - Last_Progress >= std::chrono::milliseconds(Timing_Values.Job_Stall_Ms)) {
-        Finish_Job(
-            true,
-            QString("no block completed for %1 ms (block at %2)").arg(Timing_Values.Job_Stall_Ms).arg(where));
-        return true;
-    }
-    return false;
-}
-
-void Tarm_SER::Pause_After_Failed_Read()
-{
-    std::unique_lock<std::mutex> lock(Wake_Mutex);
-    Wake.wait_for(lock, std::chrono::milliseconds(Failed_Read_Pause_Ms), [this] { return Stopping.load(); });
+    const qint64 size = static_cast<qint64>(indice_memoria_end.load()) + 1 - indice_memoria_start.load();
+    QByteArray bytes = FileHandle->read(size);
+    if (bytes.size() < size && FileHandle->error() != QFileDevice::NoError)
+        return Finish_Job(Device_Failure(Device_Cause::Bad_Input, "cannot read " + FileHandle->fileName()
+                                                                      + ": " + FileHandle->errorString()));
+    if (bytes.size() < size) // a file that shrank since the start: zeros, as a short last block has
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    Finish_Job(Session->Write_Section(Job_Section, bytes));
 }
 
 // The file is closed before stato returns to 0, so that the caller may open
 // it as soon as it sees the worker idle.
-void Tarm_SER::Finish_Job(bool failed, const QString& why)
+void Tarm_SER::Finish_Job(Device_Outcome outcome)
 {
-    QString reason = why;
+    if (outcome.Cause == Device_Cause::Interrupted)
+        outcome.Detail = Stopped_Text;
     if (auto* save = dynamic_cast<QSaveFile*>(FileHandle.get())) {
-        if (failed) {
+        if (!outcome) {
             save->cancelWriting();
             save->commit(); // after cancelWriting this only closes and removes the temporary file
         } else if (!save->commit()) {
-            failed = true;
-            reason = "cannot save " + save->fileName() + ": " + save->errorString();
+            outcome = Device_Failure(Device_Cause::Bad_Input,
+                                     "cannot save " + save->fileName() + ": " + save->errorString());
         }
     } else if (FileHandle) {
         FileHandle->close();
@@ -327,8 +202,7 @@ void Tarm_SER::Finish_Job(bool failed, const QString& why)
     FileHandle.reset();
     {
         std::lock_guard<std::mutex> lock(Result_Mutex);
-        Job_Gave_Up = failed;
-        Job_Error_Text = reason;
+        Last_Outcome = std::move(outcome);
     }
     stato.store(Stato_Idle, std::memory_order_release);
 }

@@ -1,32 +1,25 @@
 #pragma once
-// The serial updater's worker thread: owns the port and runs one block
-// transfer job at a time (read a program-memory section into a file, or
-// write a file into a section), followed by the GUI thread through its fields.
-#include "Boot_Link.h"
+// The serial updater's worker thread: runs one transfer job at a time
+// (read a program-memory section into a file, or write a file into a
+// section), followed by the GUI thread through its fields. The transfer
+// itself is the device layer's serial session; this thread moves the
+// job's file to and from bytes and turns the session's progress into the
+// next block's address.
 #include "Job_Start.h"
+#include "Link_Timing.h"
+#include "Serial_Device_Session.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 class QFileDevice;
-
-// Program-memory sections of the device (addresses inclusive).
-struct Memory_Section
-{
-    uint32_t First;
-    uint32_t Last;
-    uint32_t Size() const { return Last - First + 1; }
-};
-constexpr Memory_Section Section_Table[2] = {{0x04000, 0x23FFF}, {0x24000, 0x27FFF}};
 
 class Tarm_SER
 {
@@ -57,6 +50,8 @@ public:
 
     bool Job_Failed() const;   // the last job gave up; valid once stato is 0
     QString Job_Error() const; // why (empty after a good job)
+    // The last job's outcome with its cause; valid once stato is 0.
+    Device_Outcome Job_Outcome() const;
 
     static constexpr int Stato_Idle = 0;
     static constexpr int Stato_Read = 5;
@@ -67,45 +62,25 @@ public:
 private:
     void Execute();
     void init_SER();
-    void Run_Read_Cycle();
-    void Run_Write_Cycle();
-    Result<Reply_Verdict> Exchange_Read(uint32_t address);
-    Result<Reply_Verdict> Exchange_Write(uint32_t address);
-    void Retry_Later(const Result<Reply_Verdict>& outcome, uint32_t address, int command);
-    void Verify_Next_Resent_Block();
-    static bool Is_Good(const Result<Reply_Verdict>& outcome);
-    void Note_Progress();
-    bool Note_Failed_Attempt(const Result<Reply_Verdict>& outcome, uint32_t address);
-    void Finish_Job(bool failed, const QString& why);
-    bool Fill_Block_From_File();
-    void Reset_Job_Counters();
+    void Run_Read_Job();
+    void Run_Write_Job();
+    void Finish_Job(Device_Outcome outcome);
     void Hand_Over(int new_stato);
-    void Pause_After_Failed_Read();
 
     Link_Timing Timing_Values;
-    Boot_Link Link;
+    std::unique_ptr<Serial_Device_Session> Session; // made by Start(), used by the thread alone
     std::atomic<int> res_connessione_{0};
     std::atomic<int> Open_Errno{0};
-    int tipo_memoria = 0;
 
     // Job state handed over through stato: written by the start methods before
     // stato, read by the worker after it has seen stato.
+    uint8_t Job_Section = 0;
     std::unique_ptr<QFileDevice> FileHandle;
-    bool Block_Pending = false; // buf_rd holds a block not yet acknowledged
-    bool Block_Resent = false;  // the pending block has been sent more than once
-    // Blocks acknowledged only after a resend, with the bytes sent: the
-    // acknowledge carries no address, so these are read back and compared
-    // before the job counts as done.
-    std::map<uint32_t, QByteArray> Resent_Blocks;
-    int Failed_Attempts = 0;
-    std::chrono::steady_clock::time_point Last_Progress;
 
     mutable std::mutex Result_Mutex;
-    bool Job_Gave_Up = false;
-    QString Job_Error_Text;
+    Device_Outcome Last_Outcome;
 
     std::atomic<bool> Stopping{false};
-    int Wake_Fd = -1; // readable once the owner stops: ends any wait on the port
     std::mutex Wake_Mutex;
     std::condition_variable Wake;
     std::thread Thread;

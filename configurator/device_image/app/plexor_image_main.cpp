@@ -1,10 +1,13 @@
 // plexor-image: builds the device image files of one configuration folder
 // from its ParGen.xml, the same way the configurator's update step does.
 #include "Device_Image.h"
+#include "Read_Command_Line.h"
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <variant>
 
 namespace {
 
@@ -49,33 +52,40 @@ int Build(const QString& project_dir)
     return 0;
 }
 
+// The project folder named on the command line, or the exit status when
+// the command line is answered (help, version) or refused.
+std::variant<QString, int> Read_Command_Line_Of(const QStringList& args)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
+    parser.addOptions({help, version});
+    const std::optional<Command_Line_Fault> fault = Read_Command_Line(parser, args);
+    const QCommandLineOption* asked = First_Given(parser, {&help, &version});
+    if (asked == &help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (asked == &version) {
+        std::printf("plexor-image %s\n", PLEXOR_VERSION);
+        return 0;
+    }
+    if (fault)
+        return Usage_Error(QStringLiteral("unknown option '%1'").arg(args.value(fault->Index)));
+    const QStringList operands = parser.positionalArguments();
+    if (operands.size() != 1)
+        return Usage_Error(operands.isEmpty() ? QStringLiteral("missing PROJECT_DIR")
+                                              : QStringLiteral("only one PROJECT_DIR is taken"));
+    return operands.constFirst();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList operands;
-    bool options_done = false;
-    const QStringList args = app.arguments().mid(1);
-    for (const QString& arg : args) {
-        if (!options_done && (arg == QLatin1String("-h") || arg == QLatin1String("--help"))) {
-            std::fputs(Usage, stdout);
-            return 0;
-        }
-        if (!options_done && (arg == QLatin1String("-V") || arg == QLatin1String("--version"))) {
-            std::printf("plexor-image %s\n", PLEXOR_VERSION);
-            return 0;
-        }
-        if (!options_done && arg == QLatin1String("--")) {
-            options_done = true;
-            continue;
-        }
-        if (!options_done && arg.startsWith(QLatin1Char('-')) && arg.size() > 1)
-            return Usage_Error(QStringLiteral("unknown option '%1'").arg(arg));
-        operands.append(arg);
-    }
-    if (operands.size() != 1)
-        return Usage_Error(operands.isEmpty() ? QStringLiteral("missing PROJECT_DIR")
-                                              : QStringLiteral("only one PROJECT_DIR is taken"));
-    return Build(QDir::cleanPath(operands.first()));
+    const std::variant<QString, int> project_dir = Read_Command_Line_Of(app.arguments().mid(1));
+    if (const int* status = std::get_if<int>(&project_dir))
+        return *status;
+    return Build(QDir::cleanPath(std::get<QString>(project_dir)));
 }

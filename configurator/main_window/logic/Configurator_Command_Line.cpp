@@ -1,6 +1,10 @@
 #include "Configurator_Command_Line.h"
 
+#include "Read_Command_Line.h"
 #include "UComon.h"
+#include "Window_System_Options.h"
+
+#include <QCommandLineParser>
 
 namespace {
 
@@ -27,11 +31,20 @@ QString Usage()
 
 std::optional<Command_Line_Answer> Answer_Command_Line(const QStringList& arguments)
 {
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
-            return Command_Line_Answer{Usage(), 0};
-        if (argument == QLatin1String("--version"))
-            return Command_Line_Answer{Program_Name + QLatin1Char(' ') + SW_Version + QLatin1Char('\n'), 0};
-    }
+    QCommandLineParser parser;
+    // Qt's own options are words after one dash (-platform, -style).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({help, version});
+    Add_Window_System_Options(parser);
+    // Any other argument is left to Qt, which ignores what it does not know;
+    // so a refusal here would only keep the window from opening.
+    (void)parser.parse(QStringList{Program_Name} + arguments);
+    const QCommandLineOption* asked = First_Given(parser, {&help, &version});
+    if (asked == &help)
+        return Command_Line_Answer{Usage(), 0};
+    if (asked == &version)
+        return Command_Line_Answer{Program_Name + QLatin1Char(' ') + SW_Version + QLatin1Char('\n'), 0};
     return std::nullopt;
 }

@@ -1,4 +1,7 @@
 #include "Program_Options.h"
+#include "Read_Command_Line.h"
+
+#include <QCommandLineParser>
 
 namespace {
 
@@ -8,14 +11,24 @@ constexpr int Max_Arguments = 7;
 
 Result<Program_Request> Parse_Program_Options(const QStringList& args)
 {
-    const QString first = args.value(0);
-    if (first == QLatin1String("--help") || first == QLatin1String("-h"))
+    QCommandLineParser parser;
+    // The options stand first; from the port on every word is positional,
+    // so that a file name that begins with "-" stays a file name.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
+    parser.addOptions({help, version});
+    const std::optional<Command_Line_Fault> fault = Read_Command_Line(parser, args, Max_Arguments);
+    const QCommandLineOption* asked = First_Given(parser, {&help, &version});
+    if (asked == &help)
         return Program_Request::Help;
-    if (first == QLatin1String("--version") || first == QLatin1String("-V"))
+    if (asked == &version)
         return Program_Request::Version;
-    if (first.startsWith(QLatin1Char('-')))
-        return Fail(QStringLiteral("unknown option '%1'").arg(first));
-    if (args.size() > Max_Arguments)
+    // A port never begins with "-": such a first word ("-", "--" included)
+    // is an option this program does not know.
+    if (args.value(0).startsWith(QLatin1Char('-')))
+        return Fail(QStringLiteral("unknown option '%1'").arg(args.value(0)));
+    if (fault)
         return Fail(QStringLiteral("%1 arguments, at most %2 are taken (quote a path that holds blanks)")
                         .arg(args.size())
                         .arg(Max_Arguments));

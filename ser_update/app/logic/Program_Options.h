@@ -17,9 +17,10 @@ enum class Program_Request
 inline const QString Updater_Version = QStringLiteral("1.101");
 
 // `args` are the program's arguments without the program name. Options are
-// recognised in the first position only: there the configurator passes a
-// port path, which never begins with "-". An unknown option or too many
-// arguments fail with a message saying which.
+// recognised before the first positional argument only: there the
+// configurator passes a port path, which never begins with "-". An unknown
+// option or too many arguments fail with a message saying which. The
+// positional arguments themselves are read by Parse_Command_Line.
 Result<Program_Request> Parse_Program_Options(const QStringList& args);
 
 QString Usage_Text();

@@ -4,12 +4,16 @@
 // files, so that every "OK" is really in the device.
 #include "Device_Sim_Runner.h"
 #include "Exit_Codes.h"
+#include "Link_Timing.h"
 #include "Sequence_Fixture.h"
+#include "Tarm_SER_Worker.h"
 #include "Updater_Process.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -310,23 +314,80 @@ INSTANTIATE_TEST_SUITE_P(
                              M::Untouched,
                              M::Holds_File,
                              Exit_OK,
-                             {}},
-                    // 8 firmware writes and 8 reads answered, 3 project writes, then one
-                    // read of the project's read-back, and the device falls silent: the
-                    // worker gives up on the next block.
-                    E2E_Case{"Device_Silent_Mid_Job",
-                             All,
-                             true,
-                             true,
-                             P::Device,
-                             -1,
-                             8 + 8 + 3 + 1,
-                             "INIT: OK | FIRMWARE: OK | PROJECT: Error",
-                             M::Holds_File,
-                             M::Holds_File,
-                             Exit_Stage_Error,
                              {}}),
     [](const testing::TestParamInfo<E2E_Case>& info) { return std::string(info.param.name); });
+
+// The device falls silent mid-job: 8 firmware writes and 8 reads answered,
+// 3 project writes, then one read of the project's read-back, and no more.
+// The worker gives up on the next block once its attempts, each ended by
+// the reply time-out, are spent: the project stage ends in "Error", the
+// firmware stays OK and the run's status says a stage failed. The program's
+// own worker runs the sequence here, in this process, with its waits
+// shortened (a tenth of a second and less instead of seconds, attempts as
+// many as in the product), so that the give-up is reached in seconds; the
+// program around it is covered by the table above.
+TEST(End_To_End_Silent, Device_Silent_Mid_Job_Gives_Up_On_The_Next_Block)
+{
+    Device_Sim_Options options;
+    options.Silent_After = 8 + 8 + 3 + 1;
+    Device_Sim_Runner sim(options);
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    Sequence_Run run;
+    const QString firm = run.Put("sim48270.sim", Firmware);
+    const QString proj = run.Put("bank.bin", Project);
+
+    Link_Timing timing;
+    timing.Data_Reply_Ms = 150;
+    timing.Settle_Quiet_Ms = 50;
+    timing.Ack_Silence_Ms = 1000;
+    const Link_Timing product;
+    ASSERT_EQ(timing.Max_Block_Attempts, product.Max_Block_Attempts);
+    ASSERT_GT(timing.Job_Stall_Ms,
+              timing.Max_Block_Attempts * (timing.Data_Reply_Ms + timing.Settle_Quiet_Ms) * 4)
+        << "the attempts, not the stall time, must end the job";
+
+    Sequence_Services services = run.Services();
+    Tarm_SER_Worker* worker = nullptr;
+    services.Make_Worker = [&] {
+        auto made = std::make_unique<Tarm_SER_Worker>(timing);
+        worker = made.get();
+        return made;
+    };
+    // The port-open wait ends as soon as the worker knows whether the port
+    // opened; the other pauses only space the stages out for a real device.
+    services.Pause = [&](int ms) {
+        run.Pauses << ms;
+        QDeadlineTimer deadline(qMax(ms, 10000));
+        while (worker && worker->res_connessione() == 0 && !deadline.hasExpired())
+            QThread::msleep(1);
+    };
+    Update_Sequence seq(Parse_Command_Line({sim.Port_Path(), "FW", "FR", "PW", "PR", firm, proj}), services);
+    seq.Auto_Update();
+
+    EXPECT_TRUE(seq.Has_Ended());
+    EXPECT_EQ(run.Lines.value(run.Lines.size() - 2), "INIT: OK | FIRMWARE: OK | PROJECT: Error")
+        << run.Lines.join('\n').toStdString();
+    EXPECT_EQ(run.Lines.value(run.Lines.size() - 1), "sequence ended");
+    EXPECT_EQ(Reason_Line(run.Lines), QString());
+    EXPECT_EQ(seq.Exit_Code(), Exit_Stage_Error);
+    EXPECT_TRUE(run.Details.join('\n').contains("project: read-back failed: "))
+        << run.Details.join('\n').toStdString();
+
+    // Every request after the 20th went unanswered, and more than one was
+    // sent: the worker asked again before it gave up.
+    int silent = 0;
+    for (const Device_Sim_Runner::Exchange& e : sim.Exchanges()) {
+        if (e.Number > options.Silent_After) {
+            EXPECT_EQ(e.Kind, 'R');
+            EXPECT_EQ(e.Outcome, "silent");
+            ++silent;
+        }
+    }
+    EXPECT_GT(silent, 1);
+    Check_Section(sim, 0, Firmware, M::Holds_File);
+    Check_Section(sim, 1, Project, M::Holds_File);
+    EXPECT_EQ(Read_Back_Files(run.Dir.path()), QStringList());
+}
 
 // A 300-byte project with read-back: three blocks each way at the
 // section's first addresses, and no read-back file left.

@@ -56,6 +56,11 @@ struct Sequence_Run
         QStringList args{QStringLiteral("/dev/ttyFAKE0")};
         args << flags << Path("fw.sim") << Path("bank.bin");
         Update_Sequence seq(Parse_Command_Line(args), Services());
+        // The fake worker moves one block a tick: ticks far shorter than the
+        // product's 100 ms (checked by the window's tests) keep a whole
+        // section's job to a fraction of a second; the values seen per tick
+        // stay the same.
+        seq.T_Auto.setInterval(1);
         QObject::connect(&seq, &Update_Sequence::Progress_Changed, [this](int p) { Progress << p; });
         seq.Auto_Update();
         Exit_Code = seq.Exit_Code();

@@ -1,4 +1,8 @@
-// Transfer jobs of the worker thread against the simulated device.
+// Transfer jobs of the worker thread against the simulated device: the
+// start methods, the job fields the GUI follows, and the files. The block
+// rules (repeats, the wait for a quiet line, the read-back of resent blocks,
+// the bounds of a job) are the serial session's, tested in
+// device/logic/tests/Serial_Device_Session_Test.cpp.
 #include "Device_Sim_Runner.h"
 #include "Tarm_SER.h"
 
@@ -220,125 +224,6 @@ TEST_F(Worker_Jobs, Files_That_Cannot_Be_Used_Are_Refused_Before_Anything_Is_Sen
     EXPECT_EQ(Requests('W').size() + Requests('R').size(), whole_section);
 }
 
-TEST_F(Worker_Jobs, A_Dropped_Acknowledge_Resends_The_Same_Block)
-{
-    Device_Sim_Options options;
-    options.Drop_Ack = {2};
-    Start(options, Quick_Timing());
-    const QByteArray content = Random_Bytes(300, 6);
-    int32_t dim = 0;
-    ASSERT_EQ(Write(1, content, dim), 1);
-    EXPECT_FALSE(worker_->Job_Failed()) << worker_->Job_Error().toStdString();
-    EXPECT_EQ(Requests('W'),
-              (std::vector<uint32_t>{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
-    EXPECT_EQ(Requests('R'), (std::vector<uint32_t>{Section1 + 128}))
-        << "the block acknowledged only after a resend is read back";
-    Expect_Honest_Write(1, content);
-    EXPECT_EQ(sim_->Section(1).left(300), content);
-}
-
-// Each fault hits the second read (request 2) and the first write (request
-// 5). A late reply comes after the wait for it: the line must go quiet before
-// the request is repeated, or the late reply would pass for the next one.
-// A block acknowledged only after a resend is read back before the job ends.
-TEST_F(Worker_Jobs, Broken_Replies_Are_Asked_For_Again)
-{
-    using Blocks = std::vector<uint32_t>;
-    struct Case
-    {
-        const char* name;
-        std::vector<int> Device_Sim_Options::*fault;
-        Blocks writes;
-        Blocks verify_reads;
-    };
-    const Blocks resent = {Section1, Section1, Section1 + 128};
-    const Case cases[] = {
-        {"bad checksum", &Device_Sim_Options::Bad_Checksum, resent, {Section1}},
-        {"cut reply", &Device_Sim_Options::Cut_Reply, resent, {Section1}},
-        // CR LF before an acknowledge is a late line end, not a broken reply.
-        {"stray bytes", &Device_Sim_Options::Stray, {Section1, Section1 + 128}, {}},
-        {"late reply", &Device_Sim_Options::Late_Reply, resent, {Section1}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Device_Sim_Options options;
-        options.Section1 = Random_Bytes(16384, 7);
-        options.*c.fault = {2, 5};
-        // Late past both waits, and well within the quiet time that follows them.
-        options.Late_Ms = 1500;
-        Link_Timing timing = Quick_Timing();
-        timing.Settle_Quiet_Ms = 2000;
-        Start(options, timing);
-        ASSERT_EQ(Read(1, 384), 1);
-        EXPECT_FALSE(worker_->Job_Failed()) << worker_->Job_Error().toStdString();
-        EXPECT_EQ(Read_File(dir_.filePath("readback.b79")), options.Section1.left(384));
-        const Blocks reads = {Section1, Section1 + 128, Section1 + 128, Section1 + 256};
-        EXPECT_EQ(Requests('R'), reads);
-
-        const QByteArray content = Random_Bytes(256, 8);
-        int32_t dim = 0;
-        ASSERT_EQ(Write(1, content, dim), 1);
-        EXPECT_FALSE(worker_->Job_Failed()) << worker_->Job_Error().toStdString();
-        EXPECT_EQ(Requests('W'), c.writes);
-        const Blocks all_reads = Requests('R');
-        EXPECT_EQ(Blocks(all_reads.begin() + 4, all_reads.end()), c.verify_reads);
-        Expect_Honest_Write(1, content);
-        EXPECT_EQ(sim_->Section(1).left(256), content);
-        worker_.reset();
-        sim_.reset();
-    }
-}
-
-// A bootloader that ends its acknowledge with CR LF, the CR LF reaching the
-// updater a few milliseconds later: it then stands in front of the next
-// acknowledge, or, on a paced line, arrives alone while the next request is
-// still on its way. Each block must still be written once.
-TEST_F(Worker_Jobs, A_Line_End_Trailing_The_Acknowledge_Writes_Each_Block_Once)
-{
-    const struct
-    {
-        int tail_ms;
-        bool pace;
-    } cases[] = {{0, false}, {3, false}, {8, false}, {3, true}, {8, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tail_ms << " ms" << (c.pace ? ", paced" : ""));
-        Device_Sim_Options options;
-        options.Ack_Tail_Ms = c.tail_ms;
-        options.Pace = c.pace;
-        Start(options, Quick_Timing());
-        const QByteArray content = Random_Bytes(16384, 14);
-        int32_t dim = 0;
-        ASSERT_EQ(Write(1, content, dim), 1);
-        EXPECT_FALSE(worker_->Job_Failed()) << worker_->Job_Error().toStdString();
-        const std::vector<uint32_t> writes = Requests('W');
-        ASSERT_EQ(writes.size(), 128u) << "blocks were written more than once";
-        for (size_t i = 0; i < writes.size(); ++i)
-            ASSERT_EQ(writes[i], Section1 + 128 * i);
-        EXPECT_TRUE(Requests('R').empty());
-        EXPECT_EQ(sim_->Section(1), content);
-        worker_.reset();
-        sim_.reset();
-    }
-}
-
-// Stray bytes before the reply of an all-zero block leave 254 data digits in
-// the first 258 characters, and their checksum "00" matches: the block must
-// be read again, never taken one byte short.
-TEST_F(Worker_Jobs, Stray_Bytes_Before_A_Zero_Block_Do_Not_Shift_The_Read_Back)
-{
-    Device_Sim_Options options;
-    options.Section1 = QByteArray(16384, 0);
-    options.Section1[256] = 0x42;
-    options.Stray = {1};
-    Start(options, Quick_Timing());
-    ASSERT_EQ(Read(1, 384), 1);
-    EXPECT_FALSE(worker_->Job_Failed());
-    const QByteArray back = Read_File(dir_.filePath("readback.b79"));
-    EXPECT_EQ(back.size(), 384);
-    EXPECT_EQ(back, options.Section1.left(384));
-    EXPECT_EQ(Requests('R'), (std::vector<uint32_t>{Section1, Section1, Section1 + 128, Section1 + 256}));
-}
-
 TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
 {
     Device_Sim_Options options;
@@ -354,8 +239,9 @@ TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
     ASSERT_EQ(Write(1, content, dim), 1);
     EXPECT_TRUE(worker_->Job_Failed());
     EXPECT_TRUE(worker_->Job_Error().contains("4 attempts")) << worker_->Job_Error().toStdString();
+    EXPECT_EQ(worker_->Job_Outcome().Cause, Device_Cause::Silent_Device);
     EXPECT_EQ(Requests('W').size(), 5u) << "one good block, then four attempts at the second";
-    EXPECT_EQ(Counted_Bytes(), 128);
+    EXPECT_EQ(Counted_Bytes(), 128) << "the job's address stops after the last acknowledged block";
     Expect_Honest_Write(1, content);
 
     // A read job that gives up leaves no read-back file behind.
@@ -363,41 +249,6 @@ TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
     EXPECT_TRUE(worker_->Job_Failed());
     EXPECT_FALSE(QFile::exists(dir_.filePath("readback.b79")));
     EXPECT_EQ(worker_->stato.load(), 0);
-}
-
-TEST_F(Worker_Jobs, A_Job_Without_Progress_Gives_Up_After_Its_Stall_Time)
-{
-    Device_Sim_Options options;
-    options.Silent_After = 1;
-    Link_Timing timing = Quick_Timing();
-    timing.Ack_Silence_Ms = 40;
-    timing.Max_Block_Attempts = 1000000;
-    timing.Job_Stall_Ms = 300;
-    Start(options, timing);
-    int32_t dim = 0;
-    ASSERT_EQ(Write(1, Random_Bytes(256, 10), dim), 1);
-    EXPECT_TRUE(worker_->Job_Failed());
-    EXPECT_TRUE(worker_->Job_Error().contains("no block completed")) << worker_->Job_Error().toStdString();
-}
-
-TEST_F(Worker_Jobs, An_Adapter_Closed_Mid_Job_Ends_It_At_Once)
-{
-    Device_Sim_Options options;
-    options.Hangup_After = 2;
-    Start(options); // the product's time-outs: only the lost adapter can end the job early
-    const QByteArray content = Random_Bytes(1024, 11);
-    int32_t dim = 0;
-    const auto started = Clock::now();
-    ASSERT_EQ(Write(1, content, dim), 1);
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(8)) << "it waited out a time-out";
-    EXPECT_TRUE(worker_->Job_Failed());
-    EXPECT_TRUE(worker_->Job_Error().contains("gone")) << worker_->Job_Error().toStdString();
-    EXPECT_EQ(Requests('W').size(), 2u);
-    EXPECT_GE(Counted_Bytes(), 128);
-    Expect_Honest_Write(1, content);
-    // A later job fails as well instead of waiting on a dead line.
-    ASSERT_EQ(Read(1, 128), 1);
-    EXPECT_TRUE(worker_->Job_Failed());
 }
 
 TEST_F(Worker_Jobs, A_Corrupted_Byte_On_The_Device_Shows_In_The_Read_Back)

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Block_Size = 128;
+constexpr int Block_Size = Memory_Map::Block_Size;
 const std::string Ack_Text = "00 O.K.";    // "O.K." at offsets 3 to 6
 const std::string Refuse_Text = "00 ERR."; // any request the device does not carry out
 const std::string Stray_Bytes = "\r\n";

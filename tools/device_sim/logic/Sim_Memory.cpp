@@ -6,8 +6,8 @@
 
 Sim_Memory::Sim_Memory(uint8_t fill)
 {
-    for (int s = 0; s < 2; ++s)
-        Bytes[s].assign(Sections[s].Last - Sections[s].First + 1, fill);
+    for (int s = 0; s < Memory_Map::Section_Count; ++s)
+        Bytes[s].assign(Memory_Map::Sections[s].Size(), fill);
 }
 
 Result<> Sim_Memory::Load(int section, const std::string& path)
@@ -24,8 +24,8 @@ Result<> Sim_Memory::Load(int section, const std::string& path)
 
 int Sim_Memory::Section_Of(uint32_t address) const
 {
-    for (int s = 0; s < 2; ++s)
-        if (address >= Sections[s].First && address <= Sections[s].Last)
+    for (int s = 0; s < Memory_Map::Section_Count; ++s)
+        if (address >= Memory_Map::Sections[s].First && address <= Memory_Map::Sections[s].Last)
             return s;
     return -1;
 }
@@ -33,18 +33,18 @@ int Sim_Memory::Section_Of(uint32_t address) const
 bool Sim_Memory::Holds(uint32_t address, uint32_t length) const
 {
     const int s = Section_Of(address);
-    return s >= 0 && length > 0 && address + length - 1 <= Sections[s].Last;
+    return s >= 0 && Memory_Map::Sections[s].Holds(address, length);
 }
 
 uint8_t* Sim_Memory::At(uint32_t address)
 {
     const int s = Section_Of(address);
-    return Bytes[s].data() + (address - Sections[s].First);
+    return Bytes[s].data() + (address - Memory_Map::Sections[s].First);
 }
 
 Result<> Sim_Memory::Dump(const std::string& dir) const
 {
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < Memory_Map::Section_Count; ++s) {
         const QString path = QString::fromStdString(dir) + "/section" + QString::number(s) + ".bin";
         const auto* data = reinterpret_cast<const char*>(Bytes[s].data());
         const Result<> written =

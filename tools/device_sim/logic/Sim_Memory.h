@@ -1,6 +1,7 @@
 #pragma once
 // The simulated device's program memory: sections 0 and 1, loadable from
 // files at start and dumped to files on request.
+#include "Memory_Map.h"
 #include "Result.h"
 
 #include <cstdint>
@@ -10,13 +11,6 @@
 class Sim_Memory
 {
 public:
-    struct Section
-    {
-        uint32_t First;
-        uint32_t Last;
-    };
-    static constexpr Section Sections[2] = {{0x04000, 0x23FFF}, {0x24000, 0x27FFF}};
-
     explicit Sim_Memory(uint8_t fill);
     // Places the file at the start of the section; fails when it cannot be
     // read or is larger than the section.
@@ -29,5 +23,5 @@ public:
 
 private:
     int Section_Of(uint32_t address) const;
-    std::vector<uint8_t> Bytes[2];
+    std::vector<uint8_t> Bytes[Memory_Map::Section_Count];
 };

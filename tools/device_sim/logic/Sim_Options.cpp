@@ -1,5 +1,7 @@
 #include "Sim_Options.h"
+#include "Read_Command_Line.h"
 
+#include <QCommandLineParser>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -122,11 +124,11 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
         };
     };
     const std::map<std::string, std::function<bool(const std::string&)>> with_value = {
-        {"--link", text(s.Link)},
-        {"--dump-dir", text(o.Dump_Dir)},
-        {"--load0", text(o.Load[0])},
-        {"--load1", text(o.Load[1])},
-        {"--fill",
+        {"link", text(s.Link)},
+        {"dump-dir", text(o.Dump_Dir)},
+        {"load0", text(o.Load[0])},
+        {"load1", text(o.Load[1])},
+        {"fill",
          [&o](const std::string& v) {
              int64_t n = 0;
              if (!To_Int(v, 16, n) || n > 0xFF)
@@ -134,44 +136,59 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
              o.Fill = static_cast<int>(n);
              return true;
          }},
-        {"--program-ms", number(s.Program_Ms)},
-        {"--log", text(s.Log)},
-        {"--drop-ack", set(s.Drop_Reply)},
-        {"--bad-checksum", set(s.Bad_Checksum)},
-        {"--cut-reply", set(s.Cut_Reply)},
-        {"--stray", set(s.Stray)},
-        {"--silent-after", number(s.Silent_After)},
-        {"--hangup-after", number(s.Hangup_After)},
-        {"--corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.Corrupt_Address); }},
-        {"--ack-tail-ms", number(s.Ack_Tail_Ms)},
-        {"--late-reply", set(s.Late_Reply)},
-        {"--late-ms", number(s.Late_Ms)},
-        {"--udp", [&o](const std::string& v) { return Parse_Udp_Address(v, o.Eth); }},
-        {"--udp-app-port", number(o.Eth.App_Port)},
-        {"--udp-drop-every", number(o.Eth.Drop_Every)},
-        {"--udp-delay-ms", number(o.Eth.Delay_Ms)},
-        {"--udp-corrupt-byte", [&o](const std::string& v) { return To_Int(v, 16, o.Eth.Corrupt_Address); }},
+        {"program-ms", number(s.Program_Ms)},
+        {"log", text(s.Log)},
+        {"drop-ack", set(s.Drop_Reply)},
+        {"bad-checksum", set(s.Bad_Checksum)},
+        {"cut-reply", set(s.Cut_Reply)},
+        {"stray", set(s.Stray)},
+        {"silent-after", number(s.Silent_After)},
+        {"hangup-after", number(s.Hangup_After)},
+        {"corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.Corrupt_Address); }},
+        {"ack-tail-ms", number(s.Ack_Tail_Ms)},
+        {"late-reply", set(s.Late_Reply)},
+        {"late-ms", number(s.Late_Ms)},
+        {"udp", [&o](const std::string& v) { return Parse_Udp_Address(v, o.Eth); }},
+        {"udp-app-port", number(o.Eth.App_Port)},
+        {"udp-drop-every", number(o.Eth.Drop_Every)},
+        {"udp-delay-ms", number(o.Eth.Delay_Ms)},
+        {"udp-corrupt-byte", [&o](const std::string& v) { return To_Int(v, 16, o.Eth.Corrupt_Address); }},
     };
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({help, version, QCommandLineOption(QStringLiteral("pace"))});
+    for (const auto& [name, read] : with_value)
+        parser.addOption(
+            QCommandLineOption(QString::fromStdString(name), QString(), QStringLiteral("value")));
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const std::optional<Command_Line_Fault> fault = Read_Command_Line(parser, args, 0);
+    // The options before a fault take effect in the order given: a --help
+    // among them is answered, a bad value among them is named first.
+    std::map<QString, int> values_taken;
+    for (const QString& name : parser.optionNames()) {
+        if (help.names().contains(name)) {
             o.Help = true;
             return o;
         }
-        if (arg == "--version") {
+        if (version.names().contains(name)) {
             o.Version = true;
             return o;
         }
-        if (arg == "--pace") {
+        if (name == QLatin1String("pace")) {
             s.Pace = true;
             continue;
         }
-        const auto it = with_value.find(arg);
-        if (it == with_value.end())
-            return Fail("unknown option " + QString::fromStdString(arg));
-        if (i + 1 >= argc || !it->second(argv[++i]))
-            return Fail("bad or missing value for " + QString::fromStdString(arg));
+        const QString value = parser.values(name).value(values_taken[name]++);
+        if (!with_value.at(name.toStdString())(value.toLocal8Bit().toStdString()))
+            return Fail("bad or missing value for --" + name);
     }
+    if (fault)
+        return Fail((fault->What == Command_Line_Fault::Kind::Missing_Value ? "bad or missing value for "
+                                                                            : "unknown option ")
+                    + args.value(fault->Index));
     if (s.Link.empty())
         return Fail(QStringLiteral("--link PATH is required"));
     return o;

@@ -1,0 +1,520 @@
+// Block transfers of the serial session against the simulated device: the
+// blocks each section move sends, the repeats after a broken or missing
+// reply, and the cause each failure ends with.
+#include "Device_Sim_Runner.h"
+#include "Serial_Device_Session.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Blocks = std::vector<uint32_t>;
+constexpr uint32_t Section1 = 0x24000;
+
+// The product's 11 s of silence is long to wait out for a dropped
+// acknowledge, so fault tests shorten it; the rules stay the same. It stays
+// far above the time the simulated device takes to answer, even on a
+// loaded machine, so that no good reply is ever counted as missing.
+Link_Timing Quick_Timing()
+{
+    Link_Timing t;
+    t.Ack_Silence_Ms = 1000;
+    t.Data_Reply_Ms = 500;
+    return t;
+}
+
+QByteArray Random_Bytes(int n, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray b(n, 0);
+    for (auto& c : b)
+        c = static_cast<char>(gen.bounded(256));
+    return b;
+}
+
+std::string Text(const Device_Outcome& outcome)
+{
+    return (Cause_Word(outcome.Cause) + ": " + outcome.Detail).toStdString();
+}
+
+class Session_Transfers : public ::testing::Test
+{
+protected:
+    // Starts the device and opens a session on its port.
+    void Start(Device_Sim_Options options = {}, Link_Timing timing = {})
+    {
+        sim_ = std::make_unique<Device_Sim_Runner>(options);
+        ASSERT_TRUE(sim_->Start()) << sim_->Error().toStdString();
+        session_ = std::make_unique<Serial_Device_Session>(sim_->Port_Path(), timing);
+        const Device_Outcome opened = session_->Open();
+        ASSERT_TRUE(opened.Ok()) << Text(opened);
+    }
+
+    void Stop()
+    {
+        session_.reset();
+        sim_.reset();
+    }
+
+    // The addresses of the requests of one kind, in the order received.
+    Blocks Requests(char kind)
+    {
+        Blocks list;
+        for (const auto& e : sim_->Exchanges())
+            if (e.Kind == kind && !e.Outcome.contains("hangup"))
+                list.push_back(e.Address);
+        return list;
+    }
+
+    // What a write counted as done (the blocks the session reported) is in
+    // the device, whether the write succeeded or gave up part way.
+    void Expect_Honest_Write(uint8_t section, const QByteArray& content, uint32_t counted)
+    {
+        const int n = std::min(static_cast<int>(counted), static_cast<int>(content.size()));
+        EXPECT_EQ(sim_->Section(section).left(n), content.left(n))
+            << "a block counted as written is not in the device";
+    }
+
+    std::unique_ptr<Device_Sim_Runner> sim_;
+    std::unique_ptr<Serial_Device_Session> session_;
+};
+
+} // namespace
+
+TEST_F(Session_Transfers, A_Write_Sends_The_Blocks_That_Hold_Its_Bytes_The_Last_Padded)
+{
+    Start();
+    std::vector<uint32_t> counted;
+    std::vector<int> percents;
+    session_->Set_Block_Sink([&](uint32_t done) { counted.push_back(done); });
+    const QByteArray content = Random_Bytes(200, 1);
+    const Device_Outcome written =
+        session_->Write_Section(1, content, [&](int percent) { percents.push_back(percent); });
+    ASSERT_TRUE(written.Ok()) << Text(written);
+    EXPECT_TRUE(written.Reached_Device);
+    EXPECT_EQ(Requests('W'), (Blocks{Section1, Section1 + 128}));
+    const QByteArray memory = sim_->Section(1);
+    EXPECT_EQ(memory.left(200), content);
+    EXPECT_EQ(memory.mid(200, 56), QByteArray(56, 0));
+    EXPECT_EQ(memory.mid(256, 1), QByteArray(1, '\xFF')) << "nothing written past the second block";
+    EXPECT_EQ(counted, (std::vector<uint32_t>{0, 128, 256}));
+    EXPECT_EQ(percents, (std::vector<int>{0, 50, 100}));
+
+    ASSERT_TRUE(session_->Write_Section(1, Random_Bytes(256, 2)).Ok());
+    EXPECT_EQ(Requests('W').size(), 4u) << "256 bytes are two blocks, not three";
+    ASSERT_TRUE(session_->Write_Section(0, QByteArray()).Ok());
+    EXPECT_EQ(Requests('W').size(), 4u) << "no bytes send no block";
+    EXPECT_TRUE(Requests('R').empty()) << "a write in which no block was resent reads nothing back";
+}
+
+TEST_F(Session_Transfers, A_Read_Covers_The_Blocks_That_Hold_Its_Bytes)
+{
+    Device_Sim_Options options;
+    options.Section0 = Random_Bytes(131072, 3);
+    options.Section1 = Random_Bytes(16384, 4);
+    Start(options);
+    QByteArray held;
+    const Device_Outcome whole = session_->Read_Section(0, 131072, held);
+    ASSERT_TRUE(whole.Ok()) << Text(whole);
+    EXPECT_FALSE(whole.Reached_Device) << "reading puts nothing into the device";
+    EXPECT_EQ(held, options.Section0);
+    EXPECT_EQ(Requests('R').size(), 1024u);
+
+    ASSERT_TRUE(session_->Read_Section(1, 300, held).Ok());
+    EXPECT_EQ(held, options.Section1.left(300));
+    EXPECT_EQ(Requests('R').size(), 1024u + 3u);
+}
+
+TEST_F(Session_Transfers, Sections_And_Sizes_That_Do_Not_Fit_Are_Refused_Before_Anything_Is_Sent)
+{
+    Start();
+    QByteArray held;
+    const struct
+    {
+        const char* name;
+        Device_Outcome outcome;
+    } cases[] = {
+        {"no section 2", session_->Write_Section(2, QByteArray(1, 0))},
+        {"beyond section 1", session_->Write_Section(1, QByteArray(16385, 1))},
+        {"beyond section 0", session_->Write_Section(0, QByteArray(131073, 1))},
+        {"read beyond section 1", session_->Read_Section(1, 16385, held)},
+        {"negative read", session_->Read_Section(1, -1, held)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.outcome.Cause, Device_Cause::Bad_Input) << c.name;
+    EXPECT_TRUE(sim_->Exchanges().empty());
+}
+
+TEST_F(Session_Transfers, A_Dropped_Acknowledge_Resends_The_Same_Block_And_Reads_It_Back)
+{
+    Device_Sim_Options options;
+    options.Drop_Ack = {2};
+    Start(options, Quick_Timing());
+    const QByteArray content = Random_Bytes(300, 6);
+    const Device_Outcome written = session_->Write_Section(1, content);
+    ASSERT_TRUE(written.Ok()) << Text(written);
+    EXPECT_EQ(Requests('W'), (Blocks{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
+    EXPECT_EQ(Requests('R'), (Blocks{Section1 + 128}))
+        << "the block acknowledged only after a resend is read back";
+    EXPECT_EQ(sim_->Section(1).left(300), content);
+}
+
+// Each fault hits the second read (request 2) and the first write (request
+// 5). A late reply comes after the wait for it: the line must go quiet before
+// the request is repeated, or the late reply would pass for the next one.
+// A block acknowledged only after a resend is read back before the job ends.
+TEST_F(Session_Transfers, Broken_Replies_Are_Asked_For_Again)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> Device_Sim_Options::*fault;
+        Blocks writes;
+        Blocks verify_reads;
+    };
+    const Blocks resent = {Section1, Section1, Section1 + 128};
+    const Case cases[] = {
+        {"bad checksum", &Device_Sim_Options::Bad_Checksum, resent, {Section1}},
+        {"cut reply", &Device_Sim_Options::Cut_Reply, resent, {Section1}},
+        // CR LF before an acknowledge is a late line end, not a broken reply.
+        {"stray bytes", &Device_Sim_Options::Stray, {Section1, Section1 + 128}, {}},
+        {"late reply", &Device_Sim_Options::Late_Reply, resent, {Section1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device_Sim_Options options;
+        options.Section1 = Random_Bytes(16384, 7);
+        options.*c.fault = {2, 5};
+        // Late past both waits, and well within the quiet time that follows them.
+        options.Late_Ms = 1500;
+        Link_Timing timing = Quick_Timing();
+        timing.Settle_Quiet_Ms = 2000;
+        Start(options, timing);
+        QByteArray held;
+        const Device_Outcome read = session_->Read_Section(1, 384, held);
+        ASSERT_TRUE(read.Ok()) << Text(read);
+        EXPECT_EQ(held, options.Section1.left(384));
+        EXPECT_EQ(Requests('R'), (Blocks{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
+
+        const QByteArray content = Random_Bytes(256, 8);
+        const Device_Outcome written = session_->Write_Section(1, content);
+        ASSERT_TRUE(written.Ok()) << Text(written);
+        EXPECT_EQ(Requests('W'), c.writes);
+        const Blocks all_reads = Requests('R');
+        EXPECT_EQ(Blocks(all_reads.begin() + 4, all_reads.end()), c.verify_reads);
+        EXPECT_EQ(sim_->Section(1).left(256), content);
+        Stop();
+    }
+}
+
+// A bootloader that ends its acknowledge with CR LF, the CR LF reaching the
+// updater a few milliseconds later: it then stands in front of the next
+// acknowledge, or, on a paced line, arrives alone while the next request is
+// still on its way. Each block must still be written once.
+TEST_F(Session_Transfers, A_Line_End_Trailing_The_Acknowledge_Writes_Each_Block_Once)
+{
+    const struct
+    {
+        int tail_ms;
+        bool pace;
+    } cases[] = {{0, false}, {3, false}, {8, false}, {3, true}, {8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tail_ms << " ms" << (c.pace ? ", paced" : ""));
+        Device_Sim_Options options;
+        options.Ack_Tail_Ms = c.tail_ms;
+        options.Pace = c.pace;
+        Start(options, Quick_Timing());
+        const QByteArray content = Random_Bytes(16384, 14);
+        const Device_Outcome written = session_->Write_Section(1, content);
+        ASSERT_TRUE(written.Ok()) << Text(written);
+        const Blocks writes = Requests('W');
+        ASSERT_EQ(writes.size(), 128u) << "blocks were written more than once";
+        for (size_t i = 0; i < writes.size(); ++i)
+            ASSERT_EQ(writes[i], Section1 + 128 * i);
+        EXPECT_TRUE(Requests('R').empty());
+        EXPECT_EQ(sim_->Section(1), content);
+        Stop();
+    }
+}
+
+// Stray bytes before the reply of an all-zero block leave 254 data digits in
+// the first 258 characters, and their checksum "00" matches: the block must
+// be read again, never taken one byte short.
+TEST_F(Session_Transfers, Stray_Bytes_Before_A_Zero_Block_Do_Not_Shift_The_Read)
+{
+    Device_Sim_Options options;
+    options.Section1 = QByteArray(16384, 0);
+    options.Section1[256] = 0x42;
+    options.Stray = {1};
+    Start(options, Quick_Timing());
+    QByteArray held;
+    ASSERT_TRUE(session_->Read_Section(1, 384, held).Ok());
+    EXPECT_EQ(held, options.Section1.left(384));
+    EXPECT_EQ(Requests('R'), (Blocks{Section1, Section1, Section1 + 128, Section1 + 256}));
+}
+
+// Every way a transfer can fail on the device's side, with the cause it must
+// end with and the requests it may cost. The bounds are short so that no case
+// waits on the clock for long.
+TEST_F(Session_Transfers, A_Transfer_That_Gives_Up_Names_Its_Cause)
+{
+    struct Case
+    {
+        const char* name;
+        Device_Sim_Options options;
+        bool write; // else a read of section 1
+        Device_Cause cause;
+        const char* detail;
+        bool reached;
+        size_t requests; // received by the device in all
+    };
+    const auto options = [](auto set) {
+        Device_Sim_Options o;
+        set(o);
+        return o;
+    };
+    const Case cases[] = {
+        {"silent from the first request", options([](Device_Sim_Options& o) {
+             o.Drop_Ack = {1, 2, 3, 4};
+         }),
+         true, Device_Cause::Silent_Device, "after 4 attempts", false, 4},
+        {"silent after one good block", options([](Device_Sim_Options& o) { o.Silent_After = 1; }), true,
+         Device_Cause::Silent_Device, "after 4 attempts", true, 5},
+        {"every write refused", options([](Device_Sim_Options& o) {
+             o.Bad_Checksum = {1, 2, 3, 4};
+         }),
+         true, Device_Cause::Refused_Block, "after 4 attempts", false, 4},
+        {"every acknowledge cut short", options([](Device_Sim_Options& o) {
+             o.Cut_Reply = {2, 3, 4, 5};
+         }),
+         true, Device_Cause::Refused_Block, "at 024080 after 4 attempts", true, 5},
+        {"every data reply garbled", options([](Device_Sim_Options& o) {
+             o.Bad_Checksum = {1, 2, 3, 4};
+         }),
+         false, Device_Cause::Bad_Reply, "after 4 attempts", false, 4},
+        {"every data reply cut short", options([](Device_Sim_Options& o) {
+             o.Cut_Reply = {1, 2, 3, 4};
+         }),
+         false, Device_Cause::Bad_Reply, "after 4 attempts", false, 4},
+        {"every acknowledge late", options([](Device_Sim_Options& o) {
+             // After the acknowledge wait, and well before the quiet time that follows it ends.
+             o.Late_Reply = {1, 2, 3, 4};
+             o.Late_Ms = 600;
+         }),
+         true, Device_Cause::Late_Device, "after 4 attempts", false, 4},
+        // The corrupted block is acknowledged only after a resend, so it is
+        // read back; it never holds what was sent, and each rewrite counts:
+        // four writes, then three rounds of read and rewrite and a last read.
+        {"a resent block that never reads back right", options([](Device_Sim_Options& o) {
+             o.Drop_Ack = {2};
+             o.Corrupt_Byte = Section1 + 130;
+         }),
+         true, Device_Cause::Read_Back_Differs, "at 024080 after 4 attempts", true, 4 + 7},
+    };
+    Link_Timing timing;
+    timing.Ack_Silence_Ms = 300;
+    timing.Data_Reply_Ms = 300;
+    timing.Settle_Quiet_Ms = 500;
+    timing.Max_Block_Attempts = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.options, timing);
+        const QByteArray content = Random_Bytes(384, 9);
+        QByteArray held;
+        const Device_Outcome outcome =
+            c.write ? session_->Write_Section(1, content) : session_->Read_Section(1, 384, held);
+        EXPECT_EQ(outcome.Cause, c.cause) << Text(outcome);
+        EXPECT_TRUE(outcome.Detail.contains(c.detail)) << Text(outcome);
+        EXPECT_EQ(outcome.Reached_Device, c.reached);
+        EXPECT_EQ(sim_->Exchanges().size(), c.requests);
+        EXPECT_TRUE(held.isEmpty()) << "a read that gives up hands back nothing";
+        Stop();
+    }
+}
+
+TEST_F(Session_Transfers, A_Transfer_Without_Progress_Gives_Up_After_Its_Stall_Time)
+{
+    Device_Sim_Options options;
+    options.Silent_After = 1;
+    Link_Timing timing = Quick_Timing();
+    timing.Ack_Silence_Ms = 40;
+    timing.Settle_Quiet_Ms = 40;
+    timing.Max_Block_Attempts = 1000000;
+    timing.Job_Stall_Ms = 300;
+    Start(options, timing);
+    const Device_Outcome outcome = session_->Write_Section(1, Random_Bytes(256, 10));
+    EXPECT_EQ(outcome.Cause, Device_Cause::Silent_Device);
+    EXPECT_TRUE(outcome.Detail.contains("no block completed")) << Text(outcome);
+}
+
+TEST_F(Session_Transfers, An_Adapter_Closed_Mid_Transfer_Ends_It_At_Once)
+{
+    Device_Sim_Options options;
+    options.Hangup_After = 2;
+    Start(options); // the product's time-outs: only the lost adapter can end the job early
+    const QByteArray content = Random_Bytes(1024, 11);
+    uint32_t counted = 0;
+    session_->Set_Block_Sink([&](uint32_t done) { counted = done; });
+    const auto started = Clock::now();
+    const Device_Outcome outcome = session_->Write_Section(1, content);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(8)) << "it waited out a time-out";
+    EXPECT_EQ(outcome.Cause, Device_Cause::Line_Lost) << Text(outcome);
+    EXPECT_TRUE(outcome.Detail.contains("gone")) << Text(outcome);
+    EXPECT_TRUE(outcome.Reached_Device);
+    EXPECT_EQ(Requests('W').size(), 2u);
+    EXPECT_GE(counted, 128u);
+    Expect_Honest_Write(1, content, counted);
+    // A later transfer fails as well instead of waiting on a dead line.
+    QByteArray held;
+    EXPECT_EQ(session_->Read_Section(1, 128, held).Cause, Device_Cause::Line_Lost);
+}
+
+TEST_F(Session_Transfers, A_Stop_Request_Ends_A_Waiting_Transfer_At_Once)
+{
+    Device_Sim_Options options;
+    options.Silent_After = 1;
+    Start(options); // the product's 11 s acknowledge wait
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        session_->Request_Stop();
+    });
+    const auto started = Clock::now();
+    const Device_Outcome outcome = session_->Write_Section(1, Random_Bytes(512, 13));
+    stopper.join();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+    EXPECT_EQ(outcome.Cause, Device_Cause::Interrupted) << Text(outcome);
+    EXPECT_TRUE(outcome.Reached_Device);
+    QByteArray held;
+    EXPECT_EQ(session_->Read_Section(1, 128, held).Cause, Device_Cause::Interrupted)
+        << "a stopped session starts nothing new";
+    EXPECT_EQ(Requests('W').size(), 2u);
+    EXPECT_TRUE(Requests('R').empty());
+}
+
+TEST_F(Session_Transfers, A_Part_Read_Back_Names_The_First_Address_That_Differs)
+{
+    Device_Sim_Options options;
+    options.Corrupt_Byte = Section1 + 130;
+    Start(options);
+    Device_Content content;
+    content.Bank_Table = Random_Bytes(300, 12);
+    content.Firmware = Random_Bytes(1000, 15);
+    std::vector<int> percents;
+    const Progress_Sink progress = [&](int percent) { percents.push_back(percent); };
+
+    const Device_Outcome firmware = session_->Write_Part(Device_Part::Firmware, content, true, progress);
+    ASSERT_TRUE(firmware.Ok()) << Text(firmware);
+    EXPECT_EQ(sim_->Section(0).left(1000), content.Firmware);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_NE(std::find(percents.begin(), percents.end(), 50), percents.end()) << "the write ends halfway";
+
+    const Device_Outcome bank = session_->Write_Part(Device_Part::Configuration, content, true, {});
+    EXPECT_EQ(bank.Cause, Device_Cause::Read_Back_Differs);
+    EXPECT_TRUE(bank.Detail.contains("0x24082")) << Text(bank);
+    EXPECT_TRUE(bank.Reached_Device);
+
+    Device_Content held;
+    ASSERT_TRUE(session_->Read_Part(Device_Part::Configuration, content, held, {}).Ok());
+    EXPECT_EQ(held.Bank_Table.size(), 300);
+    EXPECT_EQ(held.Bank_Table.left(130), content.Bank_Table.left(130));
+    EXPECT_EQ(held.Bank_Table[130], static_cast<char>(content.Bank_Table[130] ^ 0xFF));
+    EXPECT_TRUE(held.Firmware.isEmpty()) << "only the part asked for is read";
+    EXPECT_EQ(Requests('W').size(), 8u + 3u) << "a part without a write problem is written once";
+}
+
+TEST(Serial_Session_Open, The_Errno_Of_An_Open_Names_Its_Cause)
+{
+    const struct
+    {
+        int err;
+        Device_Cause cause;
+    } cases[] = {
+        {EACCES, Device_Cause::Permission},   {EPERM, Device_Cause::Permission},
+        {ENOENT, Device_Cause::Port_Missing}, {ENOTTY, Device_Cause::Port_Missing},
+        {ENXIO, Device_Cause::Port_Missing},  {ENODEV, Device_Cause::Port_Missing},
+        {EBUSY, Device_Cause::Busy},          {EWOULDBLOCK, Device_Cause::Busy},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Open_Failure_Cause(c.err), c.cause) << c.err;
+}
+
+TEST(Serial_Session_Open, Ports_That_Cannot_Be_Opened_Are_Told_Apart)
+{
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain-file"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    Device_Sim_Runner sim;
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    Serial_Device_Session holder(sim.Port_Path());
+    ASSERT_TRUE(holder.Open().Ok());
+
+    const struct
+    {
+        const char* name;
+        QString path;
+        Device_Cause cause;
+        int err;
+    } cases[] = {
+        {"no such port", dir.filePath("no-such-port"), Device_Cause::Port_Missing, ENOENT},
+        {"not a serial port", plain.fileName(), Device_Cause::Port_Missing, ENOTTY},
+        {"held by another session", sim.Port_Path(), Device_Cause::Busy, EBUSY},
+    };
+    for (const auto& c : cases) {
+        Serial_Device_Session session(c.path, Quick_Timing());
+        const Device_Outcome opened = session.Open();
+        EXPECT_EQ(opened.Cause, c.cause) << c.name << ": " << Text(opened);
+        EXPECT_EQ(session.Open_Errno(), c.err) << c.name;
+        EXPECT_FALSE(opened.Reached_Device);
+        QByteArray held;
+        EXPECT_EQ(session.Read_Section(1, 128, held).Cause, Device_Cause::Port_Missing)
+            << c.name << ": a session whose port did not open moves nothing";
+    }
+    EXPECT_TRUE(sim.Exchanges().empty());
+}
+
+// A port the user may not open: run as an unprivileged user in a child
+// process, since the superuser opens any file.
+TEST(Serial_Session_Open, A_Port_The_User_May_Not_Open_Is_A_Permission_Problem)
+{
+    QTemporaryDir dir;
+    QFile port(dir.filePath("ttyLOCKED"));
+    ASSERT_TRUE(port.open(QIODevice::WriteOnly));
+    port.close();
+    ASSERT_TRUE(port.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    const bool root = geteuid() == 0;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        if (!root && access(port.fileName().toLocal8Bit().constData(), R_OK | W_OK) == 0)
+            _exit(101);
+        Serial_Device_Session session(port.fileName());
+        const Device_Outcome opened = session.Open();
+        _exit(opened.Cause == Device_Cause::Permission && session.Open_Errno() == EACCES ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) >= 100)
+        GTEST_SKIP() << "no unprivileged user to open the port as";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the open did not end as a permission problem";
+}
