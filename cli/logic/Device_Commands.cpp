@@ -5,10 +5,8 @@
 #include "Memory_Map.h"
 #include "Plexor_Cli.h"
 #include "Run_Preparation.h"
-#include "Serial_Session.h"
 #include "Status_Output.h"
 #include "Stop_Relay.h"
-#include "Stoppable_Worker.h"
 #include "Targets_File.h"
 #include <QDir>
 
@@ -129,8 +127,7 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
     }
     Status_Output output(context.Terminal && !parsed.Value().Has(QStringLiteral("json")),
                          Target_Names(prepared.Value()), context.Out);
-    Fleet_Input fleet{prepared.Value(), input.Value().Choice, context.Make_Session, context.Make_Worker,
-                      context.Stop};
+    Fleet_Input fleet{prepared.Value(), input.Value().Choice, context.Make_Session, context.Stop};
     const std::vector<Target_Outcome> outcomes =
         Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });
     const int exit_code = Fleet_Exit_Code(outcomes);
@@ -176,36 +173,21 @@ Device_Outcome Read_Configuration(Device_Session& session, const Update_Target& 
 Result<Image_Bytes> Read_Device_Image(const Update_Target& target, const Cli_Context& context, int& exit_code)
 {
     exit_code = Exit_Stage_Error;
-    if (const std::unique_ptr<Device_Session> session = context.Make_Session(target)) {
-        Device_Content held;
-        const Device_Outcome read = Read_Configuration(*session, target, context, held);
-        if (!read) {
-            exit_code = Exit_Status(read);
-            return Fail(QStringLiteral("%1: %2").arg(target.Text, Outcome_Text(read)));
-        }
-        if (target.Kind == Target_Kind::Ethernet)
-            return Image_Bytes{{}, held.Record_Image, held.ID_Tables};
-        exit_code = Exit_Failed;
-        const Result<int> length = Bank_Table_Length(held.Bank_Table);
-        if (!length)
-            return Fail(QStringLiteral("%1: the configuration section holds no configuration: %2")
-                            .arg(target.Text, length.Error_Message()));
-        return Image_Bytes{held.Bank_Table.left(length.Value()), {}, {}};
+    const std::unique_ptr<Device_Session> session = context.Make_Session(target);
+    Device_Content held;
+    const Device_Outcome read = Read_Configuration(*session, target, context, held);
+    if (!read) {
+        exit_code = Exit_Status(read);
+        return Fail(QStringLiteral("%1: %2").arg(target.Text, Open_Failure_Text(target, read)));
     }
-    Serial_Session session(std::make_unique<Stoppable_Worker>(context.Make_Worker(), context.Stop));
-    if (const Result<> opened = session.Open(target.Port_Path); !opened) {
-        exit_code = session.Permission_Denied() ? Exit_Port_Permission : Exit_Port_Not_Opened;
-        return Fail(QStringLiteral("%1: %2").arg(target.Text, opened.Error_Message()));
-    }
-    const Result<QByteArray> section = session.Read_Section(1, Bank_Read_Size, {});
-    if (!section)
-        return Fail(QStringLiteral("%1: %2").arg(target.Text, section.Error_Message()));
+    if (target.Kind == Target_Kind::Ethernet)
+        return Image_Bytes{{}, held.Record_Image, held.ID_Tables};
     exit_code = Exit_Failed;
-    const Result<int> length = Bank_Table_Length(section.Value());
+    const Result<int> length = Bank_Table_Length(held.Bank_Table);
     if (!length)
         return Fail(QStringLiteral("%1: the configuration section holds no configuration: %2")
                         .arg(target.Text, length.Error_Message()));
-    return Image_Bytes{section.Value().left(length.Value()), {}, {}};
+    return Image_Bytes{held.Bank_Table.left(length.Value()), {}, {}};
 }
 
 } // namespace

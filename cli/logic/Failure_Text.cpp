@@ -1,5 +1,8 @@
 #include "Failure_Text.h"
+#include "Port_Problem.h"
+#include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 
 namespace {
 
@@ -34,7 +37,37 @@ QString Cause_Sentence(Device_Cause cause)
     return {};
 }
 
+QString Problem_Text(const Port_Problem& problem)
+{
+    return problem.Advice.isEmpty() ? problem.Reason
+                                    : QStringLiteral("%1 (%2)").arg(problem.Reason, problem.Advice);
+}
+
+// The errno that stands for the cause: a port that is missing is either
+// not there at all or not a serial device.
+int Errno_Of(Device_Cause cause, const QString& port)
+{
+    switch (cause) {
+    case Device_Cause::Permission:
+        return EACCES;
+    case Device_Cause::Busy:
+        return EBUSY;
+    default:
+        return QFileInfo::exists(port) ? ENOTTY : ENOENT;
+    }
+}
+
 } // namespace
+
+QString Open_Failure_Text(const Update_Target& target, const Device_Outcome& outcome)
+{
+    const bool port_problem = outcome.Cause == Device_Cause::Port_Missing
+                              || outcome.Cause == Device_Cause::Permission
+                              || outcome.Cause == Device_Cause::Busy;
+    if (target.Kind != Target_Kind::Serial || !port_problem)
+        return Outcome_Text(outcome);
+    return Problem_Text(Port_Open_Problem(target.Port_Path, Errno_Of(outcome.Cause, target.Port_Path)));
+}
 
 QString Outcome_Text(const Device_Outcome& outcome)
 {
@@ -46,10 +79,13 @@ QString Failed_Stage_Status(Device_Cause cause)
     return cause == Device_Cause::Read_Back_Differs ? QStringLiteral("differs") : QStringLiteral("error");
 }
 
-QString Write_Failure_Text(Target_Kind kind, const QString& stage, const Device_Outcome& outcome,
+QString Write_Failure_Text(const Update_Target& target, const QString& stage, const Device_Outcome& outcome,
                            bool half_written)
 {
     QStringList why;
+    if (target.Kind == Target_Kind::Serial && outcome.Cause == Device_Cause::Silent_Device
+        && !outcome.Reached_Device)
+        why << Silent_Device_Problem(target.Port_Path).Reason;
     why << QStringLiteral("%1: %2").arg(stage, outcome.Cause == Device_Cause::Read_Back_Differs
                                                    ? QStringLiteral("Error After Read")
                                                    : QStringLiteral("Error"));
@@ -58,7 +94,7 @@ QString Write_Failure_Text(Target_Kind kind, const QString& stage, const Device_
     if (outcome.Cause == Device_Cause::Interrupted || outcome.Detail.isEmpty())
         why << Cause_Sentence(outcome.Cause);
     if (half_written)
-        why << (kind == Target_Kind::Serial
+        why << (target.Kind == Target_Kind::Serial
                     ? QStringLiteral("the device may hold a half-written %1 section").arg(stage)
                     : QStringLiteral("the device may hold a half-written image"));
     why.removeDuplicates();

@@ -11,12 +11,17 @@ inline const QString Interrupted_Message = QStringLiteral("interrupted by a stop
 // The outcome's detail, or a sentence for its cause when it has none.
 QString Outcome_Text(const Device_Outcome& outcome);
 
+// Why the device could not be opened. A serial port's problem is told as
+// the serial updater tells it, with what fixes it; an Ethernet target's is
+// the session's detail.
+QString Open_Failure_Text(const Update_Target& target, const Device_Outcome& outcome);
+
 // "differs" for a read-back that does not match, else "error".
 QString Failed_Stage_Status(Device_Cause cause);
 
 // Why a write of `stage` ("firmware", "configuration") failed, one piece
-// after the other: the stage's verdict ("firmware: Error", or "Error After
-// Read" for a read-back that differs), the detail, a stop request, and the
-// warning when the device may hold the part half written.
-QString Write_Failure_Text(Target_Kind kind, const QString& stage, const Device_Outcome& outcome,
+// after the other: a serial device that never answered, the stage's verdict ("firmware: Error", or "Error
+// After Read" for a read-back that differs), the detail, a stop request, and the warning when the device may
+// hold the part half written.
+QString Write_Failure_Text(const Update_Target& target, const QString& stage, const Device_Outcome& outcome,
                            bool half_written);

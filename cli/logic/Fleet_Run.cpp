@@ -1,5 +1,4 @@
 #include "Fleet_Run.h"
-#include "Serial_Target_Run.h"
 #include "Stop_Relay.h"
 #include "Target_Run.h"
 #include <QCoreApplication>
@@ -9,12 +8,9 @@ namespace {
 Target_Outcome Run_One(const Fleet_Input& input, const Fleet_Target& t, const Status_Sink& sink,
                        Stop_Relay& relay)
 {
-    if (const std::unique_ptr<Device_Session> session = input.Make_Session(t.Target)) {
-        const Stop_Relay::Attached attached(relay, session.get());
-        return Run_Target(*session, {t.Target, t.Content, input.Choice}, sink);
-    }
-    return Run_Serial_Target(
-        {t.Target, t.Firmware_File, t.Bank_File, input.Choice, input.Make_Worker, input.Stop}, sink);
+    const std::unique_ptr<Device_Session> session = input.Make_Session(t.Target);
+    const Stop_Relay::Attached attached(relay, session.get());
+    return Run_Target(*session, {t.Target, t.Content, input.Choice}, sink);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 // thread as they come. A stop request stops every session.
 #include "Session_Factory.h"
 #include "Target_Status.h"
-#include "Transfer_Worker.h"
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -14,8 +13,6 @@ struct Fleet_Target
 {
     Update_Target Target;
     Device_Content Content; // the pieces its channel uses
-    QString Firmware_File;
-    QString Bank_File; // serial only
 };
 
 struct Fleet_Input
@@ -23,7 +20,6 @@ struct Fleet_Input
     std::vector<Fleet_Target> Targets;
     Update_Choice Choice;
     Session_Maker Make_Session;
-    std::function<std::unique_ptr<Transfer_Worker>()> Make_Worker;
     const std::atomic<bool>* Stop = nullptr;
 };
 

@@ -2,7 +2,6 @@
 // The plexor command line: one entry point for every subcommand, with its
 // outputs and its outside world handed in, so tests run it in-process.
 #include "Session_Factory.h"
-#include "Transfer_Worker.h"
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -16,8 +15,7 @@ struct Cli_Context
     bool Terminal = false;                            // standard output is a terminal
     QString Exe_Dir;                                  // holds MASTER
     Session_Maker Make_Session = Make_Device_Session; // tests hand in their own devices
-    std::function<std::unique_ptr<Transfer_Worker>()> Make_Worker;
-    const std::atomic<bool>* Stop = nullptr; // set by SIGTERM and SIGINT
+    const std::atomic<bool>* Stop = nullptr;          // set by SIGTERM and SIGINT
 };
 
 // `args` without the program name; returns the exit status.

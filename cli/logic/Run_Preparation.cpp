@@ -98,11 +98,12 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
     std::vector<Fleet_Target> prepared;
     for (const Update_Target& t : input.Targets) {
         const bool serial = t.Kind == Target_Kind::Serial;
-        Fleet_Target f{t, {}, input.Firmware_Override, t.Project_Dir + QStringLiteral("/bin/bank.bin")};
-        if (f.Firmware_File.isEmpty())
-            f.Firmware_File =
-                input.Master_Dir + QLatin1Char('/')
-                + (serial ? Memory_Map::Serial_Firmware_Name : Memory_Map::Ethernet_Firmware_Name);
+        Fleet_Target f{t, {}};
+        const QString firmware_file =
+            !input.Firmware_Override.isEmpty()
+                ? input.Firmware_Override
+                : input.Master_Dir + QLatin1Char('/')
+                      + (serial ? Memory_Map::Serial_Firmware_Name : Memory_Map::Ethernet_Firmware_Name);
         const QString key =
             t.Project_Dir + (serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet"));
         auto found = built.find(key);
@@ -113,8 +114,8 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
             problems << QStringLiteral("%1: %2").arg(t.Text, image.Error_Message());
         Result<QByteArray> firmware = QByteArray();
         if (input.Choice.Firmware) {
-            firmware = Firmware_Bytes(f.Firmware_File, serial ? Memory_Map::Serial_Firmware_Max
-                                                              : Memory_Map::Ethernet_Firmware_Max);
+            firmware = Firmware_Bytes(firmware_file, serial ? Memory_Map::Serial_Firmware_Max
+                                                            : Memory_Map::Ethernet_Firmware_Max);
             if (!firmware)
                 problems << QStringLiteral("%1: %2").arg(t.Text, firmware.Error_Message());
         }

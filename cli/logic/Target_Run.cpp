@@ -62,7 +62,7 @@ bool Target_Run::Open()
     const Device_Outcome opened = Session.Open();
     if (!opened) {
         Report(QStringLiteral("connect"), QStringLiteral("not-found"));
-        Fail(opened, Outcome_Text(opened));
+        Fail(opened, Open_Failure_Text(In.Target, opened));
         return false;
     }
     Report(QStringLiteral("connect"), QStringLiteral("ok"));
@@ -131,8 +131,11 @@ bool Target_Run::Write(Device_Part part)
         return true;
     }
     Report(stage, Failed_Stage_Status(written.Cause));
-    Out.Half_Written = written.Reached_Device;
-    Fail(written, Write_Failure_Text(In.Target.Kind, stage, written, Out.Half_Written));
+    // A write cut off by a stop or a lost line may have left a block in
+    // flight even before the device acknowledged any.
+    Out.Half_Written = written.Reached_Device || written.Cause == Device_Cause::Interrupted
+                       || written.Cause == Device_Cause::Line_Lost;
+    Fail(written, Write_Failure_Text(In.Target, stage, written, Out.Half_Written));
     return false;
 }
 

@@ -48,6 +48,8 @@ Run_Result Run_Once(Fake_Device_Session& session, Update_Choice choice = {},
     Update_Target target;
     target.Kind = kind;
     target.Text = kind == Target_Kind::Serial ? "/dev/ttyUSB0" : "10.0.0.5";
+    target.Port_Path = kind == Target_Kind::Serial ? target.Text : QString();
+    target.Address = kind == Target_Kind::Serial ? QString() : target.Text;
     target.Project_Dir = "/p";
     Run_Result result;
     const Status_Sink sink = [&result, &target](const Target_Status& s) {
@@ -132,7 +134,9 @@ TEST(Target_Run, A_Failed_Write_By_Its_Cause)
          true, true},
         {"silent before any byte", Target_Kind::Serial, Device_Part::Firmware,
          Outcome_Of(Device_Cause::Silent_Device, "", false), 5, "error",
-         "firmware: Error; the device never answered", false, false},
+         "No answer from the device on /dev/ttyUSB0: check the cable, the power and that the device "
+         "waits in its boot loader.; firmware: Error; the device never answered",
+         false, false},
         {"stop request mid write", Target_Kind::Serial, Device_Part::Firmware,
          Outcome_Of(Device_Cause::Interrupted, "stopped at block 0x04200", true), 5, "error",
          "firmware: Error; firmware: stopped at block 0x04200; interrupted by a stop request; the device "
@@ -140,7 +144,8 @@ TEST(Target_Run, A_Failed_Write_By_Its_Cause)
          true, true},
         {"stop by a signal", Target_Kind::Ethernet, Device_Part::Firmware,
          Outcome_Of(Device_Cause::Interrupted, "", false, 15), 128 + 15, "error",
-         "firmware: Error; interrupted by a stop request", false, false},
+         "firmware: Error; interrupted by a stop request; the device may hold a half-written image", false,
+         true},
         {"Ethernet block refused", Target_Kind::Ethernet, Device_Part::Configuration,
          Outcome_Of(Device_Cause::Refused_Block, "write at 0x07000 refused", true), 5, "error",
          "configuration: Error; configuration: write at 0x07000 refused; the device may hold a half-written "
@@ -158,7 +163,7 @@ TEST(Target_Run, A_Failed_Write_By_Its_Cause)
         const Run_Result run = Run_Once(session, {}, c.Kind);
         const QString stage = Stage_Of(c.Part);
         EXPECT_EQ(run.Outcome.Exit, c.Exit);
-        EXPECT_EQ(run.Outcome.Error, c.Error);
+        EXPECT_EQ(run.Outcome.Error.toStdString(), c.Error.toStdString());
         EXPECT_EQ(run.Outcome.Changed, c.Changed);
         EXPECT_EQ(run.Outcome.Half_Written, c.Half_Written);
         EXPECT_EQ(run.Last_Status_Of(stage), c.Status);
@@ -171,26 +176,36 @@ TEST(Target_Run, A_Failed_Write_By_Its_Cause)
     }
 }
 
+// A serial port's problem is told as the serial updater tells it, from
+// the cause; any other failure to open gives the session's detail.
 TEST(Target_Run, A_Device_That_Cannot_Be_Opened)
 {
     struct Case
     {
         Device_Cause Cause;
+        Target_Kind Kind;
         int Exit;
+        const char* Error;
     } cases[] = {
-        {Device_Cause::Port_Missing, 3}, {Device_Cause::Busy, 3},        {Device_Cause::Permission, 4},
-        {Device_Cause::Bad_Input, 2},    {Device_Cause::Interrupted, 5},
+        {Device_Cause::Port_Missing, Target_Kind::Serial, 3,
+         "/dev/ttyUSB0 does not exist: check the port name and that the adapter is plugged in."},
+        {Device_Cause::Port_Missing, Target_Kind::Ethernet, 3, "the session's detail"},
+        {Device_Cause::Busy, Target_Kind::Serial, 3,
+         "/dev/ttyUSB0 is in use by another program: close it and try again."},
+        {Device_Cause::Permission, Target_Kind::Serial, 4, "Permission denied on /dev/ttyUSB0."},
+        {Device_Cause::Bad_Input, Target_Kind::Serial, 2, "the session's detail"},
+        {Device_Cause::Interrupted, Target_Kind::Serial, 5, "the session's detail"},
     };
     for (const Case& c : cases) {
         for (const bool look : {false, true}) {
             SCOPED_TRACE(Cause_Word(c.Cause).toStdString() + (look ? " look first" : ""));
             Fake_Device_Session session;
-            session.Open_Outcome = Outcome_Of(c.Cause, "/dev/ttyUSB0 is not there", false);
+            session.Open_Outcome = Outcome_Of(c.Cause, "the session's detail", false);
             Update_Choice choice;
             choice.If_Different = look;
-            const Run_Result run = Run_Once(session, choice);
+            const Run_Result run = Run_Once(session, choice, c.Kind);
             EXPECT_EQ(run.Outcome.Exit, c.Exit);
-            EXPECT_EQ(run.Outcome.Error, "/dev/ttyUSB0 is not there");
+            EXPECT_TRUE(run.Outcome.Error.startsWith(c.Error)) << run.Outcome.Error.toStdString();
             EXPECT_FALSE(run.Outcome.Changed);
             EXPECT_EQ(session.Calls, QStringList({"open"}));
             EXPECT_EQ(run.Statuses.last(), "connect not-found 0");
