@@ -1,6 +1,5 @@
 // plexor: the command line for production lines (see 'plexor --help').
 #include "Plexor_Cli.h"
-#include "Tarm_SER_Worker.h"
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
@@ -10,8 +9,8 @@ namespace {
 
 std::atomic<bool> Stop_Requested{false};
 
-// A stop ends every device's transfer at its next poll; the run then
-// reports each device as it stands and ends.
+// A stop ends every device's session at once; the run then reports each
+// device as it stands and ends.
 void On_Stop_Signal(int)
 {
     Stop_Requested.store(true);
@@ -40,7 +39,6 @@ int main(int argc, char** argv)
     context.Err = [](const QString& text) { Write_To(stderr, text); };
     context.Terminal = isatty(STDOUT_FILENO) == 1;
     context.Exe_Dir = QCoreApplication::applicationDirPath();
-    context.Make_Worker = [] { return std::make_unique<Tarm_SER_Worker>(); };
     context.Stop = &Stop_Requested;
     return Run_Plexor(app.arguments().mid(1), context);
 }

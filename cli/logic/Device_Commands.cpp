@@ -1,12 +1,12 @@
 // plexor update, verify and read: the commands that talk to devices.
 #include "Cli_Arguments.h"
 #include "Configuration_Folder.h"
-#include "Ethernet_Target_Run.h"
+#include "Failure_Text.h"
+#include "Memory_Map.h"
 #include "Plexor_Cli.h"
 #include "Run_Preparation.h"
-#include "Serial_Session.h"
 #include "Status_Output.h"
-#include "Stoppable_Worker.h"
+#include "Stop_Relay.h"
 #include "Targets_File.h"
 #include <QDir>
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr int Exit_Failed = 1;
 // Enough blocks for the largest parameter table (26 + 2 x 255 IDs).
-constexpr int32_t Bank_Read_Size = 5 * 128;
+constexpr int Bank_Read_Size = 5 * Memory_Map::Block_Size;
 
 const std::vector<Option_Rule> Target_Options = {
     {QStringLiteral("port"), QLatin1Char('p'), true},
@@ -127,7 +127,7 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
     }
     Status_Output output(context.Terminal && !parsed.Value().Has(QStringLiteral("json")),
                          Target_Names(prepared.Value()), context.Out);
-    Fleet_Input fleet{prepared.Value(), input.Value().Choice, context.Make_Worker, context.Stop};
+    Fleet_Input fleet{prepared.Value(), input.Value().Choice, context.Make_Session, context.Stop};
     const std::vector<Target_Outcome> outcomes =
         Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });
     const int exit_code = Fleet_Exit_Code(outcomes);
@@ -140,30 +140,54 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
 
 namespace {
 
+// What the device holds where its configuration goes, as many bytes as
+// the largest configuration of its channel takes. A stop request ends the
+// read.
+Device_Outcome Read_Configuration(Device_Session& session, const Update_Target& target,
+                                  const Cli_Context& context, Device_Content& held)
+{
+    Device_Content shape;
+    if (target.Kind == Target_Kind::Serial) {
+        shape.Bank_Table = QByteArray(Bank_Read_Size, '\0');
+    } else {
+        shape.Record_Image = QByteArray(Memory_Map::Record_Size, '\0');
+        shape.ID_Tables = QByteArray(Memory_Map::ID_Tables_Size, '\0');
+    }
+    Device_Outcome outcome;
+    Stop_Relay relay;
+    Run_Jobs({[&] {
+                 const Stop_Relay::Attached attached(relay, &session);
+                 outcome = session.Open();
+                 if (!outcome)
+                     return;
+                 outcome = session.Read_Part(Device_Part::Configuration, shape, held, {});
+                 const Device_Outcome closed = session.Close();
+                 if (outcome)
+                     outcome = closed;
+             }},
+             context.Stop, relay);
+    return outcome;
+}
+
 // The configuration a device holds, as image bytes.
 Result<Image_Bytes> Read_Device_Image(const Update_Target& target, const Cli_Context& context, int& exit_code)
 {
     exit_code = Exit_Stage_Error;
-    if (target.Kind == Target_Kind::Ethernet) {
-        const Result<Ethernet_Configuration> held = Read_Ethernet_Configuration(target);
-        if (!held)
-            return Fail(held.Error_Message());
-        return Image_Bytes{{}, held.Value().Record, held.Value().ID_Tables};
+    const std::unique_ptr<Device_Session> session = context.Make_Session(target);
+    Device_Content held;
+    const Device_Outcome read = Read_Configuration(*session, target, context, held);
+    if (!read) {
+        exit_code = Exit_Status(read);
+        return Fail(QStringLiteral("%1: %2").arg(target.Text, Open_Failure_Text(target, read)));
     }
-    Serial_Session session(std::make_unique<Stoppable_Worker>(context.Make_Worker(), context.Stop));
-    if (const Result<> opened = session.Open(target.Port_Path); !opened) {
-        exit_code = session.Permission_Denied() ? Exit_Port_Permission : Exit_Port_Not_Opened;
-        return Fail(QStringLiteral("%1: %2").arg(target.Text, opened.Error_Message()));
-    }
-    const Result<QByteArray> section = session.Read_Section(1, Bank_Read_Size, {});
-    if (!section)
-        return Fail(QStringLiteral("%1: %2").arg(target.Text, section.Error_Message()));
+    if (target.Kind == Target_Kind::Ethernet)
+        return Image_Bytes{{}, held.Record_Image, held.ID_Tables};
     exit_code = Exit_Failed;
-    const Result<int> length = Bank_Table_Length(section.Value());
+    const Result<int> length = Bank_Table_Length(held.Bank_Table);
     if (!length)
         return Fail(QStringLiteral("%1: the configuration section holds no configuration: %2")
                         .arg(target.Text, length.Error_Message()));
-    return Image_Bytes{section.Value().left(length.Value()), {}, {}};
+    return Image_Bytes{held.Bank_Table.left(length.Value()), {}, {}};
 }
 
 } // namespace

@@ -1,18 +1,16 @@
 #include "Fleet_Run.h"
-#include "Ethernet_Target_Run.h"
-#include "Serial_Target_Run.h"
+#include "Stop_Relay.h"
+#include "Target_Run.h"
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QThread>
 
 namespace {
 
-Target_Outcome Run_One(const Fleet_Input& input, const Fleet_Target& t, const Status_Sink& sink)
+Target_Outcome Run_One(const Fleet_Input& input, const Fleet_Target& t, const Status_Sink& sink,
+                       Stop_Relay& relay)
 {
-    if (t.Target.Kind == Target_Kind::Ethernet)
-        return Run_Ethernet_Target({t.Target, t.Firmware_File, input.Choice, input.Stop}, sink);
-    return Run_Serial_Target(
-        {t.Target, t.Firmware_File, t.Bank_File, input.Choice, input.Make_Worker, input.Stop}, sink);
+    const std::unique_ptr<Device_Session> session = input.Make_Session(t.Target);
+    const Stop_Relay::Attached attached(relay, session.get());
+    return Run_Target(*session, {t.Target, t.Content, input.Choice}, sink);
 }
 
 } // namespace
@@ -26,23 +24,13 @@ std::vector<Target_Outcome> Run_Fleet(const Fleet_Input& input,
         QMetaObject::invokeMethod(
             &receiver, [on_status, status] { on_status(status); }, Qt::QueuedConnection);
     };
-    QEventLoop loop;
-    std::vector<std::unique_ptr<QThread>> threads;
-    size_t ended = 0;
-    for (size_t i = 0; i < input.Targets.size(); ++i) {
-        threads.emplace_back(QThread::create(
-            [&input, &outcomes, i, sink] { outcomes[i] = Run_One(input, input.Targets[i], sink); }));
-        QObject::connect(threads.back().get(), &QThread::finished, &loop, [&] {
-            if (++ended == threads.size())
-                loop.quit();
+    Stop_Relay relay;
+    std::vector<std::function<void()>> jobs;
+    for (size_t i = 0; i < input.Targets.size(); ++i)
+        jobs.push_back([&input, &outcomes, &relay, i, sink] {
+            outcomes[i] = Run_One(input, input.Targets[i], sink, relay);
         });
-    }
-    for (auto& thread : threads)
-        thread->start();
-    if (!threads.empty())
-        loop.exec();
-    for (auto& thread : threads)
-        thread->wait();
+    Run_Jobs(jobs, input.Stop, relay);
     QCoreApplication::sendPostedEvents(&receiver);
     return outcomes;
 }

@@ -1,10 +1,9 @@
 #pragma once
 // Runs every device of a run at the same time, each on a thread of its
-// own (a serial device's worker adds a second one), and hands their
-// status changes to the calling thread as they come.
+// own over its own session, and hands their status changes to the calling
+// thread as they come. A stop request stops every session.
+#include "Session_Factory.h"
 #include "Target_Status.h"
-#include "Transfer_Worker.h"
-#include "Update_Target.h"
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -13,15 +12,14 @@
 struct Fleet_Target
 {
     Update_Target Target;
-    QString Firmware_File;
-    QString Bank_File; // serial only
+    Device_Content Content; // the pieces its channel uses
 };
 
 struct Fleet_Input
 {
     std::vector<Fleet_Target> Targets;
     Update_Choice Choice;
-    std::function<std::unique_ptr<Transfer_Worker>()> Make_Worker;
+    Session_Maker Make_Session;
     const std::atomic<bool>* Stop = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The plexor command line: one entry point for every subcommand, with its
 // outputs and its outside world handed in, so tests run it in-process.
-#include "Transfer_Worker.h"
+#include "Session_Factory.h"
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -10,12 +10,12 @@
 
 struct Cli_Context
 {
-    std::function<void(const QString&)> Out; // standard output, text as it is
-    std::function<void(const QString&)> Err; // standard error, text as it is
-    bool Terminal = false;                   // standard output is a terminal
-    QString Exe_Dir;                         // holds MASTER
-    std::function<std::unique_ptr<Transfer_Worker>()> Make_Worker;
-    const std::atomic<bool>* Stop = nullptr; // set by SIGTERM
+    std::function<void(const QString&)> Out;          // standard output, text as it is
+    std::function<void(const QString&)> Err;          // standard error, text as it is
+    bool Terminal = false;                            // standard output is a terminal
+    QString Exe_Dir;                                  // holds MASTER
+    Session_Maker Make_Session = Make_Device_Session; // tests hand in their own devices
+    const std::atomic<bool>* Stop = nullptr;          // set by SIGTERM and SIGINT
 };
 
 // `args` without the program name; returns the exit status.

@@ -1,8 +1,10 @@
 #include "Run_Preparation.h"
-#include "Get_Devide_Type.h"
+#include "Memory_Map.h"
+#include "Par_Gen_Model.h"
 #include "Project_Files.h"
+#include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <map>
 
 namespace {
 
@@ -23,29 +25,64 @@ QString Firmware_Problem(const QString& path, qint64 max)
     return {};
 }
 
+Result<QByteArray> Firmware_Bytes(const QString& path, qint64 max)
+{
+    if (const QString problem = Firmware_Problem(path, max); !problem.isEmpty())
+        return Fail(problem);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("firmware file %1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+// A configuration for a device with an Ethernet port: Device_Type_Type
+// exactly "1" or "2"; a file or an element that is missing means none.
+bool Is_Ethernet_Project(const QString& pargen_file)
+{
+    const Result<Par_Gen_Model> read = Read_Par_Gen_Model(pargen_file);
+    if (!read.Is_Ok() || !read.Value().Stored)
+        return false;
+    const std::optional<QString>& text = read.Value().Stored->Text(Par_Gen_Element::Device_Type_Type);
+    return text && (*text == QLatin1String("1") || *text == QLatin1String("2"));
+}
+
 // Builds and writes the image of one project, as the update step does.
-QString Project_Problem(const Update_Target& t)
+Result<Device_Image> Project_Image(const Update_Target& t)
 {
     const QString pargen = t.Project_Dir + QStringLiteral("/ParGen.xml");
     if (!QFileInfo(t.Project_Dir).isDir())
-        return QStringLiteral("project folder %1 does not exist").arg(t.Project_Dir);
+        return Fail(QStringLiteral("project folder %1 does not exist").arg(t.Project_Dir));
     if (!QFileInfo(pargen).isFile())
-        return QStringLiteral("project folder %1 has no ParGen.xml").arg(t.Project_Dir);
-    const bool ethernet_project = Get_DevideType(pargen) == 1;
+        return Fail(QStringLiteral("project folder %1 has no ParGen.xml").arg(t.Project_Dir));
+    const bool ethernet_project = Is_Ethernet_Project(pargen);
     if (ethernet_project != (t.Kind == Target_Kind::Ethernet))
-        return ethernet_project
-                   ? QStringLiteral(
-                         "%1 is a configuration for a device with Ethernet port: give its address with --ip")
-                         .arg(t.Project_Dir)
-                   : QStringLiteral(
-                         "%1 is a configuration for a device without Ethernet port: give its serial port "
-                         "with --port")
-                         .arg(t.Project_Dir);
+        return Fail(ethernet_project
+                        ? QStringLiteral("%1 is a configuration for a device with Ethernet port: give its "
+                                         "address with --ip")
+                              .arg(t.Project_Dir)
+                        : QStringLiteral("%1 is a configuration for a device without Ethernet port: give "
+                                         "its serial port with --port")
+                              .arg(t.Project_Dir));
     const Result<Device_Image> image = Build_Project_Image(t.Project_Dir);
     if (!image)
-        return image.Error_Message();
-    const Result<> written = Write_Project_Image(t.Project_Dir, image.Value());
-    return written ? QString() : written.Error_Message();
+        return Fail(image.Error_Message());
+    if (const Result<> written = Write_Project_Image(t.Project_Dir, image.Value()); !written)
+        return Fail(written.Error_Message());
+    return image.Value();
+}
+
+// The serial channel takes bank.bin, the Ethernet one bankK1.bin and bankK2.bin.
+Device_Content Content_Of(Target_Kind kind, const Device_Image& image, const QByteArray& firmware)
+{
+    Device_Content content;
+    content.Firmware = firmware;
+    if (kind == Target_Kind::Serial) {
+        content.Bank_Table = image.Bank_Table;
+    } else {
+        content.Record_Image = image.Record_Image;
+        content.ID_Tables = image.ID_Tables;
+    }
+    return content;
 }
 
 } // namespace
@@ -57,26 +94,33 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
     if (const QString duplicate = Find_Duplicate_Target(input.Targets); !duplicate.isEmpty())
         return Fail(duplicate);
     QStringList problems;
-    QHash<QString, QString> built; // project folder and channel -> its problem (empty: built)
+    std::map<QString, Result<Device_Image>> built; // by project folder and channel
     std::vector<Fleet_Target> prepared;
     for (const Update_Target& t : input.Targets) {
         const bool serial = t.Kind == Target_Kind::Serial;
-        Fleet_Target f{t, input.Firmware_Override, t.Project_Dir + QStringLiteral("/bin/bank.bin")};
-        if (f.Firmware_File.isEmpty())
-            f.Firmware_File = input.Master_Dir + QLatin1Char('/')
-                              + (serial ? Serial_Firmware_Name : Ethernet_Firmware_Name);
+        Fleet_Target f{t, {}};
+        const QString firmware_file =
+            !input.Firmware_Override.isEmpty()
+                ? input.Firmware_Override
+                : input.Master_Dir + QLatin1Char('/')
+                      + (serial ? Memory_Map::Serial_Firmware_Name : Memory_Map::Ethernet_Firmware_Name);
         const QString key =
             t.Project_Dir + (serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet"));
-        if (!built.contains(key))
-            built.insert(key, Project_Problem(t));
-        if (!built.value(key).isEmpty())
-            problems << QStringLiteral("%1: %2").arg(t.Text, built.value(key));
+        auto found = built.find(key);
+        if (found == built.end())
+            found = built.emplace(key, Project_Image(t)).first;
+        const Result<Device_Image>& image = found->second;
+        if (!image)
+            problems << QStringLiteral("%1: %2").arg(t.Text, image.Error_Message());
+        Result<QByteArray> firmware = QByteArray();
         if (input.Choice.Firmware) {
-            const QString fw =
-                Firmware_Problem(f.Firmware_File, serial ? Serial_Firmware_Max : Ethernet_Firmware_Max);
-            if (!fw.isEmpty())
-                problems << QStringLiteral("%1: %2").arg(t.Text, fw);
+            firmware = Firmware_Bytes(firmware_file, serial ? Memory_Map::Serial_Firmware_Max
+                                                            : Memory_Map::Ethernet_Firmware_Max);
+            if (!firmware)
+                problems << QStringLiteral("%1: %2").arg(t.Text, firmware.Error_Message());
         }
+        if (image && firmware)
+            f.Content = Content_Of(t.Kind, image.Value(), firmware.Value());
         prepared.push_back(f);
     }
     if (!problems.isEmpty())

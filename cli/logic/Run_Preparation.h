@@ -2,7 +2,8 @@
 // Everything a run checks before it touches any device: each project
 // folder has a readable ParGen.xml for the right channel and its image is
 // built and written, the firmware file is there and fits its section, and
-// no device is listed twice. One problem stops the whole run, so no
+// no device is listed twice. Each device gets the bytes it should hold,
+// in the pieces its channel uses. One problem stops the whole run, so no
 // device is written while another one's input is wrong.
 #include "Fleet_Run.h"
 #include <QStringList>
@@ -14,15 +15,6 @@ struct Preparation_Input
     QString Firmware_Override; // --firmware, else the portable folder's MASTER
     QString Master_Dir;
 };
-
-// The firmware files of the portable folder.
-inline const QString Serial_Firmware_Name = QStringLiteral("sim48270.sim");
-inline const QString Ethernet_Firmware_Name = QStringLiteral("Sim48270K.sim");
-
-// The largest firmware each channel takes: the serial section 0, and the
-// Ethernet range from 0x08000 up to the ID tables at 0x80000.
-inline constexpr qint64 Serial_Firmware_Max = 0x20000;
-inline constexpr qint64 Ethernet_Firmware_Max = 0x80000 - 0x08000;
 
 // On failure the message holds one line per problem, each naming its
 // target.

@@ -1,6 +1,7 @@
 #pragma once
 // One device of a run: a serial port or an IPv4 address (with an optional
 // UDP port of the boot loader), and the configuration folder it gets.
+#include "Memory_Map.h"
 #include "Result.h"
 #include <QString>
 #include <cstdint>
@@ -18,7 +19,7 @@ struct Update_Target
     QString Text;      // as the user wrote it: names the device in every message
     QString Port_Path; // serial: the device path ("ttyUSB0" -> "/dev/ttyUSB0")
     QString Address;   // Ethernet: dotted IPv4 address
-    uint16_t Boot_Port = 2008;
+    uint16_t Boot_Port = Memory_Map::Boot_Port;
     QString Project_Dir;
 };
 

@@ -1,9 +1,8 @@
 #pragma once
 // Runs the plexor command line in-process, as a user would call it, with
-// the real serial worker, against devices the test starts itself.
+// the real device sessions, against devices the test starts itself.
 #include "Plexor_Cli.h"
 #include "Project_Files.h"
-#include "Tarm_SER_Worker.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -32,7 +31,6 @@ inline Cli_Result Run_Cli(const QStringList& args, const QString& exe_dir = {})
     context.Out = [&result](const QString& text) { result.Out += text; };
     context.Err = [&result](const QString& text) { result.Err += text; };
     context.Exe_Dir = exe_dir;
-    context.Make_Worker = [] { return std::make_unique<Tarm_SER_Worker>(); };
     result.Exit = Run_Plexor(args, context);
     return result;
 }

@@ -1,0 +1,102 @@
+#include "Failure_Text.h"
+#include "Port_Problem.h"
+#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+
+namespace {
+
+QString Cause_Sentence(Device_Cause cause)
+{
+    switch (cause) {
+    case Device_Cause::None:
+        return {};
+    case Device_Cause::Bad_Input:
+        return QStringLiteral("the input cannot be used");
+    case Device_Cause::Port_Missing:
+        return QStringLiteral("no such port or address");
+    case Device_Cause::Permission:
+        return QStringLiteral("permission denied on the port");
+    case Device_Cause::Busy:
+        return QStringLiteral("the port is in use by another program");
+    case Device_Cause::Silent_Device:
+        return QStringLiteral("the device never answered");
+    case Device_Cause::Late_Device:
+        return QStringLiteral("the device answered too late");
+    case Device_Cause::Bad_Reply:
+        return QStringLiteral("the device's replies made no sense");
+    case Device_Cause::Refused_Block:
+        return QStringLiteral("the device refused a block");
+    case Device_Cause::Line_Lost:
+        return QStringLiteral("the port went away");
+    case Device_Cause::Read_Back_Differs:
+        return QStringLiteral("read-back differs");
+    case Device_Cause::Interrupted:
+        return Interrupted_Message;
+    }
+    return {};
+}
+
+QString Problem_Text(const Port_Problem& problem)
+{
+    return problem.Advice.isEmpty() ? problem.Reason
+                                    : QStringLiteral("%1 (%2)").arg(problem.Reason, problem.Advice);
+}
+
+// The errno that stands for the cause: a port that is missing is either
+// not there at all or not a serial device.
+int Errno_Of(Device_Cause cause, const QString& port)
+{
+    switch (cause) {
+    case Device_Cause::Permission:
+        return EACCES;
+    case Device_Cause::Busy:
+        return EBUSY;
+    default:
+        return QFileInfo::exists(port) ? ENOTTY : ENOENT;
+    }
+}
+
+} // namespace
+
+QString Open_Failure_Text(const Update_Target& target, const Device_Outcome& outcome)
+{
+    const bool port_problem = outcome.Cause == Device_Cause::Port_Missing
+                              || outcome.Cause == Device_Cause::Permission
+                              || outcome.Cause == Device_Cause::Busy;
+    if (target.Kind != Target_Kind::Serial || !port_problem)
+        return Outcome_Text(outcome);
+    return Problem_Text(Port_Open_Problem(target.Port_Path, Errno_Of(outcome.Cause, target.Port_Path)));
+}
+
+QString Outcome_Text(const Device_Outcome& outcome)
+{
+    return outcome.Detail.isEmpty() ? Cause_Sentence(outcome.Cause) : outcome.Detail;
+}
+
+QString Failed_Stage_Status(Device_Cause cause)
+{
+    return cause == Device_Cause::Read_Back_Differs ? QStringLiteral("differs") : QStringLiteral("error");
+}
+
+QString Write_Failure_Text(const Update_Target& target, const QString& stage, const Device_Outcome& outcome,
+                           bool half_written)
+{
+    QStringList why;
+    if (target.Kind == Target_Kind::Serial && outcome.Cause == Device_Cause::Silent_Device
+        && !outcome.Reached_Device)
+        why << Silent_Device_Problem(target.Port_Path).Reason;
+    why << QStringLiteral("%1: %2").arg(stage, outcome.Cause == Device_Cause::Read_Back_Differs
+                                                   ? QStringLiteral("Error After Read")
+                                                   : QStringLiteral("Error"));
+    if (!outcome.Detail.isEmpty())
+        why << QStringLiteral("%1: %2").arg(stage, outcome.Detail);
+    if (outcome.Cause == Device_Cause::Interrupted || outcome.Detail.isEmpty())
+        why << Cause_Sentence(outcome.Cause);
+    if (half_written)
+        why << (target.Kind == Target_Kind::Serial
+                    ? QStringLiteral("the device may hold a half-written %1 section").arg(stage)
+                    : QStringLiteral("the device may hold a half-written image"));
+    why.removeDuplicates();
+    return why.join(QStringLiteral("; "));
+}

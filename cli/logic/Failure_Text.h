@@ -1,0 +1,27 @@
+#pragma once
+// The words of a device that failed, derived from the outcome's cause and
+// detail: the status its stage ends with and the error the summary and
+// standard error show. Nothing here decides anything by reading a message.
+#include "Device_Outcome.h"
+#include "Update_Target.h"
+#include <QString>
+
+inline const QString Interrupted_Message = QStringLiteral("interrupted by a stop request");
+
+// The outcome's detail, or a sentence for its cause when it has none.
+QString Outcome_Text(const Device_Outcome& outcome);
+
+// Why the device could not be opened. A serial port's problem is told as
+// the serial updater tells it, with what fixes it; an Ethernet target's is
+// the session's detail.
+QString Open_Failure_Text(const Update_Target& target, const Device_Outcome& outcome);
+
+// "differs" for a read-back that does not match, else "error".
+QString Failed_Stage_Status(Device_Cause cause);
+
+// Why a write of `stage` ("firmware", "configuration") failed, one piece
+// after the other: a serial device that never answered, the stage's verdict ("firmware: Error", or "Error
+// After Read" for a read-back that differs), the detail, a stop request, and the warning when the device may
+// hold the part half written.
+QString Write_Failure_Text(const Update_Target& target, const QString& stage, const Device_Outcome& outcome,
+                           bool half_written);

@@ -1,0 +1,199 @@
+#include "Target_Run.h"
+#include "Failure_Text.h"
+#include "Memory_Map.h"
+#include <QStringList>
+#include <vector>
+
+namespace {
+
+// The pieces of a part that a read brings back, compared with the files.
+bool Holds_Part(const Device_Content& held, const Device_Content& wanted, Device_Part part)
+{
+    if (part == Device_Part::Firmware)
+        return held.Firmware == wanted.Firmware
+               && (held.Code_Checksum.isEmpty()
+                   || held.Code_Checksum == Memory_Map::Code_Checksum(wanted.Firmware));
+    return held.Bank_Table == wanted.Bank_Table && held.Record_Image == wanted.Record_Image
+           && held.ID_Tables == wanted.ID_Tables;
+}
+
+class Target_Run
+{
+public:
+    Target_Run(Device_Session& session, const Target_Run_Input& input, const Status_Sink& sink)
+        : Session(session), In(input), Sink(sink)
+    {
+        Out.Target = input.Target.Text;
+        Out.Project_Dir = input.Target.Project_Dir;
+    }
+
+    Target_Outcome Run();
+
+private:
+    void Report(const QString& stage, const QString& status, int percent = 0,
+                std::optional<bool> changed = {});
+    void Fail(const Device_Outcome& outcome, const QString& error);
+    bool Open();
+    bool Look_First(std::vector<Device_Part>& parts);
+    bool Verdict(const QStringList& differing);
+    bool Write(Device_Part part);
+    void Close();
+
+    Device_Session& Session;
+    const Target_Run_Input& In;
+    const Status_Sink& Sink;
+    Target_Outcome Out;
+};
+
+void Target_Run::Report(const QString& stage, const QString& status, int percent, std::optional<bool> changed)
+{
+    Sink(Target_Status{In.Target.Text, stage, status, percent, changed});
+}
+
+void Target_Run::Fail(const Device_Outcome& outcome, const QString& error)
+{
+    Out.Exit = Exit_Status(outcome);
+    Out.Error = error;
+}
+
+bool Target_Run::Open()
+{
+    Report(QStringLiteral("connect"), QStringLiteral("waiting"));
+    const Device_Outcome opened = Session.Open();
+    if (!opened) {
+        Report(QStringLiteral("connect"), QStringLiteral("not-found"));
+        Fail(opened, Open_Failure_Text(In.Target, opened));
+        return false;
+    }
+    Report(QStringLiteral("connect"), QStringLiteral("ok"));
+    return true;
+}
+
+// Reads each chosen part and compares it with the files; keeps the parts
+// that differ. False when the run ends here (a read failed, or verify).
+bool Target_Run::Look_First(std::vector<Device_Part>& parts)
+{
+    QStringList differing;
+    std::vector<Device_Part> differ;
+    for (const Device_Part part : parts) {
+        const QString stage = Stage_Of(part);
+        Report(stage, QStringLiteral("reading"));
+        Device_Content held;
+        const Device_Outcome read = Session.Read_Part(
+            part, In.Content, held, [&](int percent) { Report(stage, QStringLiteral("reading"), percent); });
+        if (!read) {
+            Report(stage, QStringLiteral("error"));
+            Fail(read, QStringLiteral("%1: cannot read the device: %2").arg(stage, Outcome_Text(read)));
+            return false;
+        }
+        const bool same = Holds_Part(held, In.Content, part);
+        Report(stage, same ? QStringLiteral("same") : QStringLiteral("differs"), 100);
+        if (!same)
+            differing << stage, differ.push_back(part);
+    }
+    parts = differ;
+    return Verdict(differing);
+}
+
+// A verify run ends with what differs; any other run goes on.
+bool Target_Run::Verdict(const QStringList& differing)
+{
+    if (!In.Choice.Verify_Only)
+        return true;
+    Out.Detail = differing.isEmpty() ? QStringLiteral("same as the files")
+                                     : QStringLiteral("differs: ") + differing.join(QStringLiteral(", "));
+    if (!differing.isEmpty()) {
+        Out.Exit = Exit_Read_Back_Differs;
+        Out.Error =
+            QStringLiteral("the device differs from the files: ") + differing.join(QStringLiteral(", "));
+    }
+    return false;
+}
+
+// With read-back a session's percent runs to 50 for the write and on to
+// 100 for the read-back; each shows as a transfer of its own from 0 to 100.
+bool Target_Run::Write(Device_Part part)
+{
+    const QString stage = Stage_Of(part);
+    Report(stage, QStringLiteral("writing"));
+    const bool read_back = In.Choice.Read_Back;
+    const Device_Outcome written = Session.Write_Part(part, In.Content, read_back, [&](int percent) {
+        if (!read_back)
+            Report(stage, QStringLiteral("writing"), percent);
+        else if (percent <= 50)
+            Report(stage, QStringLiteral("writing"), percent * 2);
+        else
+            Report(stage, QStringLiteral("reading"), (percent - 50) * 2);
+    });
+    Out.Changed = Out.Changed || written.Ok() || written.Reached_Device;
+    if (written) {
+        Report(stage, QStringLiteral("ok"), 100, true);
+        return true;
+    }
+    Report(stage, Failed_Stage_Status(written.Cause));
+    // A write cut off by a stop or a lost line may have left a block in
+    // flight even before the device acknowledged any.
+    Out.Half_Written = written.Reached_Device || written.Cause == Device_Cause::Interrupted
+                       || written.Cause == Device_Cause::Line_Lost;
+    Fail(written, Write_Failure_Text(In.Target, stage, written, Out.Half_Written));
+    return false;
+}
+
+// A device that was left as it should not be fails the run that had
+// otherwise ended well.
+void Target_Run::Close()
+{
+    const Device_Outcome closed = Session.Close();
+    if (!closed && Out.Exit == Exit_OK)
+        Fail(closed, Outcome_Text(closed));
+}
+
+Target_Outcome Target_Run::Run()
+{
+    std::vector<Device_Part> parts;
+    if (In.Choice.Firmware)
+        parts.push_back(Device_Part::Firmware);
+    if (In.Choice.Configuration)
+        parts.push_back(Device_Part::Configuration);
+    if (!Open()) {
+        if (!In.Choice.Verify_Only && !In.Choice.If_Different)
+            Out.Detail = QStringLiteral("nothing written");
+        return Out;
+    }
+    if ((In.Choice.Verify_Only || In.Choice.If_Different) && !Look_First(parts)) {
+        Close();
+        return Out;
+    }
+    if (parts.empty()) {
+        Out.Detail = QStringLiteral("unchanged");
+        Close();
+        if (Out.Exit == Exit_OK)
+            Report(QStringLiteral("done"), QStringLiteral("unchanged"), 100, false);
+        return Out;
+    }
+    for (const Device_Part part : parts)
+        Report(Stage_Of(part), QStringLiteral("waiting"));
+    QStringList written;
+    for (const Device_Part part : parts) {
+        written << Stage_Of(part);
+        if (!Write(part))
+            break;
+    }
+    Out.Detail = QStringLiteral("wrote ") + written.join(QStringLiteral(", "));
+    Close();
+    if (Out.Exit == Exit_OK)
+        Report(QStringLiteral("done"), QStringLiteral("ok"), 100, Out.Changed);
+    return Out;
+}
+
+} // namespace
+
+QString Stage_Of(Device_Part part)
+{
+    return part == Device_Part::Firmware ? QStringLiteral("firmware") : QStringLiteral("configuration");
+}
+
+Target_Outcome Run_Target(Device_Session& session, const Target_Run_Input& input, const Status_Sink& sink)
+{
+    return Target_Run(session, input, sink).Run();
+}

@@ -1,0 +1,380 @@
+// One device's run over a session, whatever the channel: which parts are
+// read and written, what each cause of a failure becomes (exit status,
+// error, changed, half written), and the status changes a run reports.
+#include "Fake_Device_Session.h"
+#include "Memory_Map.h"
+#include "Status_Output.h"
+#include "Stop_Relay.h"
+#include "Target_Run.h"
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+const QByteArray Firmware = QByteArray(300, 'f');
+const QByteArray Bank = QByteArray(40, 'b');
+const QByteArray Record = QByteArray(2048, 'r');
+const QByteArray Tables = QByteArray(512, 't');
+
+Device_Content Content_For(Target_Kind kind)
+{
+    Device_Content c;
+    c.Firmware = Firmware;
+    if (kind == Target_Kind::Serial)
+        c.Bank_Table = Bank;
+    else
+        c.Record_Image = Record, c.ID_Tables = Tables;
+    return c;
+}
+
+struct Run_Result
+{
+    Target_Outcome Outcome;
+    QStringList Statuses; // "stage status percent", in order
+    QString Last_Status_Of(const QString& stage) const
+    {
+        QString last;
+        for (const QString& s : Statuses)
+            if (s.startsWith(stage + ' '))
+                last = s.section(' ', 1, 1);
+        return last;
+    }
+};
+
+Run_Result Run_Once(Fake_Device_Session& session, Update_Choice choice = {},
+                    Target_Kind kind = Target_Kind::Serial)
+{
+    Update_Target target;
+    target.Kind = kind;
+    target.Text = kind == Target_Kind::Serial ? "/dev/ttyUSB0" : "10.0.0.5";
+    target.Port_Path = kind == Target_Kind::Serial ? target.Text : QString();
+    target.Address = kind == Target_Kind::Serial ? QString() : target.Text;
+    target.Project_Dir = "/p";
+    Run_Result result;
+    const Status_Sink sink = [&result, &target](const Target_Status& s) {
+        EXPECT_EQ(s.Target, target.Text);
+        result.Statuses << QStringLiteral("%1 %2 %3").arg(s.Stage, s.Status).arg(s.Percent);
+    };
+    result.Outcome = Run_Target(session, {target, Content_For(kind), choice}, sink);
+    return result;
+}
+
+TEST(Target_Run, Update_Writes_The_Chosen_Parts_And_Closes)
+{
+    struct Case
+    {
+        const char* Name;
+        Update_Choice Choice;
+        QStringList Calls;
+        const char* Detail;
+    } cases[] = {
+        {"both with read-back",
+         {},
+         {"open", "write firmware read-back", "write configuration read-back", "close"},
+         "wrote firmware, configuration"},
+        {"configuration without read-back",
+         {false, true, false},
+         {"open", "write configuration", "close"},
+         "wrote configuration"},
+        {"firmware only",
+         {true, false, true},
+         {"open", "write firmware read-back", "close"},
+         "wrote firmware"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fake_Device_Session session;
+        const Run_Result run = Run_Once(session, c.Choice);
+        EXPECT_EQ(session.Calls, c.Calls);
+        EXPECT_EQ(run.Outcome.Exit, 0);
+        EXPECT_TRUE(run.Outcome.Changed);
+        EXPECT_FALSE(run.Outcome.Half_Written);
+        EXPECT_EQ(run.Outcome.Detail, c.Detail);
+        EXPECT_EQ(run.Outcome.Project_Dir, "/p");
+        EXPECT_EQ(run.Statuses.last(), "done ok 100");
+    }
+}
+
+TEST(Target_Run, Statuses_Of_A_Write_With_Read_Back)
+{
+    Fake_Device_Session session;
+    const Run_Result run = Run_Once(session, {true, false, true});
+    EXPECT_EQ(run.Statuses,
+              QStringList({"connect waiting 0", "connect ok 0", "firmware waiting 0", "firmware writing 0",
+                           "firmware writing 0", "firmware writing 50", "firmware writing 100",
+                           "firmware reading 50", "firmware reading 100", "firmware ok 100", "done ok 100"}));
+}
+
+// Each cause a write can end with, on either channel: the exit status,
+// the error, and whether the device is named as changed or half written.
+TEST(Target_Run, A_Failed_Write_By_Its_Cause)
+{
+    struct Case
+    {
+        const char* Name;
+        Target_Kind Kind;
+        Device_Part Part;
+        Device_Outcome Outcome;
+        int Exit;
+        const char* Status; // the failed stage's last status
+        QString Error;
+        bool Changed;
+        bool Half_Written;
+    } cases[] = {
+        {"adapter unplugged mid firmware", Target_Kind::Serial, Device_Part::Firmware,
+         Outcome_Of(Device_Cause::Line_Lost, "the port went away at block 0x04180", true), 5, "error",
+         "firmware: Error; firmware: the port went away at block 0x04180; the device may hold a "
+         "half-written firmware section",
+         true, true},
+        {"configuration read back differs", Target_Kind::Serial, Device_Part::Configuration,
+         Outcome_Of(Device_Cause::Read_Back_Differs, "block 0x24000 differs", true), 6, "differs",
+         "configuration: Error After Read; configuration: block 0x24000 differs; the device may hold a "
+         "half-written configuration section",
+         true, true},
+        {"silent before any byte", Target_Kind::Serial, Device_Part::Firmware,
+         Outcome_Of(Device_Cause::Silent_Device, "", false), 5, "error",
+         "No answer from the device on /dev/ttyUSB0: check the cable, the power and that the device "
+         "waits in its boot loader.; firmware: Error; the device never answered",
+         false, false},
+        {"stop request mid write", Target_Kind::Serial, Device_Part::Firmware,
+         Outcome_Of(Device_Cause::Interrupted, "stopped at block 0x04200", true), 5, "error",
+         "firmware: Error; firmware: stopped at block 0x04200; interrupted by a stop request; the device "
+         "may hold a half-written firmware section",
+         true, true},
+        {"stop by a signal", Target_Kind::Ethernet, Device_Part::Firmware,
+         Outcome_Of(Device_Cause::Interrupted, "", false, 15), 128 + 15, "error",
+         "firmware: Error; interrupted by a stop request; the device may hold a half-written image", false,
+         true},
+        {"Ethernet block refused", Target_Kind::Ethernet, Device_Part::Configuration,
+         Outcome_Of(Device_Cause::Refused_Block, "write at 0x07000 refused", true), 5, "error",
+         "configuration: Error; configuration: write at 0x07000 refused; the device may hold a half-written "
+         "image",
+         true, true},
+        {"Ethernet late replies", Target_Kind::Ethernet, Device_Part::Firmware,
+         Outcome_Of(Device_Cause::Late_Device, "", true), 5, "error",
+         "firmware: Error; the device answered too late; the device may hold a half-written image", true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fake_Device_Session session;
+        session.Write_Outcome[c.Part] = c.Outcome;
+        const Run_Result run = Run_Once(session, {}, c.Kind);
+        const QString stage = Stage_Of(c.Part);
+        EXPECT_EQ(run.Outcome.Exit, c.Exit);
+        EXPECT_EQ(run.Outcome.Error.toStdString(), c.Error.toStdString());
+        EXPECT_EQ(run.Outcome.Changed, c.Changed);
+        EXPECT_EQ(run.Outcome.Half_Written, c.Half_Written);
+        EXPECT_EQ(run.Last_Status_Of(stage), c.Status);
+        EXPECT_FALSE(run.Statuses.last().startsWith("done")) << "a failed device is never done";
+        EXPECT_EQ(session.Calls.last(), "close") << "the device is left as it should be";
+        EXPECT_EQ(session.Calls.filter("write").size(), c.Part == Device_Part::Firmware ? 1 : 2)
+            << "nothing is written after a failed part";
+        const QString summary = Summary_Json({run.Outcome}, run.Outcome.Exit);
+        EXPECT_EQ(summary.contains(R"("half_written":true)"), c.Half_Written) << summary.toStdString();
+    }
+}
+
+// A serial port's problem is told as the serial updater tells it, from
+// the cause; any other failure to open gives the session's detail.
+TEST(Target_Run, A_Device_That_Cannot_Be_Opened)
+{
+    struct Case
+    {
+        Device_Cause Cause;
+        Target_Kind Kind;
+        int Exit;
+        const char* Error;
+    } cases[] = {
+        {Device_Cause::Port_Missing, Target_Kind::Serial, 3,
+         "/dev/ttyUSB0 does not exist: check the port name and that the adapter is plugged in."},
+        {Device_Cause::Port_Missing, Target_Kind::Ethernet, 3, "the session's detail"},
+        {Device_Cause::Busy, Target_Kind::Serial, 3,
+         "/dev/ttyUSB0 is in use by another program: close it and try again."},
+        {Device_Cause::Permission, Target_Kind::Serial, 4, "Permission denied on /dev/ttyUSB0."},
+        {Device_Cause::Bad_Input, Target_Kind::Serial, 2, "the session's detail"},
+        {Device_Cause::Interrupted, Target_Kind::Serial, 5, "the session's detail"},
+    };
+    for (const Case& c : cases) {
+        for (const bool look : {false, true}) {
+            SCOPED_TRACE(Cause_Word(c.Cause).toStdString() + (look ? " look first" : ""));
+            Fake_Device_Session session;
+            session.Open_Outcome = Outcome_Of(c.Cause, "the session's detail", false);
+            Update_Choice choice;
+            choice.If_Different = look;
+            const Run_Result run = Run_Once(session, choice, c.Kind);
+            EXPECT_EQ(run.Outcome.Exit, c.Exit);
+            EXPECT_TRUE(run.Outcome.Error.startsWith(c.Error)) << run.Outcome.Error.toStdString();
+            EXPECT_FALSE(run.Outcome.Changed);
+            EXPECT_EQ(session.Calls, QStringList({"open"}));
+            EXPECT_EQ(run.Statuses.last(), "connect not-found 0");
+            EXPECT_EQ(run.Outcome.Detail, look ? "" : "nothing written");
+        }
+    }
+}
+
+// The look before writing: verify reads only, --if-different writes
+// only what differs, on either channel's pieces.
+TEST(Target_Run, Look_First_Compares_What_The_Device_Holds)
+{
+    struct Case
+    {
+        const char* Name;
+        Target_Kind Kind;
+        bool Verify;
+        bool Same_Firmware;
+        bool Same_Configuration;
+        QStringList Writes;
+        int Exit;
+        const char* Detail;
+        bool Changed;
+        const char* Last;
+    } cases[] = {
+        {"verify, same", Target_Kind::Serial, true, true, true, {}, 0, "same as the files", false, ""},
+        {"verify, configuration differs",
+         Target_Kind::Ethernet,
+         true,
+         true,
+         false,
+         {},
+         6,
+         "differs: configuration",
+         false,
+         "configuration differs 100"},
+        {"if-different, all same",
+         Target_Kind::Ethernet,
+         false,
+         true,
+         true,
+         {},
+         0,
+         "unchanged",
+         false,
+         "done unchanged 100"},
+        {"if-different, configuration differs",
+         Target_Kind::Serial,
+         false,
+         true,
+         false,
+         {"write configuration read-back"},
+         0,
+         "wrote configuration",
+         true,
+         "done ok 100"},
+        {"if-different, both differ",
+         Target_Kind::Ethernet,
+         false,
+         false,
+         false,
+         {"write firmware read-back", "write configuration read-back"},
+         0,
+         "wrote firmware, configuration",
+         true,
+         "done ok 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fake_Device_Session session;
+        session.Held = Content_For(c.Kind);
+        if (!c.Same_Firmware)
+            session.Held.Firmware[7] = 'x';
+        if (!c.Same_Configuration)
+            (c.Kind == Target_Kind::Serial ? session.Held.Bank_Table : session.Held.ID_Tables)[3] = 'x';
+        Update_Choice choice;
+        choice.Verify_Only = c.Verify;
+        choice.If_Different = !c.Verify;
+        const Run_Result run = Run_Once(session, choice, c.Kind);
+        EXPECT_EQ(session.Calls.filter("write"), c.Writes);
+        EXPECT_EQ(session.Calls.mid(0, 3), QStringList({"open", "read firmware", "read configuration"}));
+        EXPECT_EQ(session.Calls.last(), "close");
+        EXPECT_EQ(run.Outcome.Exit, c.Exit);
+        EXPECT_EQ(run.Outcome.Detail, c.Detail);
+        EXPECT_EQ(run.Outcome.Changed, c.Changed);
+        EXPECT_TRUE(run.Statuses.contains(c.Same_Firmware ? "firmware same 100" : "firmware differs 100"));
+        EXPECT_TRUE(run.Statuses.contains(c.Same_Configuration ? "configuration same 100"
+                                                               : "configuration differs 100"));
+        if (*c.Last) {
+            EXPECT_EQ(run.Statuses.last(), c.Last);
+        }
+        if (c.Exit == Exit_Read_Back_Differs) {
+            EXPECT_EQ(run.Outcome.Error, "the device differs from the files: configuration");
+        }
+    }
+}
+
+// The Ethernet device keeps a checksum beside its firmware: firmware
+// bytes that match with a checksum that does not are written again.
+TEST(Target_Run, Firmware_Counts_As_Held_Only_With_Its_Code_Checksum)
+{
+    for (const bool checksum_right : {true, false}) {
+        SCOPED_TRACE(checksum_right);
+        Fake_Device_Session session;
+        session.Held = Content_For(Target_Kind::Ethernet);
+        session.Held.Code_Checksum = Memory_Map::Code_Checksum(Firmware);
+        if (!checksum_right)
+            session.Held.Code_Checksum[0] = char(session.Held.Code_Checksum[0] + 1);
+        Update_Choice choice;
+        choice.If_Different = true;
+        const Run_Result run = Run_Once(session, choice, Target_Kind::Ethernet);
+        EXPECT_EQ(session.Calls.filter("write"),
+                  checksum_right ? QStringList() : QStringList({"write firmware read-back"}));
+    }
+}
+
+TEST(Target_Run, A_Read_That_Fails_Ends_The_Run_Before_Any_Write)
+{
+    Fake_Device_Session session;
+    session.Read_Outcome[Device_Part::Configuration] =
+        Outcome_Of(Device_Cause::Bad_Reply, "the reply to block 0x24080 made no sense", false);
+    Update_Choice choice;
+    choice.If_Different = true;
+    const Run_Result run = Run_Once(session, choice);
+    EXPECT_EQ(run.Outcome.Exit, 5);
+    EXPECT_EQ(run.Outcome.Error,
+              "configuration: cannot read the device: the reply to block 0x24080 made no sense");
+    EXPECT_TRUE(session.Calls.filter("write").isEmpty());
+    EXPECT_EQ(session.Calls.last(), "close");
+    EXPECT_EQ(run.Last_Status_Of("configuration"), "error");
+}
+
+TEST(Target_Run, A_Close_That_Fails_Fails_A_Run_That_Went_Well)
+{
+    Fake_Device_Session session;
+    session.Close_Outcome = Outcome_Of(Device_Cause::Silent_Device, "the application did not start", true);
+    const Run_Result run = Run_Once(session, {}, Target_Kind::Ethernet);
+    EXPECT_EQ(run.Outcome.Exit, 5);
+    EXPECT_EQ(run.Outcome.Error, "the application did not start");
+    EXPECT_TRUE(run.Outcome.Changed);
+    EXPECT_FALSE(run.Statuses.last().startsWith("done"));
+}
+
+// A stop request reaches the sessions that run and those that start
+// after it.
+TEST(Stop_Relay, Stops_Every_Running_Session)
+{
+    std::atomic<bool> stop{false};
+    Fake_Device_Session first, second;
+    Stop_Relay relay;
+    const auto wait_for_stop = [&relay](Fake_Device_Session& session) {
+        return [&relay, &session] {
+            const Stop_Relay::Attached attached(relay, &session);
+            while (!session.Stop_Asked)
+                QThread::msleep(5);
+        };
+    };
+    std::thread asker([&stop] {
+        QThread::msleep(50);
+        stop = true;
+    });
+    Run_Jobs({wait_for_stop(first), wait_for_stop(second)}, &stop, relay);
+    asker.join();
+    EXPECT_TRUE(first.Stop_Asked && second.Stop_Asked);
+
+    Fake_Device_Session late;
+    relay.Attach(&late);
+    EXPECT_TRUE(late.Stop_Asked);
+    relay.Detach(&late);
+}
+
+} // namespace
