@@ -93,6 +93,8 @@ add_custom_command(
 add_custom_target(plexor_changelog ALL DEPENDS ${PLEXOR_CHANGELOG})
 set(PLEXOR_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/plexor)
 install(FILES ${PACKAGING_DIR}/copyright ${PLEXOR_CHANGELOG} DESTINATION ${PLEXOR_DOC_DIR})
+install(FILES ${PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME plexor)
 
 # A stripped install (the package) also drops the sections that only name
 # the compiler, as Debian's own packages do.
