@@ -2,6 +2,7 @@
 // blocks each section move sends, the repeats after a broken or missing
 // reply, and the cause each failure ends with.
 #include "Device_Sim_Runner.h"
+#include "Serial_Test_Data.h"
 #include "Serial_Device_Session.h"
 
 #include <functional>
@@ -23,27 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Blocks = std::vector<uint32_t>;
 constexpr uint32_t Section1 = 0x24000;
-
-// The product's 11 s of silence is long to wait out for a dropped
-// acknowledge, so fault tests shorten it; the rules stay the same. It stays
-// far above the time the simulated device takes to answer, even on a
-// loaded machine, so that no good reply is ever counted as missing.
-Link_Timing Quick_Timing()
-{
-    Link_Timing t;
-    t.Ack_Silence_Ms = 1000;
-    t.Data_Reply_Ms = 500;
-    return t;
-}
-
-QByteArray Random_Bytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray b(n, 0);
-    for (auto& c : b)
-        c = static_cast<char>(gen.bounded(256));
-    return b;
-}
 
 std::string Text(const Device_Outcome& outcome)
 {

@@ -4,6 +4,7 @@
 // the bounds of a job) are the serial session's, tested in
 // device/logic/tests/Serial_Device_Session_Test.cpp.
 #include "Device_Sim_Runner.h"
+#include "Serial_Test_Data.h"
 #include "Tarm_SER.h"
 
 #include <gtest/gtest.h>
@@ -23,27 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr uint32_t Section1 = 0x24000;
-
-// The product's 11 s of silence is long to wait out for a dropped
-// acknowledge, so fault tests shorten it; the rules stay the same. It stays
-// far above the time the simulated device takes to answer, even on a
-// loaded machine, so that no good reply is ever counted as missing.
-Link_Timing Quick_Timing()
-{
-    Link_Timing t;
-    t.Ack_Silence_Ms = 1000;
-    t.Data_Reply_Ms = 500;
-    return t;
-}
-
-QByteArray Random_Bytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray b(n, 0);
-    for (auto& c : b)
-        c = static_cast<char>(gen.bounded(256));
-    return b;
-}
 
 class Worker_Jobs : public ::testing::Test
 {
