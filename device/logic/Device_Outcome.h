@@ -24,9 +24,9 @@ enum class Device_Cause
 struct Device_Outcome
 {
     Device_Cause Cause = Device_Cause::None;
-    QString Detail;                    // what happened, for the user ("block 0x06C80 ...")
-    bool Reached_Device = false;       // at least one byte was written into the device
-    int Signal = 0;                    // Interrupted: the signal that asked for the stop (0: none)
+    QString Detail;              // what happened, for the user ("block 0x06C80 ...")
+    bool Reached_Device = false; // at least one byte was written into the device
+    int Signal = 0;              // Interrupted: the signal that asked for the stop (0: none)
 
     bool Ok() const { return Cause == Device_Cause::None; }
     explicit operator bool() const { return Ok(); }

@@ -2,8 +2,8 @@
 // blocks each section move sends, the repeats after a broken or missing
 // reply, and the cause each failure ends with.
 #include "Device_Sim_Runner.h"
-#include "Serial_Test_Data.h"
 #include "Serial_Device_Session.h"
+#include "Serial_Test_Data.h"
 
 #include <functional>
 #include <gtest/gtest.h>
