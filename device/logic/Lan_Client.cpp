@@ -103,6 +103,7 @@ bool Lan_Client::Idle(int ms)
                 return Stopping();
             },
             ms);
+        Last_Events_Ms = Wait->Now_Ms();
         return !Stopping();
     }
     QElapsedTimer clock;
@@ -134,28 +135,43 @@ bool Lan_Client::Take_Reply(const Packet& request, Packet* reply)
     }
 }
 
+// Events are let go on at most once per Events_Interval_Ms: a reply that
+// comes within the rest of the interval is taken from the socket alone, so
+// that a window following a fast job is not repainted after every request.
+bool Lan_Client::Wait_With_Events(const Packet& request, Packet* reply)
+{
+    const qint64 start = Wait->Now_Ms();
+    if (Last_Events_Ms >= 0 && start - Last_Events_Ms < Events_Interval_Ms && !Stopping()) {
+        const qint64 quiet =
+            qMin<qint64>(Events_Interval_Ms - (start - Last_Events_Ms), Timing.Reply_Timeout_Ms);
+        if (Poll(Fd, int(quiet)) && Take_Reply(request, reply))
+            return true;
+    }
+    // The wait asks again as soon as a datagram has arrived, not at its
+    // next check step; the notifier rests until the datagrams are taken.
+    QSocketNotifier readable(qintptr(Fd), QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, &readable, [this, &readable] {
+        readable.setEnabled(false);
+        Wait->Wake();
+    });
+    bool answered = false;
+    Wait->Until(
+        [&] {
+            if (Pump)
+                Pump();
+            answered = answered || Take_Reply(request, reply);
+            readable.setEnabled(!answered);
+            return answered || Stopping();
+        },
+        qMax<qint64>(0, Timing.Reply_Timeout_Ms - (Wait->Now_Ms() - start)));
+    Last_Events_Ms = Wait->Now_Ms();
+    return answered;
+}
+
 bool Lan_Client::Wait_For_Reply(const Packet& request, Packet* reply)
 {
-    if (Waits_With_Events()) {
-        // The wait asks again as soon as a datagram has arrived, not at its
-        // next check step; the notifier rests until the datagrams are taken.
-        QSocketNotifier readable(qintptr(Fd), QSocketNotifier::Read);
-        QObject::connect(&readable, &QSocketNotifier::activated, &readable, [this, &readable] {
-            readable.setEnabled(false);
-            Wait->Wake();
-        });
-        bool answered = false;
-        Wait->Until(
-            [&] {
-                if (Pump)
-                    Pump();
-                answered = answered || Take_Reply(request, reply);
-                readable.setEnabled(!answered);
-                return answered || Stopping();
-            },
-            Timing.Reply_Timeout_Ms);
-        return answered;
-    }
+    if (Waits_With_Events())
+        return Wait_With_Events(request, reply);
     QElapsedTimer clock;
     clock.start();
     char buf[2048];

@@ -65,10 +65,14 @@ public:
     // Asked while waiting: true ends the wait and the request at once.
     std::function<bool()> Stop_Requested;
 
+    // With a Wait: the most a reply is waited for without the events going on.
+    static constexpr int Events_Interval_Ms = 20;
+
     static inline const QString Stopped_Message = QStringLiteral("stopped before the job ended");
 
 private:
     bool Wait_For_Reply(const Lan_Protocol::Packet& request, Lan_Protocol::Packet* reply);
+    bool Wait_With_Events(const Lan_Protocol::Packet& request, Lan_Protocol::Packet* reply);
     // Polls the socket (when fd >= 0) and the wake-up for at most ms; true
     // when the socket is readable.
     bool Poll(int fd, int ms);
@@ -82,5 +86,6 @@ private:
     int Fd = -1;
     int Wake_Fd = -1;
     uint16_t Next_Sequence = 1;
+    qint64 Last_Events_Ms = -1; // on Wait's clock, when the events last went on
     Lan_Failure Failure_Kind = Lan_Failure::None;
 };
