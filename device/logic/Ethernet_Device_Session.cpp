@@ -71,6 +71,11 @@ void Ethernet_Device_Session::Set_Pump(std::function<void()> pump)
     Client.Pump = std::move(pump);
 }
 
+void Ethernet_Device_Session::Set_Wait(Event_Wait* wait)
+{
+    Client.Wait = wait;
+}
+
 void Ethernet_Device_Session::Request_Stop()
 {
     Stop = true;

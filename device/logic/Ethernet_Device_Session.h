@@ -74,9 +74,11 @@ public:
     // GO_TO_APP to the boot loader.
     Device_Outcome Start_Application();
 
-    // Called while waiting (keeps a window alive when the session runs on
-    // the GUI thread).
+    // Called while waiting on the network (a stop check of the caller's own).
     void Set_Pump(std::function<void()> pump);
+    // The wait through which the session waits on the network when it runs
+    // on the GUI thread, so that the window's events go on; see Lan_Client::Wait.
+    void Set_Wait(Event_Wait* wait);
     bool Stop_Requested() const { return Stop.load(); }
     // True once the device acknowledged a write.
     bool Reached_Device() const { return Wrote; }

@@ -1,6 +1,7 @@
 #include "Lan_Client.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -74,6 +75,8 @@ void Lan_Client::Wake()
     if (Wake_Fd >= 0 && ::write(Wake_Fd, &one, sizeof one) < 0) {
         // Already woken many times over: the counter is full, the wait sees it.
     }
+    if (Wait)
+        Wait->Wake();
 }
 
 bool Lan_Client::Poll(int fd, int ms)
@@ -92,6 +95,17 @@ bool Lan_Client::Poll(int fd, int ms)
 
 bool Lan_Client::Idle(int ms)
 {
+    if (Waits_With_Events()) {
+        Wait->Until(
+            [this] {
+                if (Pump)
+                    Pump();
+                return Stopping();
+            },
+            ms);
+        Last_Events_Ms = Wait->Now_Ms();
+        return !Stopping();
+    }
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms && !Stopping()) {
@@ -102,8 +116,62 @@ bool Lan_Client::Idle(int ms)
     return !Stopping();
 }
 
+bool Lan_Client::Take_Reply(const Packet& request, Packet* reply)
+{
+    char buf[2048];
+    for (;;) {
+        // A refused datagram (nobody listens yet) shows up as an error
+        // here; it counts like a lost packet.
+        const ssize_t n = ::recv(Fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n < 0 && (errno == ECONNREFUSED || errno == EINTR))
+            continue;
+        if (n < 0)
+            return false; // nothing more has arrived
+        const auto packet = Decode(QByteArray(buf, int(n)));
+        if (packet && Is_Reply_To(*packet, request)) {
+            *reply = *packet;
+            return true;
+        }
+    }
+}
+
+// Events are let go on at most once per Events_Interval_Ms: a reply that
+// comes within the rest of the interval is taken from the socket alone, so
+// that a window following a fast job is not repainted after every request.
+bool Lan_Client::Wait_With_Events(const Packet& request, Packet* reply)
+{
+    const qint64 start = Wait->Now_Ms();
+    if (Last_Events_Ms >= 0 && start - Last_Events_Ms < Events_Interval_Ms && !Stopping()) {
+        const qint64 quiet =
+            qMin<qint64>(Events_Interval_Ms - (start - Last_Events_Ms), Timing.Reply_Timeout_Ms);
+        if (Poll(Fd, int(quiet)) && Take_Reply(request, reply))
+            return true;
+    }
+    // The wait asks again as soon as a datagram has arrived, not at its
+    // next check step; the notifier rests until the datagrams are taken.
+    QSocketNotifier readable(qintptr(Fd), QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, &readable, [this, &readable] {
+        readable.setEnabled(false);
+        Wait->Wake();
+    });
+    bool answered = false;
+    Wait->Until(
+        [&] {
+            if (Pump)
+                Pump();
+            answered = answered || Take_Reply(request, reply);
+            readable.setEnabled(!answered);
+            return answered || Stopping();
+        },
+        qMax<qint64>(0, Timing.Reply_Timeout_Ms - (Wait->Now_Ms() - start)));
+    Last_Events_Ms = Wait->Now_Ms();
+    return answered;
+}
+
 bool Lan_Client::Wait_For_Reply(const Packet& request, Packet* reply)
 {
+    if (Waits_With_Events())
+        return Wait_With_Events(request, reply);
     QElapsedTimer clock;
     clock.start();
     char buf[2048];

@@ -1,6 +1,7 @@
 #pragma once
 // The LanFlash side of the boot-loader protocol: one request at a time,
 // each answered or retried a bounded number of times.
+#include "Event_Wait.h"
 #include "Lan_Protocol.h"
 #include "Result.h"
 
@@ -54,24 +55,37 @@ public:
     void Wake();
 
     // Called once per request and every 10 ms while waiting for its reply
-    // (keeps a window alive).
+    // (a stop check of the caller's own).
     std::function<void()> Pump;
+    // The wait of a client on a thread whose events must go on (the GUI
+    // thread): it waits for the socket through Until, woken when a datagram
+    // arrives. Null, or a wait that keeps no events (a thread of its own, a
+    // simulated clock): the client blocks in poll instead.
+    Event_Wait* Wait = nullptr;
     // Asked while waiting: true ends the wait and the request at once.
     std::function<bool()> Stop_Requested;
+
+    // With a Wait: the most a reply is waited for without the events going on.
+    static constexpr int Events_Interval_Ms = 20;
 
     static inline const QString Stopped_Message = QStringLiteral("stopped before the job ended");
 
 private:
     bool Wait_For_Reply(const Lan_Protocol::Packet& request, Lan_Protocol::Packet* reply);
+    bool Wait_With_Events(const Lan_Protocol::Packet& request, Lan_Protocol::Packet* reply);
     // Polls the socket (when fd >= 0) and the wake-up for at most ms; true
     // when the socket is readable.
     bool Poll(int fd, int ms);
     bool Stopping() const { return Stop_Requested && Stop_Requested(); }
+    bool Waits_With_Events() const { return Wait && Wait->Keeps_Events(); }
+    // Takes the datagrams that have arrived; true once one answers request.
+    bool Take_Reply(const Lan_Protocol::Packet& request, Lan_Protocol::Packet* reply);
     Failure Failed(Lan_Failure kind, QString message);
 
     Lan_Client_Timing Timing;
     int Fd = -1;
     int Wake_Fd = -1;
     uint16_t Next_Sequence = 1;
+    qint64 Last_Events_Ms = -1; // on Wait's clock, when the events last went on
     Lan_Failure Failure_Kind = Lan_Failure::None;
 };

@@ -2,7 +2,6 @@
 
 #include "Memory_Map.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 
@@ -35,7 +34,6 @@ struct Job_Sequence::Step_Context
 Job_Services Default_Job_Services()
 {
     Job_Services s;
-    s.Pump = [] { QCoreApplication::processEvents(); };
     s.Print_Line = [](const QString& line) { Print_To(stdout, line); };
     s.Print_Error = [](const QString& line) { Print_To(stderr, line); };
     return s;
@@ -50,7 +48,8 @@ Job_Sequence::Job_Sequence(Job_Services services, QObject* parent)
         Services.Print_Line = defaults.Print_Line;
     if (!Services.Print_Error)
         Services.Print_Error = defaults.Print_Error;
-    Session.Set_Pump(Throttled_Pump(Services.Pump, Services.Pump_Interval_Ms));
+    Session.Set_Pump(Services.Pump);
+    Session.Set_Wait(Services.Wait ? Services.Wait : &Own_Wait);
 }
 
 void Job_Sequence::Request_Stop()

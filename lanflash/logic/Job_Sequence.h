@@ -2,15 +2,16 @@
 // The sequence of a LanFlash job: reads the job file, carries out its
 // operations against the device in document order, stopping at the first
 // that fails, and reports by signals. Each step of an operation is one
-// primitive of the device layer's Ethernet session. It runs on the GUI
-// thread and pumps events while it waits on the network, so a window can
-// follow it, but it needs no window.
+// primitive of the device layer's Ethernet session. On the GUI thread it
+// waits on the network through an Event_Wait, so the events go on and a
+// window can follow it; it needs no window, and on a thread of its own it
+// simply blocks while it waits.
 #include "Ethernet_Device_Session.h"
+#include "Event_Loop_Wait.h"
 #include "LanFlash_Job_File.h"
 #include "Lan_Client.h"
 #include "Operation_Plan.h"
 #include "Result.h"
-#include "Throttled_Pump.h"
 
 #include <QObject>
 #include <QStringList>
@@ -21,18 +22,19 @@ struct Job_Services
     Lan_Client_Timing Timing;
     // Pause after asking the application to enter the boot loader.
     int Boot_Pause_Ms = 500;
-    // Called while waiting (keeps a window alive), at most once per
-    // Pump_Interval_Ms during requests.
+    // Called while waiting on the network, every 10 ms and once per
+    // request: a stop check of the caller's own.
     std::function<void()> Pump;
-    int Pump_Interval_Ms = Throttled_Pump::Default_Interval_Ms;
+    // The wait on the network and of the boot pause. Null: the sequence's
+    // own wait on the thread's event loop, which takes clicks and keys.
+    Event_Wait* Wait = nullptr;
     // One line of standard output: the job, each outcome, the end.
     std::function<void(const QString& line)> Print_Line;
     // The last line of standard error when the job did not succeed.
     std::function<void(const QString& line)> Print_Error;
 };
 
-// The defaults: stdout and stderr flushed line by line, every pending event
-// processed while waiting.
+// The defaults: stdout and stderr flushed line by line, the sequence's own wait.
 Job_Services Default_Job_Services();
 
 class Job_Sequence : public QObject
@@ -82,6 +84,7 @@ private:
     void Finish(End end, const QString& failure);
 
     Job_Services Services;
+    Event_Loop_Wait Own_Wait{User_Input::Taken};
     Ethernet_Device_Session Session;
     End Ended = End::Running;
     QString Failure_Text;

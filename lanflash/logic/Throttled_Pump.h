@@ -1,7 +1,8 @@
 #pragma once
-// Processes pending events at most once per interval. A job asks for
-// events after every request; a window repainted that often would cost
-// more than the requests themselves, so the asks in between are dropped.
+// Processes pending events at most once per interval: for a driver that
+// asks for events after every step (the window's benchmark), where a
+// window repainted that often would cost more than the steps themselves,
+// so the asks in between are dropped.
 #include <QElapsedTimer>
 #include <functional>
 

@@ -352,11 +352,10 @@ TEST(Job_Sequence, A_Stop_Ends_A_Waiting_Job_At_Once)
         op.Port_Text = QStringLiteral("9"); // nothing answers: the job would wait for minutes
     Run_Result r;
     Job_Services services = Quiet_Services(r, {60000, 100});
-    services.Pump = [] { QCoreApplication::processEvents(); };
     Job_Sequence sequence(services);
     Record(sequence, r);
     // The stop comes as an event while the first request waits, as SIGTERM
-    // or a closed window would bring it.
+    // or a closed window would bring it: the sequence's own wait lets it in.
     QObject::connect(&sequence, &Job_Sequence::Operation_Started, [&](int op) {
         if (op == 0)
             QTimer::singleShot(0, &sequence, &Job_Sequence::Request_Stop);

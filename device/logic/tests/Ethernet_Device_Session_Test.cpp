@@ -3,10 +3,12 @@
 #include "Ethernet_Device_Session.h"
 
 #include "Eth_Boot_Loader.h"
+#include "Event_Loop_Wait.h"
 #include "Lan_Protocol.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -233,38 +235,56 @@ TEST(Ethernet_Device_Session, An_Unusable_Address_Is_A_Missing_Port)
 
 // A stop from another thread ends a wait that would last a minute at once,
 // wherever the session waits: for a reply, or in the pause after the switch
-// to the boot loader. Every later step ends Interrupted without waiting.
+// to the boot loader, and whether it blocks (a thread of its own) or waits
+// through the GUI thread's event loop, whose timers then go on meanwhile.
+// Every later step ends Interrupted without waiting.
 TEST(Ethernet_Device_Session, A_Stop_From_Another_Thread_Ends_Any_Wait_At_Once)
 {
-    const Device_Content content = Sample_Content();
-    const std::function<Device_Outcome(Ethernet_Device_Session&, uint16_t)> waits[] = {
-        [&content](Ethernet_Device_Session& s, uint16_t) {
-            return s.Write_Part(Device_Part::Firmware, content, false, {});
-        },
-        [](Ethernet_Device_Session& s, uint16_t application_port) {
-            return s.Enter_Boot_Loader(application_port, 60000);
-        },
-    };
-    for (const auto& wait : waits) {
-        Sim_Device sim; // bound, never started: nothing answers
-        ASSERT_TRUE(sim.Bound);
-        Ethernet_Device_Session session(QStringLiteral("127.0.0.1"), sim.Device.Boot_Port(), {60000, 100});
-        ASSERT_TRUE(session.Open().Ok());
-        QElapsedTimer clock;
-        clock.start();
-        std::thread stopper([&session] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            session.Request_Stop();
-        });
-        const Device_Outcome outcome = wait(session, sim.Device.Application_Port());
-        const qint64 took = clock.elapsed();
-        stopper.join();
-        EXPECT_EQ(outcome.Cause, Device_Cause::Interrupted) << outcome.Detail.toStdString();
-        EXPECT_EQ(outcome.Detail, QStringLiteral("stopped before the job ended"));
-        EXPECT_LT(took, 5000);
-        EXPECT_TRUE(session.Stop_Requested());
-        clock.restart();
-        EXPECT_EQ(session.Start_Application().Cause, Device_Cause::Interrupted);
-        EXPECT_LT(clock.elapsed(), 1000);
+    for (const bool with_events : {false, true}) {
+        SCOPED_TRACE(with_events ? "waiting through the event loop" : "blocking");
+        const Device_Content content = Sample_Content();
+        const std::function<Device_Outcome(Ethernet_Device_Session&, uint16_t)> waits[] = {
+            [&content](Ethernet_Device_Session& s, uint16_t) {
+                return s.Write_Part(Device_Part::Firmware, content, false, {});
+            },
+            [](Ethernet_Device_Session& s, uint16_t application_port) {
+                return s.Enter_Boot_Loader(application_port, 60000);
+            },
+        };
+        for (const auto& wait : waits) {
+            Sim_Device sim; // bound, never started: nothing answers
+            ASSERT_TRUE(sim.Bound);
+            Ethernet_Device_Session session(QStringLiteral("127.0.0.1"), sim.Device.Boot_Port(),
+                                            {60000, 100});
+            Event_Loop_Wait event_wait(User_Input::Taken);
+            if (with_events)
+                session.Set_Wait(&event_wait);
+            ASSERT_TRUE(session.Open().Ok());
+            int ticks = 0;
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+            tick.start(5);
+            QElapsedTimer clock;
+            clock.start();
+            std::thread stopper([&session] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                session.Request_Stop();
+            });
+            const Device_Outcome outcome = wait(session, sim.Device.Application_Port());
+            const qint64 took = clock.elapsed();
+            stopper.join();
+            tick.stop();
+            if (with_events)
+                EXPECT_GT(ticks, 0) << "the events stood still during the wait";
+            else
+                EXPECT_EQ(ticks, 0) << "a blocking wait let the events go on";
+            EXPECT_EQ(outcome.Cause, Device_Cause::Interrupted) << outcome.Detail.toStdString();
+            EXPECT_EQ(outcome.Detail, QStringLiteral("stopped before the job ended"));
+            EXPECT_LT(took, 5000);
+            EXPECT_TRUE(session.Stop_Requested());
+            clock.restart();
+            EXPECT_EQ(session.Start_Application().Cause, Device_Cause::Interrupted);
+            EXPECT_LT(clock.elapsed(), 1000);
+        }
     }
 }

@@ -5,10 +5,8 @@
 #include "Run_Exit_Code.h"
 #include "Status_Codes.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <cstdio>
 #include <utility>
 
@@ -29,7 +27,6 @@ constexpr uint8_t Project_Section = 1;
 Sequence_Services Default_Sequence_Services()
 {
     Sequence_Services s;
-    s.Pause = [](int ms) { QThread::msleep(ulong(ms)); };
     s.Print_Line = [](const QString& line) { Print_To(stdout, line); };
     s.Print_Detail = [](const QString& line) { Print_To(stderr, line); };
     return s;
@@ -39,8 +36,6 @@ Update_Sequence::Update_Sequence(const Update_Command& command, Sequence_Service
     : QObject(parent), Cmd(command), Services(std::move(services))
 {
     const Sequence_Services defaults = Default_Sequence_Services();
-    if (!Services.Pause)
-        Services.Pause = defaults.Pause;
     if (!Services.Print_Line)
         Services.Print_Line = defaults.Print_Line;
     if (!Services.Print_Detail)
@@ -81,19 +76,31 @@ void Update_Sequence::T_AutoTimer()
     if (done != 0 && span != 0)
         percent = int(qMin<uint64_t>(100, done * 100 / span));
     Set_Progress(percent);
-    // The wait loop that runs this timer already processes the pending
-    // events, so the bar is painted without a nested pump here.
-    if (Worker->stato() == 0)
+    // The wait that runs this timer already lets the events go on, so the
+    // bar is painted without a nested pump here.
+    if (Worker->stato() == 0) {
         T_Auto.stop();
+        Wait().Wake();
+    }
 }
 
+void Update_Sequence::Request_Stop()
+{
+    Stop_Requested = true;
+    Wait().Wake();
+}
+
+// A fixed pause; a stop ends it early, and the step after it sees the stop.
+void Update_Sequence::Pause(int ms)
+{
+    Wait().Until([this] { return Stop_Requested; }, ms);
+}
+
+// The job is followed by T_Auto, which the wait runs, until the worker is idle.
 bool Update_Sequence::Wait_For_Job()
 {
     T_Auto.start();
-    while (T_Auto.isActive() && !Stop_Requested) {
-        QCoreApplication::processEvents();
-        QThread::msleep(Job_Poll_Ms);
-    }
+    Wait().Until([this] { return !T_Auto.isActive() || Stop_Requested; }, -1);
     T_Auto.stop();
     return !Stopping();
 }
@@ -122,14 +129,14 @@ void Update_Sequence::Auto_Update()
         return Finish();
     I = Init_OK;
     Show_Status();
-    Services.Pause(Stage_Pause_Ms);
+    Pause(Stage_Pause_Ms);
     if (Stopping())
         return Finish();
     if (Cmd.PFirm)
         Firmware_Stage();
     if (Stopping() || Port_Trouble.Kind != Port_Problem_Kind::None)
         return Finish();
-    Services.Pause(Stage_Pause_Ms);
+    Pause(Stage_Pause_Ms);
     if (Stopping() || (F != Stage_Not_Used && F != Stage_OK))
         return Finish();
     if (Cmd.PProj)
@@ -144,7 +151,7 @@ bool Update_Sequence::Open_Port()
 {
     Worker = Services.Make_Worker();
     Worker->Start(Cmd.Com_Port);
-    Services.Pause(Port_Open_Wait_Ms);
+    Pause(Port_Open_Wait_Ms);
     if (Stopping())
         return false;
     if (Worker->res_connessione() == 1)
@@ -235,7 +242,7 @@ bool Update_Sequence::Write_And_Verify(int& code, const QString& file, uint8_t s
     if (Worker->Job_Failed())
         return Job_Failed(code, what, QStringLiteral("write"));
     Device_Answered = true;
-    Services.Pause(Stage_Pause_Ms);
+    Pause(Stage_Pause_Ms);
     if (Stopping())
         return false;
     if (!read_back) {

@@ -2,8 +2,9 @@
 // The automatic update sequence: opens the port through the worker, writes
 // the firmware into section 0 and the project file into section 1, reads
 // each back and compares when asked, and reports the three status codes.
-// It runs on the GUI thread and pumps its events while a job runs, so a
-// window can show it, but it needs no window.
+// It runs on the GUI thread and waits through an Event_Wait, so the events
+// go on (a window can show it) while it waits, but it needs no window.
+#include "Event_Loop_Wait.h"
 #include "Exit_Codes.h"
 #include "Port_Problem.h"
 #include "Result.h"
@@ -22,8 +23,9 @@ struct Sequence_Services
     std::function<std::unique_ptr<Transfer_Worker>()> Make_Worker;
     // The clock of the read-back names.
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
-    // The fixed pauses, during which no event is processed.
-    std::function<void(int ms)> Pause;
+    // Every wait of the sequence: the fixed pauses and the jobs. Null: the
+    // sequence's own wait on the GUI thread's event loop.
+    Event_Wait* Wait = nullptr;
     // One line of standard output (the status lines, the end, a port
     // problem and its hint).
     std::function<void(const QString& line)> Print_Line;
@@ -31,7 +33,7 @@ struct Sequence_Services
     std::function<void(const QString& line)> Print_Detail;
 };
 
-// The defaults: a real sleep, stdout and stderr, flushed line by line.
+// The defaults: the sequence's own wait, stdout and stderr, flushed line by line.
 Sequence_Services Default_Sequence_Services();
 
 class Update_Sequence : public QObject
@@ -41,7 +43,6 @@ public:
     static constexpr int Port_Open_Wait_Ms = 1200;
     static constexpr int Stage_Pause_Ms = 500;
     static constexpr int Progress_Interval_Ms = 100;
-    static constexpr int Job_Poll_Ms = 10;
 
     Update_Sequence(const Update_Command& command, Sequence_Services services, QObject* parent = nullptr);
     ~Update_Sequence() override;
@@ -50,7 +51,7 @@ public:
     void Auto_Update();
     // Asks a running sequence to stop at its next step (the program is
     // being ended): a running job is abandoned, its read-back file removed.
-    void Request_Stop() { Stop_Requested = true; }
+    void Request_Stop();
 
     int Init_Code() const { return I; }
     int Firm_Code() const { return F; }
@@ -79,6 +80,8 @@ private:
     void Show_Status();
     void Set_Progress(int percent);
     void T_AutoTimer();
+    Event_Wait& Wait() { return Services.Wait ? *Services.Wait : Own_Wait; }
+    void Pause(int ms);
     bool Wait_For_Job();
     bool Stopping();
     bool Open_Port();
@@ -95,6 +98,9 @@ private:
 
     Update_Command Cmd;
     Sequence_Services Services;
+    // Clicks are taken while the sequence waits, as they always were while
+    // a job ran: the window's close button is the only control.
+    Event_Loop_Wait Own_Wait{User_Input::Taken};
     std::unique_ptr<Transfer_Worker> Worker;
     int I = 0;
     int F = 0;

@@ -355,12 +355,23 @@ TEST(End_To_End_Silent, Device_Silent_Mid_Job_Gives_Up_On_The_Next_Block)
     };
     // The port-open wait ends as soon as the worker knows whether the port
     // opened; the other pauses only space the stages out for a real device.
-    services.Pause = [&](int ms) {
-        run.Pauses << ms;
-        QDeadlineTimer deadline(qMax(ms, 10000));
-        while (worker && worker->res_connessione() == 0 && !deadline.hasExpired())
-            QThread::msleep(1);
-    };
+    struct Port_Open_Wait : Simulated_Wait
+    {
+        Port_Open_Wait(Sequence_Run& run, Tarm_SER_Worker*& worker) : Run(run), Worker(worker) {}
+        bool Until(const std::function<bool()>& done, qint64 limit_ms) override
+        {
+            if (limit_ms < 0)
+                return Simulated_Wait::Until(done, limit_ms);
+            Run.Pauses << int(limit_ms);
+            QDeadlineTimer deadline(qMax<qint64>(limit_ms, 10000));
+            while (Worker && Worker->res_connessione() == 0 && !deadline.hasExpired())
+                QThread::msleep(1);
+            return done();
+        }
+        Sequence_Run& Run;
+        Tarm_SER_Worker*& Worker;
+    } port_open_wait(run, worker);
+    services.Wait = &port_open_wait;
     Update_Sequence seq(Parse_Command_Line({sim.Port_Path(), "FW", "FR", "PW", "PR", firm, proj}), services);
     seq.Auto_Update();
 

@@ -2,6 +2,7 @@
 // Runs the update sequence against a fake device in a temporary folder,
 // recording what it prints and how long it pauses.
 #include "Fake_Worker.h"
+#include "Simulated_Wait.h"
 #include "Update_Sequence.h"
 
 #include <QDir>
@@ -16,6 +17,24 @@ inline QByteArray Test_Pattern(int size, int seed = 0)
     return b;
 }
 
+// A simulated wait that notes the length of every timed wait: the fixed
+// pauses (a job is waited for without a limit).
+class Recording_Wait : public Simulated_Wait
+{
+public:
+    explicit Recording_Wait(QList<int>& pauses) : Simulated_Wait(User_Input::Taken), Pauses(pauses) {}
+
+    bool Until(const std::function<bool()>& done, qint64 limit_ms) override
+    {
+        if (limit_ms >= 0)
+            Pauses << int(limit_ms);
+        return Simulated_Wait::Until(done, limit_ms);
+    }
+
+private:
+    QList<int>& Pauses;
+};
+
 inline const QDateTime Test_Clock(QDate(2024, 3, 5), QTime(9, 7, 2, 45));
 
 struct Sequence_Run
@@ -25,6 +44,7 @@ struct Sequence_Run
     QStringList Lines;
     QStringList Details;
     QList<int> Pauses;
+    Recording_Wait Wait{Pauses};
     QList<int> Progress;
     Update_Exit_Code Exit_Code = Exit_OK;
 
@@ -43,7 +63,7 @@ struct Sequence_Run
         Sequence_Services s;
         s.Make_Worker = [this] { return std::make_unique<Fake_Worker>(Device); };
         s.Clock = [] { return Test_Clock; };
-        s.Pause = [this](int ms) { Pauses << ms; };
+        s.Wait = &Wait;
         s.Print_Line = [this](const QString& line) { Lines << line; };
         s.Print_Detail = [this](const QString& line) { Details << line; };
         return s;

@@ -147,6 +147,9 @@ void TFUpdate::Show_Status(int init, int firm, int proj)
     Paint_Line(LInit, Init_Status(init));
     Paint_Line(LFirm, Firm_Status(firm));
     Paint_Line(LProj, Proj_Status(proj));
+    // Not a wait: it only paints the new lines now, before the sequence's
+    // next step, which may block the thread for a moment (the worker's
+    // start, the comparison of a read-back file).
     QCoreApplication::processEvents();
 }
 
@@ -173,6 +176,7 @@ void TFUpdate::Show_Problem(const QString& reason, const QString& advice)
     const int height = qMax(int(Auto_Height), GPB->geometry().bottom() + 1 + Margin);
     Panel_Auto->resize(Auto_Width, height);
     setFixedSize(Auto_Width, height);
+    // Not a wait: only shows the grown window now, as Show_Status does.
     QCoreApplication::processEvents();
 }
 
