@@ -1,4 +1,5 @@
 #include "Help_Texts.h"
+#include "Memory_Map.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ Targets:
                          /dev/serial/by-id/..., is taken as it is)
   -i, --ip ADDRESS[:PORT]
                          a device with Ethernet port at IPv4 ADDRESS (boot
-                         loader on UDP port 2008 unless PORT is given)
+                         loader on UDP port {BOOT_PORT} unless PORT is given)
   -t, --targets FILE     devices from a CSV file, one a line:
                          TARGET,PROJECT_DIR  (a port or an address; '#'
                          starts a comment; a relative PROJECT_DIR is taken
@@ -74,8 +75,8 @@ Targets:
 --port and --ip may be repeated; they all take PROJECT_DIR.
 
 Options:
-  -f, --firmware FILE    the firmware to write (default: MASTER/sim48270.sim
-                         for serial devices, MASTER/Sim48270K.sim for
+  -f, --firmware FILE    the firmware to write (default: MASTER/{SERIAL_FIRMWARE}
+                         for serial devices, MASTER/{ETHERNET_FIRMWARE} for
                          Ethernet ones, beside the program)
   -o, --operation WHAT   both (default), firmware or configuration
       --no-read-back     do not read back and compare what was written
@@ -154,24 +155,33 @@ Exit status: 0 decoded; 1 a file cannot be read, is not an image, or DIR
 cannot be written; 2 wrong command line.
 )";
 
+// The device's facts, filled into the texts where they name them.
+QString With_Device_Facts(const char* text)
+{
+    return QString::fromUtf8(text)
+        .replace(QLatin1String("{BOOT_PORT}"), QString::number(Memory_Map::Boot_Port))
+        .replace(QLatin1String("{SERIAL_FIRMWARE}"), Memory_Map::Serial_Firmware_Name)
+        .replace(QLatin1String("{ETHERNET_FIRMWARE}"), Memory_Map::Ethernet_Firmware_Name);
+}
+
 } // namespace
 
 QString Main_Help()
 {
-    return QString::fromUtf8(Main_Text);
+    return With_Device_Facts(Main_Text);
 }
 
 QString Command_Help(const QString& command)
 {
     if (command == QLatin1String("image"))
-        return QString::fromUtf8(Image_Text);
+        return With_Device_Facts(Image_Text);
     if (command == QLatin1String("update"))
-        return QString::fromUtf8(Update_Text);
+        return With_Device_Facts(Update_Text);
     if (command == QLatin1String("verify"))
-        return QString::fromUtf8(Verify_Text);
+        return With_Device_Facts(Verify_Text);
     if (command == QLatin1String("read"))
-        return QString::fromUtf8(Read_Text);
+        return With_Device_Facts(Read_Text);
     if (command == QLatin1String("decode"))
-        return QString::fromUtf8(Decode_Text);
+        return With_Device_Facts(Decode_Text);
     return {};
 }

@@ -4,6 +4,7 @@
 #include "Get_COM_Ports.h"
 #include "LanFlash_Job.h"
 #include "Last_Port.h"
+#include "Memory_Map.h"
 #include "Serial_Launch.h"
 #include "Split_IP_Address.h"
 #include "UComon.h"
@@ -368,9 +369,10 @@ void TFBoot::Btn_UpdateClick()
 void TFBoot::Start_Serial_Update()
 {
     Choices_To_Remembered();
-    const QStringList arguments = Serial_Update_Arguments(
-        Chosen_Port(), Update_Option, Read_Back, Master_Dir + QStringLiteral("/sim48270.sim"),
-        Project_Dir + QStringLiteral("/bin/") + QLatin1String(Bank_File_Names[0]));
+    const QStringList arguments =
+        Serial_Update_Arguments(Chosen_Port(), Update_Option, Read_Back,
+                                Master_Dir + QLatin1Char('/') + Memory_Map::Serial_Firmware_Name,
+                                Project_Dir + QStringLiteral("/bin/") + QLatin1String(Bank_File_Names[0]));
     const QString program = Exe_Dir + QStringLiteral("/Ser_48270_Update");
     QTextStream(stdout) << "Starting " << program << ' ' << Serial_Update_Command_Line(arguments) << Qt::endl;
     if (!Data_Dir.isEmpty() && Data_Dir_Writable && !arguments.first().isEmpty()) {
