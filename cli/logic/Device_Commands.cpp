@@ -178,7 +178,7 @@ Result<Image_Bytes> Read_Device_Image(const Update_Target& target, const Cli_Con
     const Device_Outcome read = Read_Configuration(*session, target, context, held);
     if (!read) {
         exit_code = Exit_Status(read);
-        return Fail(QStringLiteral("%1: %2").arg(target.Text, Open_Failure_Text(target, read)));
+        return Fail(QStringLiteral("%1: %2").arg(target.Text, Outcome_Text(read)));
     }
     if (target.Kind == Target_Kind::Ethernet)
         return Image_Bytes{{}, held.Record_Image, held.ID_Tables};

@@ -1,8 +1,6 @@
 #include "Failure_Text.h"
 #include "Port_Problem.h"
-#include <QFileInfo>
 #include <QStringList>
-#include <cerrno>
 
 namespace {
 
@@ -37,37 +35,7 @@ QString Cause_Sentence(Device_Cause cause)
     return {};
 }
 
-QString Problem_Text(const Port_Problem& problem)
-{
-    return problem.Advice.isEmpty() ? problem.Reason
-                                    : QStringLiteral("%1 (%2)").arg(problem.Reason, problem.Advice);
-}
-
-// The errno that stands for the cause: a port that is missing is either
-// not there at all or not a serial device.
-int Errno_Of(Device_Cause cause, const QString& port)
-{
-    switch (cause) {
-    case Device_Cause::Permission:
-        return EACCES;
-    case Device_Cause::Busy:
-        return EBUSY;
-    default:
-        return QFileInfo::exists(port) ? ENOTTY : ENOENT;
-    }
-}
-
 } // namespace
-
-QString Open_Failure_Text(const Update_Target& target, const Device_Outcome& outcome)
-{
-    const bool port_problem = outcome.Cause == Device_Cause::Port_Missing
-                              || outcome.Cause == Device_Cause::Permission
-                              || outcome.Cause == Device_Cause::Busy;
-    if (target.Kind != Target_Kind::Serial || !port_problem)
-        return Outcome_Text(outcome);
-    return Problem_Text(Port_Open_Problem(target.Port_Path, Errno_Of(outcome.Cause, target.Port_Path)));
-}
 
 QString Outcome_Text(const Device_Outcome& outcome)
 {

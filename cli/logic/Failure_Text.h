@@ -8,13 +8,9 @@
 
 inline const QString Interrupted_Message = QStringLiteral("interrupted by a stop request");
 
-// The outcome's detail, or a sentence for its cause when it has none.
+// The outcome's detail (for a port that did not open, what stands between
+// the user and it), or a sentence for its cause when it has none.
 QString Outcome_Text(const Device_Outcome& outcome);
-
-// Why the device could not be opened. A serial port's problem is told as
-// the serial updater tells it, with what fixes it; an Ethernet target's is
-// the session's detail.
-QString Open_Failure_Text(const Update_Target& target, const Device_Outcome& outcome);
 
 // "differs" for a read-back that does not match, else "error".
 QString Failed_Stage_Status(Device_Cause cause);

@@ -62,7 +62,7 @@ bool Target_Run::Open()
     const Device_Outcome opened = Session.Open();
     if (!opened) {
         Report(QStringLiteral("connect"), QStringLiteral("not-found"));
-        Fail(opened, Open_Failure_Text(In.Target, opened));
+        Fail(opened, Outcome_Text(opened));
         return false;
     }
     Report(QStringLiteral("connect"), QStringLiteral("ok"));

@@ -187,12 +187,10 @@ TEST(Target_Run, A_Device_That_Cannot_Be_Opened)
         int Exit;
         const char* Error;
     } cases[] = {
-        {Device_Cause::Port_Missing, Target_Kind::Serial, 3,
-         "/dev/ttyUSB0 does not exist: check the port name and that the adapter is plugged in."},
+        {Device_Cause::Port_Missing, Target_Kind::Serial, 3, "the session's detail"},
         {Device_Cause::Port_Missing, Target_Kind::Ethernet, 3, "the session's detail"},
-        {Device_Cause::Busy, Target_Kind::Serial, 3,
-         "/dev/ttyUSB0 is in use by another program: close it and try again."},
-        {Device_Cause::Permission, Target_Kind::Serial, 4, "Permission denied on /dev/ttyUSB0."},
+        {Device_Cause::Busy, Target_Kind::Serial, 3, "the session's detail"},
+        {Device_Cause::Permission, Target_Kind::Serial, 4, "the session's detail"},
         {Device_Cause::Bad_Input, Target_Kind::Serial, 2, "the session's detail"},
         {Device_Cause::Interrupted, Target_Kind::Serial, 5, "the session's detail"},
     };

@@ -1,4 +1,5 @@
 #include "Serial_Device_Session.h"
+#include "Port_Problem.h"
 
 #include "Memory_Map.h"
 
@@ -99,8 +100,17 @@ Device_Outcome Serial_Device_Session::Open()
     const Result<> opened = Link.init_SER(Path.toStdString());
     Failed_Open_Errno = opened ? 0 : Link.Port().Last_Errno();
     if (!opened)
-        return Device_Failure(Open_Failure_Cause(Failed_Open_Errno), opened.Error_Message());
+        return Device_Failure(Open_Failure_Cause(Failed_Open_Errno), Open_Failure_Detail());
     return {};
+}
+
+// What stands between the user and the port, told with the real errno
+// (the advice on a permission problem names the group that owns it).
+QString Serial_Device_Session::Open_Failure_Detail() const
+{
+    const Port_Problem problem = Port_Open_Problem(Path, Failed_Open_Errno);
+    return problem.Advice.isEmpty() ? problem.Reason
+                                    : QStringLiteral("%1 (%2)").arg(problem.Reason, problem.Advice);
 }
 
 Device_Outcome Serial_Device_Session::Close()

@@ -71,6 +71,9 @@ public:
     const Link_Timing& Timing() const { return Timing_Values; }
 
 private:
+    // The port's problem in words, with what fixes it.
+    QString Open_Failure_Detail() const;
+
     using Clock = std::chrono::steady_clock;
 
     // What went wrong with the last failed attempt on the current block;

@@ -475,16 +475,18 @@ TEST(Serial_Session_Open, Ports_That_Cannot_Be_Opened_Are_Told_Apart)
         QString path;
         Device_Cause cause;
         int err;
+        const char* detail; // the port's problem in the user's words
     } cases[] = {
-        {"no such port", dir.filePath("no-such-port"), Device_Cause::Port_Missing, ENOENT},
-        {"not a serial port", plain.fileName(), Device_Cause::Port_Missing, ENOTTY},
-        {"held by another session", sim.Port_Path(), Device_Cause::Busy, EBUSY},
+        {"no such port", dir.filePath("no-such-port"), Device_Cause::Port_Missing, ENOENT, "does not exist"},
+        {"not a serial port", plain.fileName(), Device_Cause::Port_Missing, ENOTTY, "is not a serial port"},
+        {"held by another session", sim.Port_Path(), Device_Cause::Busy, EBUSY, "is in use"},
     };
     for (const auto& c : cases) {
         Serial_Device_Session session(c.path, Quick_Timing());
         const Device_Outcome opened = session.Open();
         EXPECT_EQ(opened.Cause, c.cause) << c.name << ": " << Text(opened);
         EXPECT_EQ(session.Open_Errno(), c.err) << c.name;
+        EXPECT_TRUE(opened.Detail.startsWith(c.path) && opened.Detail.contains(c.detail)) << Text(opened);
         EXPECT_FALSE(opened.Reached_Device);
         QByteArray held;
         EXPECT_EQ(session.Read_Section(1, 128, held).Cause, Device_Cause::Port_Missing)
