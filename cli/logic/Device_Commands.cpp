@@ -2,19 +2,16 @@
 #include "Cli_Arguments.h"
 #include "Configuration_Folder.h"
 #include "Failure_Text.h"
-#include "Memory_Map.h"
 #include "Plexor_Cli.h"
+#include "Read_Device.h"
 #include "Run_Preparation.h"
 #include "Status_Output.h"
-#include "Stop_Relay.h"
 #include "Targets_File.h"
 #include <QDir>
 
 namespace {
 
 constexpr int Exit_Failed = 1;
-// Enough blocks for the largest parameter table (26 + 2 x 255 IDs).
-constexpr int Bank_Read_Size = 5 * Memory_Map::Block_Size;
 
 const std::vector<Option_Rule> Target_Options = {
     {QStringLiteral("port"), QLatin1Char('p'), true},
@@ -138,60 +135,6 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
     return exit_code;
 }
 
-namespace {
-
-// What the device holds where its configuration goes, as many bytes as
-// the largest configuration of its channel takes. A stop request ends the
-// read.
-Device_Outcome Read_Configuration(Device_Session& session, const Update_Target& target,
-                                  const Cli_Context& context, Device_Content& held)
-{
-    Device_Content shape;
-    if (target.Kind == Target_Kind::Serial) {
-        shape.Bank_Table = QByteArray(Bank_Read_Size, '\0');
-    } else {
-        shape.Record_Image = QByteArray(Memory_Map::Record_Size, '\0');
-        shape.ID_Tables = QByteArray(Memory_Map::ID_Tables_Size, '\0');
-    }
-    Device_Outcome outcome;
-    Stop_Relay relay;
-    Run_Jobs({[&] {
-                 const Stop_Relay::Attached attached(relay, &session);
-                 outcome = session.Open();
-                 if (!outcome)
-                     return;
-                 outcome = session.Read_Part(Device_Part::Configuration, shape, held, {});
-                 const Device_Outcome closed = session.Close();
-                 if (outcome)
-                     outcome = closed;
-             }},
-             context.Stop, relay);
-    return outcome;
-}
-
-// The configuration a device holds, as image bytes.
-Result<Image_Bytes> Read_Device_Image(const Update_Target& target, const Cli_Context& context, int& exit_code)
-{
-    exit_code = Exit_Stage_Error;
-    const std::unique_ptr<Device_Session> session = context.Make_Session(target);
-    Device_Content held;
-    const Device_Outcome read = Read_Configuration(*session, target, context, held);
-    if (!read) {
-        exit_code = Exit_Status(read);
-        return Fail(QStringLiteral("%1: %2").arg(target.Text, Outcome_Text(read)));
-    }
-    if (target.Kind == Target_Kind::Ethernet)
-        return Image_Bytes{{}, held.Record_Image, held.ID_Tables};
-    exit_code = Exit_Failed;
-    const Result<int> length = Bank_Table_Length(held.Bank_Table);
-    if (!length)
-        return Fail(QStringLiteral("%1: the configuration section holds no configuration: %2")
-                        .arg(target.Text, length.Error_Message()));
-    return Image_Bytes{held.Bank_Table.left(length.Value()), {}, {}};
-}
-
-} // namespace
-
 int Run_Read(const QStringList& args, const Cli_Context& context)
 {
     const QString command = QStringLiteral("read");
@@ -217,14 +160,19 @@ int Run_Read(const QStringList& args, const Cli_Context& context)
             QStringLiteral("%1 already holds a configuration (ParGen.xml); choose a new folder").arg(out));
         return Exit_Failed;
     }
-    int exit_code = Exit_Stage_Error;
-    const Result<Image_Bytes> image = Read_Device_Image(target.Value(), context, exit_code);
+    Device_Content held;
+    if (const Device_Outcome read = Read_Device(target.Value(), context, 0, held); !read) {
+        Tell_Error(context, QStringLiteral("%1: %2").arg(target.Value().Text, Outcome_Text(read)));
+        return Exit_Status(read);
+    }
+    const Result<Image_Bytes> image = Configuration_Image(target.Value(), held);
     const Result<Decoded_Configuration> decoded =
         image ? Decode_Device_Image(image.Value())
-              : Result<Decoded_Configuration>(Fail(image.Error_Message()));
+              : Result<Decoded_Configuration>(
+                  Fail(QStringLiteral("%1: %2").arg(target.Value().Text, image.Error_Message())));
     if (!decoded) {
         Tell_Error(context, decoded.Error_Message());
-        return image ? Exit_Failed : exit_code;
+        return Exit_Failed;
     }
     Tell_Error(context, Decode_Notes(decoded.Value()).join(QLatin1Char('\n')));
     if (const Result<> written = Write_Configuration_Folder(out, decoded.Value()); !written) {

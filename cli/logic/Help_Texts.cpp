@@ -21,6 +21,8 @@ Commands:
                              configuration folder
   decode FILE...             print the parameters held by image files, or
                              write them as a configuration folder
+  diff A B                   compare two configurations (folders, image
+                             files or devices) parameter by parameter
 
 Options:
   -h, --help     display this help and exit
@@ -155,6 +157,58 @@ Exit status: 0 decoded; 1 a file cannot be read, is not an image, or DIR
 cannot be written; 2 wrong command line.
 )";
 
+const char Diff_Text[] = R"(Usage: plexor diff [OPTION]... A B
+Compare two configurations parameter by parameter and print one line per
+parameter that differs, in the order of ParGen.xml:
+  NAME: VALUE_IN_A (MEANING) -> VALUE_IN_B (MEANING)
+Meanings are the baud rate in bit/s, the parity, stop-bit, serial line and
+device type texts, the time-out in ms, the addresses, and the ID lists
+with what B adds or removes. Nothing is printed when A and B are equal.
+
+A and B are each one of:
+  PROJECT_DIR            a configuration folder: its ParGen.xml (a folder
+                         without one stands for a new configuration)
+  FILE[,FILE]...         image files: bank.bin, or bankK1.bin,bankK2.bin
+                         joined by a comma; a folder that holds image files
+                         but no ParGen.xml (such as PROJECT_DIR/bin) gives
+                         all it holds
+  -p, --port PORT        the device without Ethernet port on serial port
+                         PORT, read as 'plexor read' reads it
+  -i, --ip ADDRESS[:PORT]
+                         the device with Ethernet port at ADDRESS
+The folders and files fill A and then B; devices take the sides left,
+--port ones before --ip ones. 'plexor diff line7 --port ttyUSB0' compares
+the configuration folder line7 (A) with the device (B).
+
+Where image files or a device take part, both sides are compared as their
+images give them back: a folder counts as the image its update writes,
+so a folder and a device just updated from it are equal. Parameters that
+A or B does not hold (a serial device holds no device type and no
+Ethernet settings) are not compared and are listed on standard error.
+
+Options:
+  -f, --firmware FILE    compare each device's firmware part with FILE
+                         (default: MASTER/{SERIAL_FIRMWARE} for serial devices,
+                         MASTER/{ETHERNET_FIRMWARE} for Ethernet ones, beside
+                         the program, as 'plexor update' writes them)
+      --no-firmware      compare the configuration only
+      --json             print one JSON object: {"equal":..,"a":..,"b":..,
+                         "differences":[{"name","a","b","a_meaning",
+                         "b_meaning"}],"not_compared":[..]}, with
+                         "firmware_equal" and "firmware":[{"side","target",
+                         "file","equal"}] when a device's firmware is compared
+  -h, --help             display this help and exit
+
+Exit status:
+  0  A and B are equal (and each device holds the firmware file)
+  1  they differ
+  2  wrong command line, or a folder, file, firmware file or device
+     content that cannot be read as what it should be; nothing is read
+     from any device while the command line or a file is wrong
+  3, 4, 5  a port cannot be opened, may not be opened, or the device
+     failed, as 'plexor --help' tells
+)";
+
 // The device's facts, filled into the texts where they name them.
 QString With_Device_Facts(const char* text)
 {
@@ -183,5 +237,7 @@ QString Command_Help(const QString& command)
         return With_Device_Facts(Read_Text);
     if (command == QLatin1String("decode"))
         return With_Device_Facts(Decode_Text);
+    if (command == QLatin1String("diff"))
+        return With_Device_Facts(Diff_Text);
     return {};
 }

@@ -104,5 +104,7 @@ int Run_Plexor(const QStringList& args, const Cli_Context& context)
         return Run_Update(rest, context, false);
     if (command == QLatin1String("verify"))
         return Run_Update(rest, context, true);
+    if (command == QLatin1String("diff"))
+        return Run_Diff(rest, context);
     return Usage_Error(context, {}, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -29,3 +29,4 @@ int Run_Image(const QStringList& args, const Cli_Context& context);
 int Run_Decode(const QStringList& args, const Cli_Context& context);
 int Run_Read(const QStringList& args, const Cli_Context& context);
 int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_only);
+int Run_Diff(const QStringList& args, const Cli_Context& context);

@@ -25,6 +25,8 @@ QString Firmware_Problem(const QString& path, qint64 max)
     return {};
 }
 
+} // namespace
+
 Result<QByteArray> Firmware_Bytes(const QString& path, qint64 max)
 {
     if (const QString problem = Firmware_Problem(path, max); !problem.isEmpty())
@@ -34,6 +36,8 @@ Result<QByteArray> Firmware_Bytes(const QString& path, qint64 max)
         return Fail(QStringLiteral("firmware file %1: %2").arg(path, file.errorString()));
     return file.readAll();
 }
+
+namespace {
 
 // A configuration for a device with an Ethernet port: Device_Type_Type
 // exactly "1" or "2"; a file or an element that is missing means none.

@@ -19,3 +19,7 @@ struct Preparation_Input
 // On failure the message holds one line per problem, each naming its
 // target.
 Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input);
+
+// A firmware file's bytes; fails when it is missing, not a regular file,
+// empty or larger than `max`.
+Result<QByteArray> Firmware_Bytes(const QString& path, qint64 max);

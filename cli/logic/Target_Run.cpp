@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <vector>
 
-namespace {
-
 // The pieces of a part that a read brings back, compared with the files.
 bool Holds_Part(const Device_Content& held, const Device_Content& wanted, Device_Part part)
 {
@@ -16,6 +14,8 @@ bool Holds_Part(const Device_Content& held, const Device_Content& wanted, Device
     return held.Bank_Table == wanted.Bank_Table && held.Record_Image == wanted.Record_Image
            && held.ID_Tables == wanted.ID_Tables;
 }
+
+namespace {
 
 class Target_Run
 {

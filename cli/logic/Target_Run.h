@@ -19,3 +19,7 @@ Target_Outcome Run_Target(Device_Session& session, const Target_Run_Input& input
 
 // "firmware" or "configuration": the stage that moves the part.
 QString Stage_Of(Device_Part part);
+
+// Whether what a read of `part` brought back is what `wanted` holds (for
+// the firmware, also the code checksum the Ethernet device keeps beside it).
+bool Holds_Part(const Device_Content& held, const Device_Content& wanted, Device_Part part);

@@ -1,0 +1,1 @@
+#include "Cli_Fixture.h"
