@@ -36,25 +36,63 @@ QString Side_Name(int side)
     return side == 0 ? QStringLiteral("A") : QStringLiteral("B");
 }
 
-// The devices in the order they take the sides left by the operands:
-// every --port, then every --ip.
-Result<std::vector<Device_Wanted>> Devices_Of(const Parsed_Arguments& a)
+// What takes each side, in command-line order: 'o' an operand, 'p' a
+// --port, 'i' an --ip. The words were checked by the parser already.
+QString Side_Order(const QStringList& args)
+{
+    QString order;
+    bool options_ended = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& word = args[i];
+        if (options_ended || word == QLatin1String("-") || !word.startsWith(QLatin1Char('-'))) {
+            order += QLatin1Char('o');
+        } else if (word == QLatin1String("--")) {
+            options_ended = true;
+        } else if (word.startsWith(QLatin1String("--"))) {
+            const QString name = word.mid(2).section(QLatin1Char('='), 0, 0);
+            const bool takes_value = name == QLatin1String("port") || name == QLatin1String("ip")
+                                     || name == QLatin1String("firmware");
+            if (name == QLatin1String("port") || name == QLatin1String("ip"))
+                order += name[0];
+            if (takes_value && !word.contains(QLatin1Char('=')))
+                ++i;
+        } else {
+            const QChar letter = word[1];
+            if (letter == QLatin1Char('p') || letter == QLatin1Char('i'))
+                order += letter;
+            if (word.size() == 2 && QStringLiteral("pif").contains(letter))
+                ++i;
+        }
+    }
+    return order;
+}
+
+// The devices, each with the side it takes.
+Result<std::vector<Device_Wanted>> Devices_Of(const Parsed_Arguments& a, const QString& order)
 {
     std::vector<Device_Wanted> devices;
-    int side = int(a.Operands.size());
-    for (const QString& port : a.All(QStringLiteral("port")))
-        devices.push_back({side++, Serial_Target(port, {}), {}, {}});
-    for (const QString& address : a.All(QStringLiteral("ip"))) {
-        const Result<Update_Target> target = Ethernet_Target(address, {});
-        if (!target)
-            return Fail(target.Error_Message());
-        devices.push_back({side++, target.Value(), {}, {}});
+    const QStringList ports = a.All(QStringLiteral("port"));
+    const QStringList addresses = a.All(QStringLiteral("ip"));
+    int port = 0;
+    int address = 0;
+    for (int side = 0; side < order.size(); ++side) {
+        if (order[side] == QLatin1Char('p')) {
+            devices.push_back({side, Serial_Target(ports.value(port++), {}), {}, {}});
+        } else if (order[side] == QLatin1Char('i')) {
+            const Result<Update_Target> target = Ethernet_Target(addresses.value(address++), {});
+            if (!target)
+                return Fail(target.Error_Message());
+            devices.push_back({side, target.Value(), {}, {}});
+        }
     }
     return devices;
 }
 
-Result<> Check_Command_Line(const Parsed_Arguments& a, size_t devices)
+Result<> Check_Command_Line(const Parsed_Arguments& a, const QString& order, size_t devices)
 {
+    const qsizetype operands = a.Operands.size();
+    if (order.count(QLatin1Char('o')) != operands || order.size() != operands + qsizetype(devices))
+        return Fail(QStringLiteral("cannot tell which words are A and B; give them without abbreviations"));
     if (a.Operands.size() + devices != 2)
         return Fail(
             QStringLiteral("give two things to compare, A and B: folders, image files, --port or --ip"));
@@ -130,20 +168,23 @@ int Run_Diff(const QStringList& args, const Cli_Context& context)
     if (!parsed)
         return Usage_Error(context, command, parsed.Error_Message());
     const Parsed_Arguments& a = parsed.Value();
-    Result<std::vector<Device_Wanted>> devices = Devices_Of(a);
+    const QString order = Side_Order(args);
+    Result<std::vector<Device_Wanted>> devices = Devices_Of(a, order);
     if (!devices)
         return Usage_Error(context, command, devices.Error_Message());
-    if (const Result<> checked = Check_Command_Line(a, devices.Value().size()); !checked)
+    if (const Result<> checked = Check_Command_Line(a, order, devices.Value().size()); !checked)
         return Usage_Error(context, command, checked.Error_Message());
 
     Diff_Side sides[2];
-    for (int i = 0; i < int(a.Operands.size()); ++i) {
-        const Result<Diff_Side> side = Side_Of_Operand(a.Operands[i]);
-        if (!side) {
-            Tell_Error(context, side.Error_Message());
+    for (int side = 0, operand = 0; side < 2; ++side) {
+        if (order[side] != QLatin1Char('o'))
+            continue;
+        const Result<Diff_Side> read = Side_Of_Operand(a.Operands[operand++]);
+        if (!read) {
+            Tell_Error(context, read.Error_Message());
             return Exit_Bad_Command_Line;
         }
-        sides[i] = side.Value();
+        sides[side] = read.Value();
     }
     for (Device_Wanted& device : devices.Value()) {
         if (const Result<> chosen = Choose_Firmware(device, a, context.Exe_Dir); !chosen) {

@@ -176,9 +176,8 @@ A and B are each one of:
                          PORT, read as 'plexor read' reads it
   -i, --ip ADDRESS[:PORT]
                          the device with Ethernet port at ADDRESS
-The folders and files fill A and then B; devices take the sides left,
---port ones before --ip ones. 'plexor diff line7 --port ttyUSB0' compares
-the configuration folder line7 (A) with the device (B).
+A and B are taken in the order they are given: 'plexor diff line7 --port
+ttyUSB0' compares the configuration folder line7 (A) with the device (B).
 
 Where image files or a device take part, both sides are compared as their
 images give them back: a folder counts as the image its update writes,
