@@ -56,7 +56,8 @@ QString Command(const QString& command)
 
 void Add_To_Group(QStringList& lines, const Port_Hint_Texts& texts, const QString& group, const QString& path)
 {
-    lines << texts.Not_In_Group.arg(group, path) << Command(QStringLiteral("sudo usermod -aG %1 $USER").arg(group));
+    lines << texts.Not_In_Group.arg(group, path)
+          << Command(QStringLiteral("sudo usermod -aG %1 $USER").arg(group));
 }
 
 // The device's mode keeps the group out: a rule gives the group read and
@@ -124,7 +125,8 @@ QString Port_Permission_Advice(const Device_Access& access, const Port_Hint_Text
     if (access.Group.isEmpty()) {
         Add_To_Group(lines, texts, Usual_Group, access.Path);
     } else if (!access.Group_Known || !access.Group_Grants) {
-        const QString device = QStringList{access.Mode, access.Owner, access.Group, access.Path}.join(' ').simplified();
+        const QString device =
+            QStringList{access.Mode, access.Owner, access.Group, access.Path}.join(' ').simplified();
         lines << (access.Group_Known ? texts.Group_No_Access : texts.Group_Unknown).arg(device);
         // The device's own group is given access unless joining it would
         // mean joining root, or it has no name to join.
@@ -144,7 +146,8 @@ QString Port_Permission_Advice(const Device_Access& access, const Port_Hint_Text
 
 QString Port_Permission_Hint(const Device_Access& access)
 {
-    return QStringLiteral("hint: permission denied on %1. ").arg(access.Path) + Port_Permission_Advice(access);
+    return QStringLiteral("hint: permission denied on %1. ").arg(access.Path)
+           + Port_Permission_Advice(access);
 }
 
 QString Port_Permission_Hint(const QString& port)

@@ -22,7 +22,6 @@
 #include "Window_Look.h"
 #include "Window_Texts.h"
 
-#include <cstdio>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -30,6 +29,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 

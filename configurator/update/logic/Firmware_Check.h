@@ -26,10 +26,10 @@ bool Operation_Writes_Firmware(int operation);
 enum class Firmware_Problem
 {
     None,
-    Missing,    // no such file (or something that is not a file)
-    Empty,      // nothing to write
-    Too_Large,  // more than the device's firmware area holds
-    Unreadable  // there, but this user may not read it
+    Missing,   // no such file (or something that is not a file)
+    Empty,     // nothing to write
+    Too_Large, // more than the device's firmware area holds
+    Unreadable // there, but this user may not read it
 };
 
 struct Firmware_Check

@@ -210,7 +210,8 @@ void TFBoot::Stack_Panels(const QList<QWidget*>& shown)
 // under the buttons.
 void TFBoot::Fit_Height()
 {
-    const int width = L_Update_Status->isHidden() ? Client_Width : qMax(Client_Width, Status_Width + 2 * Status_Margin);
+    const int width =
+        L_Update_Status->isHidden() ? Client_Width : qMax(Client_Width, Status_Width + 2 * Status_Margin);
     int top = Title_Band_Height;
     for (QWidget* panel : Shown_Panels) {
         panel->setGeometry(0, top, width,
@@ -233,7 +234,8 @@ void TFBoot::Show_Status(const QString& text, bool error, const QStringList& who
 {
     Status_Width = Client_Width - 2 * Status_Margin;
     for (const QString& line : whole_lines)
-        Status_Width = qMax(Status_Width, L_Update_Status->fontMetrics().horizontalAdvance(line) + Command_Indent_Px + 4);
+        Status_Width = qMax(Status_Width,
+                            L_Update_Status->fontMetrics().horizontalAdvance(line) + Command_Indent_Px + 4);
     QPalette palette = L_Update_Status->palette();
     palette.setColor(QPalette::WindowText, error ? Status_Error_Colour : Label_Grey);
     L_Update_Status->setPalette(palette);
@@ -426,7 +428,8 @@ bool TFBoot::Firmware_Ready()
         }
         // What stands in MASTER now cannot be used, but it is not replaced unasked.
         const int question = QFileInfo::exists(target) ? 1178 : 1177;
-        if (!Messages->Ask_Yes_No(Text(question).arg(QDir::toNativeSeparators(chosen), master, need.Name), true))
+        if (!Messages->Ask_Yes_No(Text(question).arg(QDir::toNativeSeparators(chosen), master, need.Name),
+                                  true))
             return false;
         const Result<> copied = Install_Firmware_File(chosen, target, need.Limit);
         if (!copied.Is_Ok()) {
@@ -471,7 +474,8 @@ void TFBoot::Report_Updater_End(Updater_Program program, const Result<Program_En
         && end.Value().Exit_Status == Exit_Port_Permission && !port.isEmpty()) {
         const QString advice =
             Port_Permission_Advice(Examine_Device_Access(port), Configurator_Port_Hint_Texts());
-        Show_Status(Escape_Markup(message).replace(QLatin1Char('\n'), QStringLiteral("<br>")) + Advice_Html(advice),
+        Show_Status(Escape_Markup(message).replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+                        + Advice_Html(advice),
                     true, Advice_Commands(advice));
         return;
     }

@@ -93,9 +93,11 @@ TEST(Port_Hint, Advice_For_Each_Kind_Of_Device)
         for (const QString& part : c.absent)
             EXPECT_FALSE(hint.contains(part)) << hint.toStdString() << "\n  has: " << part.toStdString();
         // A command never shares its line with a sentence, so a window can keep it whole.
-        for (const QString& line : Port_Permission_Advice(c.access).split('\n'))
-            if (line.contains("sudo ") || line.contains("SUBSYSTEM=="))
+        for (const QString& line : Port_Permission_Advice(c.access).split('\n')) {
+            if (line.contains("sudo ") || line.contains("SUBSYSTEM==")) {
                 EXPECT_TRUE(line.startsWith("  ")) << line.toStdString();
+            }
+        }
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <cerrno>
 #include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,7 +116,8 @@ TEST(Update_Window, Automatic_Layout_Runs_The_Sequence_Once)
     // The missing file is named below the status lines, its path whole.
     EXPECT_EQ(form.L_Reason->text(), "The project file is not there:");
     EXPECT_TRUE(form.L_Hint->isVisible());
-    EXPECT_TRUE(form.L_Hint->text().contains(QFileInfo(run.Path("bank.bin")).absoluteFilePath().toHtmlEscaped()));
+    EXPECT_TRUE(
+        form.L_Hint->text().contains(QFileInfo(run.Path("bank.bin")).absoluteFilePath().toHtmlEscaped()));
     EXPECT_TRUE(form.rect().contains(form.GPB->geometry()));
     EXPECT_EQ(form.Exit_Code(), Exit_Stage_Error);
 }

@@ -175,7 +175,8 @@ void TFUpdate::Show_Problem(const QString& reason, const QString& advice)
     L_Hint->setText(advice.isEmpty() ? QString() : Advice_Html(advice));
     int width = int(Auto_Width);
     for (const QString& command : Advice_Commands(advice))
-        width = qMax(width, L_Hint->fontMetrics().horizontalAdvance(command) + Command_Indent_Px + 2 * Margin + 4);
+        width = qMax(width,
+                     L_Hint->fontMetrics().horizontalAdvance(command) + Command_Indent_Px + 2 * Margin + 4);
     int y = Note_Top;
     Place_Below_Status(L_Reason, y, width);
     Place_Below_Status(L_Hint, y, width);

@@ -59,7 +59,8 @@ TEST(Firmware_Check, Problems_And_Their_Messages)
         {"folder.sim", Firmware_Problem::Missing, "The firmware file folder.sim is not in the folder %1."},
         {"empty.sim", Firmware_Problem::Empty, "The firmware file empty.sim in the folder %1 is empty."},
         {"large.sim", Firmware_Problem::Too_Large,
-         "The firmware file large.sim in the folder %1 is 257 bytes long; the device holds at most 256 bytes."},
+         "The firmware file large.sim in the folder %1 is 257 bytes long; the device holds at most 256 "
+         "bytes."},
         {"exact.sim", Firmware_Problem::None, ""},
     };
     for (const Case& c : cases) {
@@ -98,7 +99,8 @@ TEST(Firmware_Check, Install_Copies_Whole_Or_Not_At_All)
         SCOPED_TRACE(bad);
         const Result<> copied = Install_Firmware_File(dir.filePath(bad), target, 100);
         EXPECT_FALSE(copied.Is_Ok());
-        EXPECT_TRUE(copied.Error_Message().contains(dir.filePath(bad))) << copied.Error_Message().toStdString();
+        EXPECT_TRUE(copied.Error_Message().contains(dir.filePath(bad)))
+            << copied.Error_Message().toStdString();
         EXPECT_EQ(Bytes_Of(target), "old");
     }
     ASSERT_TRUE(Install_Firmware_File(dir.filePath("good.sim"), target, 100).Is_Ok());

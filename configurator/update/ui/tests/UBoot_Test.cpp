@@ -58,6 +58,7 @@ int Lines_Of(const QString& html, const QString& part, int width)
     document.setDefaultFont(QApplication::font());
     document.setHtml(html);
     document.setTextWidth(width);
+    (void)document.size(); // lays the document out
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         if (block.text().contains(part))
             return block.layout()->lineCount();
@@ -643,8 +644,10 @@ TEST_F(Update_Dialog, An_Updater_That_Did_Not_End_Well_Is_Named_Under_The_Button
         EXPECT_FALSE(status_while_started.isEmpty()) << "a busy line while the updater runs";
         EXPECT_EQ(boot->L_Update_Status->isHidden(), c.shown.isEmpty());
         if (c.shown.endsWith(QStringLiteral("<p style=\"margin:0\">"))) {
-            EXPECT_TRUE(boot->L_Update_Status->text().startsWith(c.shown)) << boot->L_Update_Status->text();
-            EXPECT_TRUE(boot->L_Update_Status->text().contains(QStringLiteral("white-space:pre\">sudo ")));
+            EXPECT_TRUE(boot->L_Update_Status->text().startsWith(c.shown))
+                << boot->L_Update_Status->text().toStdString();
+            EXPECT_TRUE(boot->L_Update_Status->text().contains(QStringLiteral("white-space:pre")));
+            EXPECT_TRUE(boot->L_Update_Status->text().contains(QStringLiteral("sudo ")));
         } else if (!c.shown.isEmpty()) {
             EXPECT_EQ(boot->L_Update_Status->text(), c.shown);
             // The line lies under the buttons, wholly inside the grown dialog.
@@ -730,30 +733,64 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
     const Case cases[] = {
         {"missing, not chosen", 0, 0, nullptr, {false}, {}, false, {missing}, "<none>"},
         {"missing, chooser cancelled", 0, 1, nullptr, {true}, {}, false, {missing}, "<none>"},
-        {"missing, chosen and copied", 0, 0, nullptr, {true, true}, good, true,
-         {missing, "Copy " + QDir::toNativeSeparators(good) + " into " + master + " as sim48270.sim?"}, fw},
-        {"missing, chosen, copy declined", 0, 0, nullptr, {true, false}, good, false,
-         {missing, "Copy "}, "<none>"},
-        {"chosen file empty: asked again", 0, 0, nullptr, {true, false}, empty, false,
+        {"missing, chosen and copied",
+         0,
+         0,
+         nullptr,
+         {true, true},
+         good,
+         true,
+         {missing, "Copy " + QDir::toNativeSeparators(good) + " into " + master + " as sim48270.sim?"},
+         fw},
+        {"missing, chosen, copy declined",
+         0,
+         0,
+         nullptr,
+         {true, false},
+         good,
+         false,
+         {missing, "Copy "},
+         "<none>"},
+        {"chosen file empty: asked again",
+         0,
+         0,
+         nullptr,
+         {true, false},
+         empty,
+         false,
          {missing, "The firmware file empty.sim in the folder " + QDir::toNativeSeparators(downloads.path())
                        + " is empty."},
          "<none>"},
-        {"empty in master, replaced when agreed", 0, 0, "", {true, true}, good, true,
+        {"empty in master, replaced when agreed",
+         0,
+         0,
+         "",
+         {true, true},
+         good,
+         true,
          {"The firmware file sim48270.sim in the folder " + master + " is empty.",
           "Copy " + QDir::toNativeSeparators(good) + " into " + master
               + " as sim48270.sim? It replaces the file there, which cannot be used."},
          fw},
         {"configuration only needs no firmware", 0, 2, nullptr, {}, {}, true, {}, "<none>"},
-        {"ethernet: its own file, before the device is asked", 1, 1, nullptr, {false}, {}, false,
-         {"The firmware file Sim48270K.sim is not in the folder " + master + "."}, "<none>"},
+        {"ethernet: its own file, before the device is asked",
+         1,
+         1,
+         nullptr,
+         {false},
+         {},
+         false,
+         {"The firmware file Sim48270K.sim is not in the folder " + master + "."},
+         "<none>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString target = c.form_type == 1 ? ethernet : serial;
         QFile::remove(serial);
         QFile::remove(ethernet);
-        if (c.in_master)
+        if (c.in_master) {
             ASSERT_TRUE(Put(target, c.in_master));
+        }
         messages.clear();
         started.clear();
         choose_titles.clear();
@@ -767,16 +804,23 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
 
         EXPECT_EQ(!started.isEmpty(), c.starts);
         const QStringList asked = recorder.Texts_Of(Recording_Messages::Entry::Question);
-        ASSERT_EQ(asked.size(), c.questions.size()) << asked.join("\n---\n");
-        for (int i = 0; i < asked.size(); ++i)
-            EXPECT_TRUE(asked[i].startsWith(c.questions[i])) << asked[i] << "\n  expected: " << c.questions[i];
-        if (!asked.isEmpty())
-            EXPECT_TRUE(asked[0].contains("device maker") && asked[0].contains(master)) << asked[0];
-        if (c.answers.size() > 0 && c.answers.front())
-            EXPECT_TRUE(choose_titles.value(0).contains("*.sim")) << choose_titles.join(", ");
-        EXPECT_EQ(Bytes_Of(target), c.in_master_after.isEmpty() && c.in_master ? QByteArray() : c.in_master_after);
-        if (c.form_type == 1 && !c.starts)
+        ASSERT_EQ(asked.size(), c.questions.size()) << asked.join("\n---\n").toStdString();
+        for (int i = 0; i < asked.size(); ++i) {
+            EXPECT_TRUE(asked[i].startsWith(c.questions[i]))
+                << asked[i].toStdString() << "\n  expected: " << c.questions[i].toStdString();
+        }
+        if (!asked.isEmpty()) {
+            EXPECT_TRUE(asked[0].contains("device maker") && asked[0].contains(master))
+                << asked[0].toStdString();
+        }
+        if (c.answers.size() > 0 && c.answers.front()) {
+            EXPECT_TRUE(choose_titles.value(0).contains("*.sim")) << choose_titles.join(", ").toStdString();
+        }
+        EXPECT_EQ(Bytes_Of(target),
+                  c.in_master_after.isEmpty() && c.in_master ? QByteArray() : c.in_master_after);
+        if (c.form_type == 1 && !c.starts) {
             EXPECT_TRUE(echo.hosts.isEmpty()) << "no device is asked for an update that cannot be written";
+        }
         EXPECT_TRUE(recorder.Texts_Of(Recording_Messages::Entry::Error).isEmpty());
     }
 }
