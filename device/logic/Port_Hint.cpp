@@ -54,10 +54,9 @@ QString Command(const QString& command)
     return Command_Indent + command;
 }
 
-void Add_To_Group(QStringList& lines, const Port_Hint_Texts& texts, const QString& group, const QString& path)
+void Add_To_Group(QStringList& lines, const Port_Hint_Texts& texts, const QString& group)
 {
-    lines << texts.Not_In_Group.arg(group, path)
-          << Command(QStringLiteral("sudo usermod -aG %1 $USER").arg(group));
+    lines << texts.Not_In_Group.arg(group) << Command(QStringLiteral("sudo usermod -aG %1 $USER").arg(group));
 }
 
 // The device's mode keeps the group out: a rule gives the group read and
@@ -65,9 +64,10 @@ void Add_To_Group(QStringList& lines, const Port_Hint_Texts& texts, const QStrin
 void Give_Group_Access(QStringList& lines, const Port_Hint_Texts& texts, const QString& group,
                        const QString& path)
 {
-    lines << texts.Udev_Rule.arg(group, Rules_File)
+    lines << texts.Udev_Rule.arg(group)
           << Command(QStringLiteral("SUBSYSTEM==\"tty\", %1, GROUP=\"%2\", MODE=\"0660\"")
                          .arg(Udev_Kernel_Match(path), group))
+          << Command(Rules_File)
           << Command(QStringLiteral("sudo udevadm control --reload && sudo udevadm trigger"))
           << texts.Until_Replugged
           << Command(QStringLiteral("sudo chgrp %1 %2 && sudo chmod 660 %2").arg(group, path));
@@ -123,7 +123,7 @@ QString Port_Permission_Advice(const Device_Access& access, const Port_Hint_Text
 {
     QStringList lines;
     if (access.Group.isEmpty()) {
-        Add_To_Group(lines, texts, Usual_Group, access.Path);
+        Add_To_Group(lines, texts, Usual_Group);
     } else if (!access.Group_Known || !access.Group_Grants) {
         const QString device =
             QStringList{access.Mode, access.Owner, access.Group, access.Path}.join(' ').simplified();
@@ -135,11 +135,11 @@ QString Port_Permission_Advice(const Device_Access& access, const Port_Hint_Text
         Give_Group_Access(lines, texts, group, access.Path);
         const bool member = own_group ? access.User_Listed : access.User_In_Usual_Group;
         if (!member)
-            Add_To_Group(lines, texts, group, access.Path);
+            Add_To_Group(lines, texts, group);
     } else if (access.User_Listed) {
         lines << texts.Session_Older.arg(access.Group);
     } else {
-        Add_To_Group(lines, texts, access.Group, access.Path);
+        Add_To_Group(lines, texts, access.Group);
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -30,18 +30,18 @@ Device_Access Examine_Device_Access(const QString& port);
 // them in its user's language; each takes its arguments as %1, %2.
 struct Port_Hint_Texts
 {
-    // The group, the device.
+    // The group.
     QString Not_In_Group = QStringLiteral(
-        "Your user is not in the group '%1', which may use %2. Add it, then log out and in again:");
+        "Your user is not in the group '%1', which may use the port. Add it, then log out and in again:");
     // The group.
     QString Session_Older = QStringLiteral("Your user is in the group '%1', but this session started before "
                                            "it was added: log out and in again.");
     // "crw------- root root /dev/ttyUSB0".
     QString Group_No_Access = QStringLiteral("%1: the group has no access.");
     QString Group_Unknown = QStringLiteral("%1: the device's group is not in this system's group list.");
-    // The group, the rules file.
-    QString Udev_Rule =
-        QStringLiteral("Give the group '%1' access with this line in %2, then reload the rules:");
+    // The group; the rule, the rules file and the reload command follow on lines of their own.
+    QString Udev_Rule = QStringLiteral(
+        "Give the group '%1' access: put this line into the file below, then reload the rules:");
     QString Until_Replugged = QStringLiteral("Or, until the device is plugged in again:");
 };
 

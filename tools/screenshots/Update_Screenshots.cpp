@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     boot.Choose_File = [&](const QString& title, const QString&, const QString& filter) {
         QFileDialog chooser(&boot, title, QFileInfo(download).absolutePath(), filter);
         chooser.setOption(QFileDialog::DontUseNativeDialog);
-        chooser.resize(640, 400);
+        chooser.resize(760, 420);
         chooser.selectFile(download);
         chooser.show();
         Settle();

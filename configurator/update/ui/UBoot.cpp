@@ -411,11 +411,13 @@ bool TFBoot::Firmware_Ready()
     const Firmware_Check in_master = Check_Firmware_File(target, need.Limit);
     if (in_master.Usable())
         return true;
+    // Rich text, so that no path is broken across lines.
     const QString master = QDir::toNativeSeparators(Master_Dir);
-    QString problem = Firmware_Problem_Text(in_master);
+    QString problem = Firmware_Problem_Html(in_master);
     // Until the user gives up or has chosen a file that can be used.
     for (;;) {
-        if (!Messages->Ask_Yes_No(problem + QStringLiteral("\n\n") + Text(1174).arg(master, need.Name), true))
+        const QString offer = Sentence_Html(Text(1174).arg(need.Name)) + Whole_Line_Html(master);
+        if (!Messages->Ask_Yes_No(problem + offer, true))
             return false;
         const QString chosen =
             Choose_File(Text(1175), Download_Folder(), Text(1176) + QStringLiteral(" (*.sim *.SIM)"));
@@ -423,13 +425,14 @@ bool TFBoot::Firmware_Ready()
             return false;
         const Firmware_Check picked = Check_Firmware_File(chosen, need.Limit);
         if (!picked.Usable()) {
-            problem = Firmware_Problem_Text(picked);
+            problem = Firmware_Problem_Html(picked);
             continue;
         }
         // What stands in MASTER now cannot be used, but it is not replaced unasked.
         const int question = QFileInfo::exists(target) ? 1178 : 1177;
-        if (!Messages->Ask_Yes_No(Text(question).arg(QDir::toNativeSeparators(chosen), master, need.Name),
-                                  true))
+        const QString copy =
+            Sentence_Html(Text(question).arg(need.Name)) + Whole_Line_Html(QDir::toNativeSeparators(chosen));
+        if (!Messages->Ask_Yes_No(copy, true))
             return false;
         const Result<> copied = Install_Firmware_File(chosen, target, need.Limit);
         if (!copied.Is_Ok()) {

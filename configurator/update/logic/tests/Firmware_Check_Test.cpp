@@ -55,12 +55,12 @@ TEST(Firmware_Check, Problems_And_Their_Messages)
         const char* message; // %1 the folder
     };
     const Case cases[] = {
-        {"none.sim", Firmware_Problem::Missing, "The firmware file none.sim is not in the folder %1."},
-        {"folder.sim", Firmware_Problem::Missing, "The firmware file folder.sim is not in the folder %1."},
-        {"empty.sim", Firmware_Problem::Empty, "The firmware file empty.sim in the folder %1 is empty."},
+        {"none.sim", Firmware_Problem::Missing, "The firmware file none.sim is not in this folder:\n%1"},
+        {"folder.sim", Firmware_Problem::Missing, "The firmware file folder.sim is not in this folder:\n%1"},
+        {"empty.sim", Firmware_Problem::Empty, "The firmware file empty.sim in this folder is empty:\n%1"},
         {"large.sim", Firmware_Problem::Too_Large,
-         "The firmware file large.sim in the folder %1 is 257 bytes long; the device holds at most 256 "
-         "bytes."},
+         "The firmware file large.sim in this folder is 257 bytes long; the device holds at most 256 "
+         "bytes:\n%1"},
         {"exact.sim", Firmware_Problem::None, ""},
     };
     for (const Case& c : cases) {

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -729,19 +730,13 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
         QByteArray in_master_after;
     };
     const QByteArray fw(500, 'g');
-    const QString missing = "The firmware file sim48270.sim is not in the folder " + master + ".";
+    const QString missing = "The firmware file sim48270.sim is not in this folder:\n" + master;
+    const QString copy =
+        "Copy this file as sim48270.sim into the firmware folder?\n" + QDir::toNativeSeparators(good);
     const Case cases[] = {
         {"missing, not chosen", 0, 0, nullptr, {false}, {}, false, {missing}, "<none>"},
         {"missing, chooser cancelled", 0, 1, nullptr, {true}, {}, false, {missing}, "<none>"},
-        {"missing, chosen and copied",
-         0,
-         0,
-         nullptr,
-         {true, true},
-         good,
-         true,
-         {missing, "Copy " + QDir::toNativeSeparators(good) + " into " + master + " as sim48270.sim?"},
-         fw},
+        {"missing, chosen and copied", 0, 0, nullptr, {true, true}, good, true, {missing, copy}, fw},
         {"missing, chosen, copy declined",
          0,
          0,
@@ -749,7 +744,7 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
          {true, false},
          good,
          false,
-         {missing, "Copy "},
+         {missing, copy},
          "<none>"},
         {"chosen file empty: asked again",
          0,
@@ -758,8 +753,8 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
          {true, false},
          empty,
          false,
-         {missing, "The firmware file empty.sim in the folder " + QDir::toNativeSeparators(downloads.path())
-                       + " is empty."},
+         {missing, "The firmware file empty.sim in this folder is empty:\n"
+                       + QDir::toNativeSeparators(downloads.path())},
          "<none>"},
         {"empty in master, replaced when agreed",
          0,
@@ -768,9 +763,11 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
          {true, true},
          good,
          true,
-         {"The firmware file sim48270.sim in the folder " + master + " is empty.",
-          "Copy " + QDir::toNativeSeparators(good) + " into " + master
-              + " as sim48270.sim? It replaces the file there, which cannot be used."},
+         {"The firmware file sim48270.sim in this folder is empty:\n" + master,
+          "Copy this file as sim48270.sim into the firmware folder? It replaces the file there, which cannot "
+          "be "
+          "used.\n"
+              + QDir::toNativeSeparators(good)},
          fw},
         {"configuration only needs no firmware", 0, 2, nullptr, {}, {}, true, {}, "<none>"},
         {"ethernet: its own file, before the device is asked",
@@ -780,7 +777,7 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
          {false},
          {},
          false,
-         {"The firmware file Sim48270K.sim is not in the folder " + master + "."},
+         {"The firmware file Sim48270K.sim is not in this folder:\n" + master},
          "<none>"},
     };
     for (const Case& c : cases) {
@@ -803,15 +800,20 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
         QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
 
         EXPECT_EQ(!started.isEmpty(), c.starts);
-        const QStringList asked = recorder.Texts_Of(Recording_Messages::Entry::Question);
+        // As the box shows the rich text.
+        QStringList asked;
+        for (const QString& question : recorder.Texts_Of(Recording_Messages::Entry::Question))
+            asked << QTextDocumentFragment::fromHtml(question).toPlainText();
         ASSERT_EQ(asked.size(), c.questions.size()) << asked.join("\n---\n").toStdString();
         for (int i = 0; i < asked.size(); ++i) {
             EXPECT_TRUE(asked[i].startsWith(c.questions[i]))
                 << asked[i].toStdString() << "\n  expected: " << c.questions[i].toStdString();
         }
         if (!asked.isEmpty()) {
-            EXPECT_TRUE(asked[0].contains("device maker") && asked[0].contains(master))
+            EXPECT_TRUE(asked[0].contains("device maker") && asked[0].endsWith("\n" + master))
                 << asked[0].toStdString();
+            EXPECT_EQ(Lines_Of(recorder.Texts_Of(Recording_Messages::Entry::Question)[0], master, 60), 1)
+                << "the folder is never broken";
         }
         if (c.answers.size() > 0 && c.answers.front()) {
             EXPECT_TRUE(choose_titles.value(0).contains("*.sim")) << choose_titles.join(", ").toStdString();
