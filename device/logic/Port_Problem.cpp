@@ -68,8 +68,7 @@ Port_Problem Port_Open_Problem(const QString& port, int err)
     if (problem.Kind == Port_Problem_Kind::Permission_Denied) {
         const Device_Access access = Examine_Device_Access(port);
         problem.Hint = Port_Permission_Hint(access);
-        const QString advice = Port_Permission_Advice(access);
-        problem.Advice = advice.left(1).toUpper() + advice.mid(1) + QLatin1Char('.');
+        problem.Advice = Port_Permission_Advice(access);
     }
     return problem;
 }

@@ -3,7 +3,8 @@
 //   look_screenshots <folder> <language>
 //     writes main_window_<language>.png, comm_settings_<language>.png,
 //     question_<language>.png and about_<language>.png (the language's
-//     name in small letters) into <folder>;
+//     name in small letters) into <folder>, and for English
+//     about_data_folder.png with the data in a user's own folder;
 //   look_screenshots <folder> <language> --screen <file.png>
 //     shows the main window with the communication settings dialog over it
 //     and saves the whole screen (run it under a real X server such as
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -111,6 +113,15 @@ bool Save_Windows(const QDir& out, const QString& suffix, TFPlexoreFirmWare& mai
     Settle();
     ok = Save(about.grab(), out.filePath("about_" + suffix + ".png")) && ok;
     about.hide();
+    if (suffix == QLatin1String("english")) {
+        // As an installed copy shows it: the data in the user's own folder.
+        const QString data_dir = std::exchange(Data_Dir, QStringLiteral("/home/anna/.local/share/plexor"));
+        about.show();
+        Settle();
+        ok = Save(about.grab(), out.filePath("about_data_folder.png")) && ok;
+        about.hide();
+        Data_Dir = data_dir;
+    }
     return ok;
 }
 

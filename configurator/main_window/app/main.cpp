@@ -4,6 +4,7 @@
 // --version are answered before any of it.
 #include "Configurator_Command_Line.h"
 #include "Qt_Translations.h"
+#include "Quit_Signals.h"
 #include "UAbout.h"
 #include "UBoot.h"
 #include "UComon.h"
@@ -40,6 +41,13 @@ int main(int argc, char** argv)
     auto* FParGen = new TFParGen(&FPlexoreFirmWare);
     auto* FBoot = new TFBoot(&FPlexoreFirmWare);
     FPlexoreFirmWare.Set_Dialogs(FNew_Project, FOpenConf, FAbout, FSoftOptions, FParGen, FBoot);
+
+    // Ended by the session or a service manager: the settings are saved as
+    // closing the window saves them, without a box that nobody would answer.
+    Quit_Signals quit_signals([&FPlexoreFirmWare](int) {
+        FPlexoreFirmWare.Save_Setting_Quietly();
+        QCoreApplication::exit(0);
+    });
 
     FPlexoreFirmWare.show();
     return application.exec();

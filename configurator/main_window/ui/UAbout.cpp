@@ -16,8 +16,8 @@ namespace {
 
 constexpr int Client_Width = 425;
 constexpr int Client_Height = 148;
-constexpr int Data_Dir_Top = 130; // under the web address, left of the OK button
-constexpr int Data_Dir_Gap = 10;  // between the data folder and the OK button
+constexpr int Data_Dir_Gap = 10; // between the data folder and the OK button
+constexpr int Edge_Room = 10;    // between the OK button or the data folder and the box's edges
 constexpr int Picture_Size = 96;
 constexpr int Text_Left = 120;
 constexpr int Value_Left = 232;
@@ -98,29 +98,32 @@ TFAbout::TFAbout(QWidget* parent)
     I_Product->setPixmap(Draw_Product_Picture(Picture_Size));
     connect(I_Product, &Clickable_Label::Clicked, this, &TFAbout::Open_Home_Page);
 
+    // The rows sit a little closer than the box's first layout had them,
+    // so that the data folder line under them keeps its distance from the
+    // bottom edge in the same height.
     Label1 = Make_Grey_Label(this, true, 14);
-    Label1->move(Text_Left, 10);
-    Label2 = Make_Label(this, QString(), Text_Left, 32, true);
-    Label3 = Make_Label(this, QString(), Text_Left, 54, false);
-    Label9 = Make_Label(this, QString(), Value_Left, 54, true);
-    Label4 = Make_Label(this, QString(), Text_Left, 70, false);
-    Label10 = Make_Label(this, QString(), Value_Left, 70, true);
-    Label5 = Make_Label(this, QString(), Text_Left, 86, false);
-    Label12 = Make_Label(this, QString(), Value_Left, 86, true);
+    Label1->move(Text_Left, 8);
+    Label2 = Make_Label(this, QString(), Text_Left, 29, true);
+    Label3 = Make_Label(this, QString(), Text_Left, 49, false);
+    Label9 = Make_Label(this, QString(), Value_Left, 49, true);
+    Label4 = Make_Label(this, QString(), Text_Left, 64, false);
+    Label10 = Make_Label(this, QString(), Value_Left, 64, true);
+    Label5 = Make_Label(this, QString(), Text_Left, 79, false);
+    Label12 = Make_Label(this, QString(), Value_Left, 79, true);
 
     LL_Web = new Clickable_Label(this);
     LL_Web->setText(
         QStringLiteral("<a href=\"%1\">%2</a>").arg(Home_Page_Url().toString(), Web_Address_Text()));
     LL_Web->setTextInteractionFlags(Qt::NoTextInteraction);
     LL_Web->adjustSize();
-    LL_Web->move(Text_Left, 112);
+    LL_Web->move(Text_Left, 97);
     connect(LL_Web, &Clickable_Label::Clicked, this, &TFAbout::Open_Home_Page);
 
-    L_Data_Dir = Make_Label(this, QString(), 10, Data_Dir_Top, false);
+    L_Data_Dir = Make_Label(this, QString(), 10, 0, false);
     L_Data_Dir->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     Btn_OK = new TLbButton(this);
-    Btn_OK->setGeometry(Client_Width - 10 - 75, Client_Height - 10 - 25, 75, 25);
+    Btn_OK->setGeometry(Client_Width - Edge_Room - 75, Client_Height - Edge_Room - 25, 75, 25);
     Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     Set_Lang();
@@ -167,7 +170,7 @@ void TFAbout::Fit_To_Texts()
     const int button_width = qMax(75, Btn_OK->sizeHint().width());
     const int width = qMax(Client_Width, right + Right_Room);
     setFixedSize(width, Client_Height);
-    Btn_OK->setGeometry(width - 10 - button_width, Client_Height - 10 - 25, button_width, 25);
+    Btn_OK->setGeometry(width - Edge_Room - button_width, Client_Height - Edge_Room - 25, button_width, 25);
 }
 
 void TFAbout::Open_Home_Page()
@@ -184,4 +187,6 @@ void TFAbout::Show_Data_Dir()
     L_Data_Dir->setText(caption + L_Data_Dir->fontMetrics().elidedText(Data_Dir, Qt::ElideMiddle, room));
     L_Data_Dir->setToolTip(Data_Dir);
     L_Data_Dir->adjustSize();
+    // On the OK button's line, centred on it: as far from the bottom edge as the button.
+    L_Data_Dir->move(L_Data_Dir->x(), Btn_OK->y() + (Btn_OK->height() - L_Data_Dir->height()) / 2);
 }

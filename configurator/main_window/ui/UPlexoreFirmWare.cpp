@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -375,6 +376,15 @@ void TFPlexoreFirmWare::Save_Setting()
     const Result<> written = Write_Settings_File(Settings_File_Path());
     if (!written.Is_Ok())
         Messages->Error(written.Error_Message());
+}
+
+void TFPlexoreFirmWare::Save_Setting_Quietly()
+{
+    if (!Data_Dir_Writable)
+        return;
+    const Result<> written = Write_Settings_File(Settings_File_Path());
+    if (!written.Is_Ok())
+        std::fprintf(stderr, "%s\n", qPrintable(written.Error_Message()));
 }
 
 void TFPlexoreFirmWare::Enable_Update_Timer()

@@ -55,6 +55,9 @@ public:
     void Change_Language();
     // Writes "Plexor.xml"; a failure is shown in an error box.
     void Save_Setting();
+    // The same, with a failure told on standard error (the program is
+    // ending and no one may be there to close a box).
+    void Save_Setting_Quietly();
     void L_CorvaneClick();
     // Texts 9/10 while no configuration is open, else 11 and Project_Name.
     void Set_Configuration_Labels();

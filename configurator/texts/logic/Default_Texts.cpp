@@ -295,7 +295,7 @@ const Default_Entry Default_Entries[] = {
     {1131, "%1 stopped unexpectedly (%2)."},
     {1132, "%1 is still running after %2 s; the configurator no longer waits for it."},
     {1133, "Pings are not permitted for this user, so the device cannot be checked. To allow them, run as "
-           "root: sysctl -w net.ipv4.ping_group_range=\"0 2147483647\""},
+           "root:"},
     {1134, "Create or open a configuration first (step 1)."},
     {1135, "It reported: %1"},
     {1136, "it was stopped before the update had ended"},
@@ -316,6 +316,25 @@ const Default_Entry Default_Entries[] = {
     {1163, "Version :"},
     {1164, "Document Code :"},
     {1165, "OK"},
+    // The maker's firmware file before an update, and the serial port permission hint.
+    {1170, "The firmware file %1 is not in this folder:"},
+    {1171, "The firmware file %1 in this folder is empty:"},
+    {1172, "The firmware file %1 in this folder is %2 bytes long; the device holds at most %3 bytes:"},
+    {1173, "The firmware file %1 in this folder cannot be read:"},
+    {1174, "The firmware comes from the device maker; it is not part of this program. Choose the file now? "
+           "It is copied as %1 into:"},
+    {1175, "Choose the firmware file from the device maker"},
+    {1176, "Firmware files"},
+    {1177, "Copy this file as %1 into the firmware folder?"},
+    {1178,
+     "Copy this file as %1 into the firmware folder? It replaces the file there, which cannot be used."},
+    {1180, "Your user is not in the group '%1', which may use the port. Add it, then log out and in again:"},
+    {1181,
+     "Your user is in the group '%1', but this session started before it was added: log out and in again."},
+    {1182, "%1: the group has no access."},
+    {1183, "%1: the device's group is not in this system's group list."},
+    {1184, "Give the group '%1' access: put this line into the file below, then reload the rules:"},
+    {1185, "Or, until the device is plugged in again:"},
 };
 
 } // namespace

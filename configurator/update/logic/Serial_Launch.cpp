@@ -17,7 +17,7 @@ QString Update_Options(const QString& s_opt, int index, bool read_back)
     }
 }
 
-QString Port_Device_Path(const QString& port_text)
+QString Serial_Port_Argument(const QString& port_text)
 {
     const QString port = port_text.trimmed();
     if (port.isEmpty() || port.contains(QLatin1Char('/')))
@@ -28,7 +28,7 @@ QString Port_Device_Path(const QString& port_text)
 QStringList Serial_Update_Arguments(const QString& port_text, int index, bool read_back,
                                     const QString& firmware_path, const QString& image_path)
 {
-    QStringList args{Port_Device_Path(port_text)};
+    QStringList args{Serial_Port_Argument(port_text)};
     QString codes = Update_Options(QString(), index, read_back);
     if (codes.isEmpty()) // no operation chosen: the updater then has nothing to write
         codes = QStringLiteral("NO NO NO NO ");

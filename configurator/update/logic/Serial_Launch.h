@@ -12,7 +12,7 @@ QString Update_Options(const QString& s_opt, int index, bool read_back);
 
 // The device path of the port box's text: a name without "/" lies in /dev;
 // an empty text stays empty (the updater then reports the device missing).
-QString Port_Device_Path(const QString& port_text);
+QString Serial_Port_Argument(const QString& port_text);
 
 // The seven arguments: port path, the four codes without their blanks,
 // the firmware path and the image path.

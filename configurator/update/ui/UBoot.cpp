@@ -1,6 +1,9 @@
 #include "UBoot.h"
 
 #include "Device_Image.h"
+#include "Exit_Codes.h"
+#include "Firmware_Check.h"
+#include "Firmware_Check_Text.h"
 #include "Get_COM_Ports.h"
 #include "LanFlash_Job.h"
 #include "Last_Port.h"
@@ -17,6 +20,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +42,8 @@ constexpr int P_Options_Height = 72;
 constexpr int IP_Edit_Width = 41;
 constexpr int IP_Edit_Gap = 14;
 constexpr int Status_Margin = 16;
+// How far a command stands in (Advice_Html).
+constexpr int Command_Indent_Px = 12;
 const QColor Status_Error_Colour(176, 0, 0);
 
 // Texts of the serial panel that belong to the window's layout, not to a language.
@@ -54,6 +62,25 @@ QLabel* Make_Label(QWidget* parent, int left, int top)
     auto* label = Make_Grey_Label(parent, false);
     label->move(left, top);
     return label;
+}
+
+// The command that lets every user send pings.
+const QString Ping_Sysctl_Command = QStringLiteral("sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"");
+
+// Only what rich text would misread is escaped, so the command's quotes
+// read as they are to be typed.
+QString Escape_Markup(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+}
+
+// The folder the file chooser opens in: where browsers put what they fetch.
+QString Download_Folder()
+{
+    const QString downloads = QDir::homePath() + QStringLiteral("/Downloads");
+    return QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
 }
 
 bool Can_Focus(const QWidget* widget)
@@ -80,6 +107,9 @@ TFBoot::TFBoot(QWidget* parent)
     Own_Messages = std::make_unique<Message_Box_Messages>(this);
     Messages = Own_Messages.get();
     Com_Ports = [this] { return Get_COM_Ports(Dev_Root); };
+    Choose_File = [this](const QString& title, const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileName(this, title, folder, filter);
+    };
     Ping_Env = {Ping.get(), &Ping_Wait};
 
     Apply_Window_Look(this);
@@ -106,6 +136,7 @@ TFBoot::TFBoot(QWidget* parent)
     L_Update_Status = Make_Grey_Label(this, false);
     L_Update_Status->setWordWrap(true);
     L_Update_Status->hide();
+    Status_Width = Client_Width - 2 * Status_Margin;
 
     Stack_Panels({P_Serial, P_Options});
     L_SW_Code->setText(SW_Code);
@@ -179,27 +210,32 @@ void TFBoot::Stack_Panels(const QList<QWidget*>& shown)
 // under the buttons.
 void TFBoot::Fit_Height()
 {
+    const int width =
+        L_Update_Status->isHidden() ? Client_Width : qMax(Client_Width, Status_Width + 2 * Status_Margin);
     int top = Title_Band_Height;
     for (QWidget* panel : Shown_Panels) {
-        panel->setGeometry(0, top, Client_Width,
+        panel->setGeometry(0, top, width,
                            panel == P_Serial       ? P_Serial_Height
                            : panel == P_IP_Address ? P_IP_Address_Height
                                                    : P_Options_Height);
         top += panel->height();
     }
-    P_Button->setGeometry(0, top, Client_Width, Bottom_Band_Height);
+    P_Button->setGeometry(0, top, width, Bottom_Band_Height);
     top += Bottom_Band_Height;
     if (!L_Update_Status->isHidden()) {
-        const int width = Client_Width - 2 * Status_Margin;
-        const int height = L_Update_Status->heightForWidth(width);
-        L_Update_Status->setGeometry(Status_Margin, top + 6, width, height);
+        const int height = L_Update_Status->heightForWidth(Status_Width);
+        L_Update_Status->setGeometry(Status_Margin, top + 6, Status_Width, height);
         top += height + 12;
     }
-    setFixedSize(Client_Width, top);
+    setFixedSize(width, top);
 }
 
-void TFBoot::Show_Status(const QString& text, bool error)
+void TFBoot::Show_Status(const QString& text, bool error, const QStringList& whole_lines)
 {
+    Status_Width = Client_Width - 2 * Status_Margin;
+    for (const QString& line : whole_lines)
+        Status_Width = qMax(Status_Width,
+                            L_Update_Status->fontMetrics().horizontalAdvance(line) + Command_Indent_Px + 4);
     QPalette palette = L_Update_Status->palette();
     palette.setColor(QPalette::WindowText, error ? Status_Error_Colour : Label_Grey);
     L_Update_Status->setPalette(palette);
@@ -366,9 +402,52 @@ void TFBoot::Btn_UpdateClick()
         Start_Serial_Update();
 }
 
+bool TFBoot::Firmware_Ready()
+{
+    if (!Operation_Writes_Firmware(CB_Update_Options->currentIndex()))
+        return true;
+    const Firmware_Need need = Firmware_For_Channel(Form_Type);
+    const QString target = Master_Dir + QLatin1Char('/') + need.Name;
+    const Firmware_Check in_master = Check_Firmware_File(target, need.Limit);
+    if (in_master.Usable())
+        return true;
+    // Rich text, so that no path is broken across lines.
+    const QString master = QDir::toNativeSeparators(Master_Dir);
+    QString problem = Firmware_Problem_Html(in_master);
+    // Until the user gives up or has chosen a file that can be used.
+    for (;;) {
+        const QString offer = Sentence_Html(Text(1174).arg(need.Name)) + Whole_Line_Html(master);
+        if (!Messages->Ask_Yes_No(problem + offer, true))
+            return false;
+        const QString chosen =
+            Choose_File(Text(1175), Download_Folder(), Text(1176) + QStringLiteral(" (*.sim *.SIM)"));
+        if (chosen.isEmpty())
+            return false;
+        const Firmware_Check picked = Check_Firmware_File(chosen, need.Limit);
+        if (!picked.Usable()) {
+            problem = Firmware_Problem_Html(picked);
+            continue;
+        }
+        // What stands in MASTER now cannot be used, but it is not replaced unasked.
+        const int question = QFileInfo::exists(target) ? 1178 : 1177;
+        const QString copy =
+            Sentence_Html(Text(question).arg(need.Name)) + Whole_Line_Html(QDir::toNativeSeparators(chosen));
+        if (!Messages->Ask_Yes_No(copy, true))
+            return false;
+        const Result<> copied = Install_Firmware_File(chosen, target, need.Limit);
+        if (!copied.Is_Ok()) {
+            Messages->Error(copied.Error_Message());
+            return false;
+        }
+        return true;
+    }
+}
+
 void TFBoot::Start_Serial_Update()
 {
     Choices_To_Remembered();
+    if (!Firmware_Ready())
+        return;
     const QStringList arguments =
         Serial_Update_Arguments(Chosen_Port(), Update_Option, Read_Back,
                                 Master_Dir + QLatin1Char('/') + Memory_Map::Serial_Firmware_Name,
@@ -381,17 +460,28 @@ void TFBoot::Start_Serial_Update()
             QTextStream(stderr) << remembered.Error_Message() << Qt::endl;
     }
     Show_Status(Text(1120).arg(arguments.value(0)));
-    Report_Updater_End(Updater_Program::Serial, Start_Program(program, arguments, 0));
+    Report_Updater_End(Updater_Program::Serial, Start_Program(program, arguments, 0), arguments.value(0));
 }
 
 // The busy line gives way to nothing when the updater ended well (it shows
 // its own outcome), else to what became of it. A program that could not
 // be started was already reported in an error box.
-void TFBoot::Report_Updater_End(Updater_Program program, const Result<Program_End>& end)
+void TFBoot::Report_Updater_End(Updater_Program program, const Result<Program_End>& end, const QString& port)
 {
     const QString message = end ? Updater_End_Message(program, end.Value()) : QString();
     if (!message.isEmpty())
         QTextStream(stderr) << message << Qt::endl;
+    // A port this user may not open: what keeps the user out, in the
+    // user's language, with its commands whole.
+    if (end && program == Updater_Program::Serial && end.Value().How == Program_End_Kind::Exited
+        && end.Value().Exit_Status == Exit_Port_Permission && !port.isEmpty()) {
+        const QString advice =
+            Port_Permission_Advice(Examine_Device_Access(port), Configurator_Port_Hint_Texts());
+        Show_Status(Escape_Markup(message).replace(QLatin1Char('\n'), QStringLiteral("<br>"))
+                        + Advice_Html(advice),
+                    true, Advice_Commands(advice));
+        return;
+    }
     Show_Status(message, true);
 }
 
@@ -412,6 +502,9 @@ bool TFBoot::Send_Ping()
 
 void TFBoot::Start_Ethernet_Update()
 {
+    // No device is asked for an update that cannot be written.
+    if (!Firmware_Ready())
+        return;
     // The window keeps repainting during the check; what it shows may not
     // change under it, and a second click must not start a second check.
     Set_Input_Enabled(false);
@@ -446,9 +539,15 @@ void TFBoot::Report_Ping_Failure()
     if (ping_res == Ping_Res_Timed_Out)
         Messages->Warning(Text(1036));
     else if (Ping_Env.echo && !Ping_Env.echo->Pings_Permitted())
-        Messages->Error(Text(1133));
+        Messages->Error(Ping_Permission_Text());
     else
         Messages->Error(Text(1037));
+}
+
+QString TFBoot::Ping_Permission_Text()
+{
+    return QStringLiteral("<p>%1</p><p style=\"white-space:pre\">%2</p>")
+        .arg(Escape_Markup(Text(1133)), Escape_Markup(Ping_Sysctl_Command));
 }
 
 Result<> TFBoot::Compile_XML_Parameter_New_Boot()

@@ -46,6 +46,13 @@ public:
     void Btn_UpdateClick();
     // True when the device answered at the address of the four byte fields.
     bool Send_Ping();
+    // True when the firmware the chosen operation writes is in MASTER and
+    // usable, or the user has just chosen a usable one, which is copied
+    // there; false (nothing is started) otherwise.
+    bool Firmware_Ready();
+    // The box shown when pings are not permitted: the sentence, then the
+    // command that allows them, kept whole on its own line.
+    static QString Ping_Permission_Text();
     // Writes the Ethernet job file; a failure says "<path>: <system's message>".
     Result<> Compile_XML_Parameter_New_Boot();
 
@@ -60,6 +67,9 @@ public:
         Start_Program;
     User_Messages* Messages;
     std::function<QStringList()> Com_Ports;
+    // Asks for a file: the dialog's title, the folder it opens in, the
+    // name filter; empty when the user cancelled.
+    std::function<QString(const QString& title, const QString& folder, const QString& filter)> Choose_File;
     // Where the port box looks for devices and their adapters (tests use a fake tree).
     QString Dev_Root = QStringLiteral("/dev");
     QString Sys_Root = QStringLiteral("/sys");
@@ -93,7 +103,8 @@ public:
 
     // Shows text under the buttons (hides the line when it is empty); an
     // error is shown in red.
-    void Show_Status(const QString& text, bool error = false);
+    // Lines of whole_lines are never broken: the dialog widens for them.
+    void Show_Status(const QString& text, bool error = false, const QStringList& whole_lines = {});
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -105,7 +116,8 @@ private:
     void Lay_Out_Options();
     void Stack_Panels(const QList<QWidget*>& shown);
     void Fit_Height();
-    void Report_Updater_End(Updater_Program program, const Result<Program_End>& end);
+    void Report_Updater_End(Updater_Program program, const Result<Program_End>& end,
+                            const QString& port = QString());
     void Report_Ping_Failure();
     void Remembered_Choices_To_Controls();
     void Choices_To_Remembered();
@@ -120,4 +132,5 @@ private:
     Event_Loop_Wait Ping_Wait{User_Input::Taken};
     std::unique_ptr<User_Messages> Own_Messages;
     QList<QWidget*> Shown_Panels;
+    int Status_Width = 0;
 };

@@ -28,7 +28,9 @@ Sequence_Services Default_Sequence_Services()
 {
     Sequence_Services s;
     s.Print_Line = [](const QString& line) { Print_To(stdout, line); };
-    s.Print_Detail = [](const QString& line) { Print_To(stderr, line); };
+    // What went wrong, as "error: ..." so that the configurator, which
+    // reports a program's last error line, names the real reason.
+    s.Print_Detail = [](const QString& line) { Print_To(stderr, QStringLiteral("error: ") + line); };
     return s;
 }
 
@@ -180,6 +182,11 @@ void Update_Sequence::Firmware_Stage()
         Services.Print_Detail(QStringLiteral("firmware: file not found: %1").arg(Cmd.Firm_File));
         F = Stage_File_Not_Found;
         Show_Status();
+        // The path on a line of its own, whole.
+        emit Problem_Found(QStringLiteral("The firmware file is not there:"),
+                           QStringLiteral("  %1\nIt comes from the device maker: put it there and start the "
+                                          "update again.")
+                               .arg(QFileInfo(Cmd.Firm_File).absoluteFilePath()));
         return;
     }
     Write_And_Verify(F, Cmd.Firm_File, Firmware_Section, Cmd.PRFirm, QStringLiteral("firmware"));
@@ -192,6 +199,8 @@ void Update_Sequence::Project_Stage()
         Services.Print_Detail(QStringLiteral("project: file not found: %1").arg(Cmd.Proj_File));
         P = Stage_File_Not_Found;
         Show_Status();
+        emit Problem_Found(QStringLiteral("The project file is not there:"),
+                           QStringLiteral("  %1").arg(QFileInfo(Cmd.Proj_File).absoluteFilePath()));
         return;
     }
     Write_And_Verify(P, Cmd.Proj_File, Project_Section, Cmd.PRProj, QStringLiteral("project"));

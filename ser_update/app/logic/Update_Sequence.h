@@ -71,8 +71,8 @@ public:
 signals:
     void Status_Changed(int init, int firm, int proj);
     void Progress_Changed(int percent);
-    // The port could not be used: the reason, and what to do about it when
-    // there is more to say.
+    // The port could not be used, or a file to write is missing: the
+    // reason, and what to do about it when there is more to say.
     void Problem_Found(const QString& reason, const QString& advice);
     void Sequence_Ended();
 

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -211,6 +212,31 @@ TEST_P(End_To_End, Outcome_And_Device_Memory)
     if (c.section0 == M::Untouched && c.section1 == M::Untouched) {
         EXPECT_TRUE(sim.Exchanges().empty()) << "nothing may be sent";
     }
+}
+
+// A missing firmware file is named on standard error as an "error:" line
+// with its whole path: the configurator reports a program's last such line,
+// so the user learns which file is missing rather than "sequence ended".
+TEST(End_To_End_Errors, Missing_Firmware_Is_An_Error_Line_With_Its_Path)
+{
+    Device_Sim_Runner sim(Device_Sim_Options{});
+    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    QTemporaryDir files;
+    const QString firm = files.filePath("MASTER/sim48270.sim");
+    QProcess updater;
+    updater.start(Portable_Dir() + "/Ser_48270_Update",
+                  {sim.Port_Path(), "FW", "NO", "NO", "NO", firm, files.filePath("bank.bin")});
+    ASSERT_TRUE(updater.waitForStarted(10000));
+    QDeadlineTimer deadline(Sequence_Timeout_Ms);
+    QByteArray out;
+    while (!out.contains("sequence ended\n") && !deadline.hasExpired()) {
+        updater.waitForReadyRead(200);
+        out += updater.readAllStandardOutput();
+    }
+    updater.terminate();
+    ASSERT_TRUE(updater.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(updater.readAllStandardError());
+    EXPECT_TRUE(err.contains("error: firmware: file not found: " + firm + "\n")) << err.toStdString();
 }
 
 const QStringList All{"FW", "FR", "PW", "PR"};

@@ -10,8 +10,28 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
+Device_Access Access(const char* path, const char* group, bool grants, bool listed, const char* mode,
+                     bool known = true, bool in_dialout = false)
+{
+    Device_Access a;
+    a.Path = path;
+    a.Group = group;
+    a.Group_Grants = grants;
+    a.User_Listed = listed;
+    a.Owner = QStringLiteral("root");
+    a.Mode = mode;
+    a.Group_Known = known;
+    a.User_In_Usual_Group = in_dialout;
+    return a;
+}
+
+// Over who the user is (in the device's group or not) and what the device
+// allows (its group may use it, its mode gives the group nothing, its group
+// has no name): the advice names what is really in the way.
 TEST(Port_Hint, Advice_For_Each_Kind_Of_Device)
 {
     struct Case
@@ -22,32 +42,47 @@ TEST(Port_Hint, Advice_For_Each_Kind_Of_Device)
         QStringList absent;
     };
     const Case cases[] = {
-        {"group_grants",
-         {"/dev/ttyUSB0", "dialout", true, false},
-         {"hint: permission denied on /dev/ttyUSB0; add your user to the group 'dialout'",
-          "sudo usermod -aG dialout $USER", "log in again"},
-         {"udev"}},
+        {"not_in_the_group",
+         Access("/dev/ttyUSB0", "dialout", true, false, "crw-rw----"),
+         {"hint: permission denied on /dev/ttyUSB0. Your user is not in the group 'dialout'",
+          "\n  sudo usermod -aG dialout $USER", "log out and in again"},
+         {"udev", "no access"}},
         {"another_group_grants",
-         {"/dev/ttyACM1", "uucp", true, false},
-         {"the group 'uucp'", "sudo usermod -aG uucp $USER"},
+         Access("/dev/ttyACM1", "uucp", true, false, "crw-rw----"),
+         {"the group 'uucp'", "  sudo usermod -aG uucp $USER"},
          {"dialout"}},
-        {"root_owns_it",
-         {"/dev/ttyUSB3", "root", false, false},
-         {"no group grants access to it (it belongs to the group 'root')", "udev rule",
-          "KERNEL==\"ttyUSB[0-9]*\", GROUP=\"dialout\", MODE=\"0660\"", "sudo udevadm control --reload",
-          "sudo usermod -aG dialout $USER"},
-         {"usermod -aG root"}},
-        {"group_without_read_write",
-         {"/dev/ttyS0", "tty", false, false},
-         {"no group grants access to it (it belongs to the group 'tty')", "KERNEL==\"ttyS[0-9]*\""},
-         {"usermod -aG tty"}},
-        {"member_since_last_login",
-         {"/dev/ttyUSB0", "dialout", true, true},
-         {"your user is in the group 'dialout' but this session started before: log out and in again"},
+        {"in_the_group_since_last_login",
+         Access("/dev/ttyUSB0", "dialout", true, true, "crw-rw----"),
+         {"Your user is in the group 'dialout', but this session started before it was added"},
+         {"usermod", "udev"}},
+        {"in_the_group_mode_gives_group_nothing",
+         Access("/dev/ttyUSB0", "dialout", false, true, "crw-------"),
+         {"crw------- root dialout /dev/ttyUSB0: the group has no access.",
+          "\n  SUBSYSTEM==\"tty\", KERNEL==\"ttyUSB[0-9]*\", GROUP=\"dialout\", MODE=\"0660\"\n",
+          "\n  sudo udevadm control --reload && sudo udevadm trigger\n",
+          "\n  sudo chgrp dialout /dev/ttyUSB0 && sudo chmod 660 /dev/ttyUSB0"},
+         {"usermod", "not in the group", "session started before"}},
+        {"not_in_the_group_mode_gives_group_nothing",
+         Access("/dev/ttyUSB0", "dialout", false, false, "crw-------"),
+         {"the group has no access", "GROUP=\"dialout\"", "  sudo usermod -aG dialout $USER"},
+         {}},
+        {"root_owns_it_user_in_dialout",
+         Access("/dev/ttyUSB3", "root", false, false, "crw-------", true, true),
+         {"crw------- root root /dev/ttyUSB3: the group has no access.", "GROUP=\"dialout\"",
+          "sudo chgrp dialout /dev/ttyUSB3"},
          {"usermod"}},
+        {"root_owns_it_user_not_in_dialout",
+         Access("/dev/ttyUSB3", "root", false, false, "crw-rw----"),
+         {"GROUP=\"dialout\"", "  sudo usermod -aG dialout $USER"},
+         {"usermod -aG root"}},
+        {"no_such_group",
+         Access("/dev/ttyS0", "4242", false, false, "crw-rw----", false),
+         {"crw-rw---- root 4242 /dev/ttyS0: the device's group is not in this system's group list.",
+          "KERNEL==\"ttyS[0-9]*\", GROUP=\"dialout\"", "  sudo usermod -aG dialout $USER"},
+         {"-aG 4242", "GROUP=\"4242\""}},
         {"device_not_examined",
-         {"/dev/ttyUSB9", {}, true, false},
-         {"hint: permission denied on /dev/ttyUSB9;", "sudo usermod -aG dialout $USER"},
+         Access("/dev/ttyUSB9", "", true, false, ""),
+         {"hint: permission denied on /dev/ttyUSB9. ", "  sudo usermod -aG dialout $USER"},
          {"udev"}},
     };
     for (const Case& c : cases) {
@@ -57,7 +92,31 @@ TEST(Port_Hint, Advice_For_Each_Kind_Of_Device)
             EXPECT_TRUE(hint.contains(part)) << hint.toStdString() << "\n  lacks: " << part.toStdString();
         for (const QString& part : c.absent)
             EXPECT_FALSE(hint.contains(part)) << hint.toStdString() << "\n  has: " << part.toStdString();
+        // A command never shares its line with a sentence, so a window can keep it whole.
+        for (const QString& line : Port_Permission_Advice(c.access).split('\n')) {
+            if (line.contains("sudo ") || line.contains("SUBSYSTEM==")) {
+                EXPECT_TRUE(line.startsWith("  ")) << line.toStdString();
+            }
+        }
     }
+}
+
+// The sentences come from the caller (the configurator's text table).
+TEST(Port_Hint, Sentences_In_The_Callers_Language)
+{
+    Port_Hint_Texts texts;
+    texts.Group_No_Access = "%1: il gruppo non ha accesso.";
+    const QString advice =
+        Port_Permission_Advice(Access("/dev/ttyUSB0", "dialout", false, true, "crw-------"), texts);
+    EXPECT_TRUE(advice.startsWith("crw------- root dialout /dev/ttyUSB0: il gruppo non ha accesso.\n"))
+        << advice.toStdString();
+}
+
+TEST(Port_Hint, Mode_As_Ls_Shows_It)
+{
+    EXPECT_EQ(Mode_Text(S_IFCHR | 0600), "crw-------");
+    EXPECT_EQ(Mode_Text(S_IFCHR | 0660), "crw-rw----");
+    EXPECT_EQ(Mode_Text(S_IFREG | 0754), "-rwxr-xr--");
 }
 
 TEST(Port_Hint, Examines_The_Device_Behind_The_Name)
@@ -68,6 +127,8 @@ TEST(Port_Hint, Examines_The_Device_Behind_The_Name)
     EXPECT_EQ(null_device.Path, "/dev/null");
     EXPECT_EQ(null_device.Group, "root");
     EXPECT_FALSE(null_device.Group_Grants);
+    EXPECT_EQ(null_device.Mode, "crw-rw-rw-");
+    EXPECT_EQ(null_device.Owner, "root");
 
     // A symbolic link (as /dev/serial/by-id/...) is followed to the device.
     QTemporaryDir dir;

@@ -310,16 +310,18 @@ TEST_P(Sequence_Port_Problem, Reason_Stages_And_Exit_Code)
     if (c.hint) {
         EXPECT_EQ(run.Lines[3], Port_Permission_Hint(QStringLiteral("ttyFAKE0")));
         EXPECT_EQ(run.Lines[3],
-                  "hint: permission denied on /dev/ttyFAKE0; add your user to the group 'dialout' "
-                  "(sudo usermod -aG dialout $USER) and log in again");
+                  "hint: permission denied on /dev/ttyFAKE0. Your user is not in the group 'dialout', which "
+                  "may use the port. Add it, then log out and in again:\n"
+                  "  sudo usermod -aG dialout $USER");
     }
     EXPECT_EQ(run.Lines.last(), "sequence ended");
     ASSERT_EQ(signalled.size(), 2);
     EXPECT_EQ("error: " + signalled[0], run.Lines[2]);
-    EXPECT_EQ(signalled[1], c.hint
-                                ? "Add your user to the group 'dialout' (sudo usermod -aG dialout $USER) and "
-                                  "log in again."
-                                : QString());
+    EXPECT_EQ(
+        signalled[1],
+        c.hint ? "Your user is not in the group 'dialout', which may use the port. Add it, then log out and "
+                 "in again:\n  sudo usermod -aG dialout $USER"
+               : QString());
     EXPECT_EQ(seq.Exit_Code(), c.exit_code);
     EXPECT_TRUE(run.Device.Jobs.isEmpty());
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -112,9 +113,33 @@ TEST(Update_Window, Automatic_Layout_Runs_The_Sequence_Once)
     EXPECT_EQ(Text_Colour(form.LProj), QColor(255, 0, 0));
     EXPECT_TRUE(form.LInit->font().bold());
     EXPECT_TRUE(form.isVisible()) << "the window stays until the user closes it";
-    EXPECT_FALSE(form.L_Reason->isVisible());
-    EXPECT_EQ(form.size(), QSize(402, 162)) << "a run without port problem keeps its size";
+    // The missing file is named below the status lines, its path whole.
+    EXPECT_EQ(form.L_Reason->text(), "The project file is not there:");
+    EXPECT_TRUE(form.L_Hint->isVisible());
+    EXPECT_TRUE(
+        form.L_Hint->text().contains(QFileInfo(run.Path("bank.bin")).absoluteFilePath().toHtmlEscaped()));
+    EXPECT_TRUE(form.rect().contains(form.GPB->geometry()));
     EXPECT_EQ(form.Exit_Code(), Exit_Stage_Error);
+}
+
+// A missing firmware file: the status line keeps its text, and the path
+// and where the file comes from stand below it; the window widens rather
+// than break the path.
+TEST(Update_Window, Missing_Firmware_Names_The_Path)
+{
+    Window_Run run;
+    const QString folder = run.Path(QString(60, QChar('m')) + "/MASTER");
+    TFUpdate form({"/dev/ttyFAKE0", "FW", "NO", "PW", "NO", folder + "/sim48270.sim", run.Path("bank.bin")},
+                  run.Window_Services());
+    form.show();
+    Run_To_The_End(form);
+    EXPECT_EQ(form.LFirm->text(), "File Firmware not found");
+    EXPECT_EQ(form.L_Reason->text(), "The firmware file is not there:");
+    EXPECT_TRUE(form.L_Hint->text().contains(folder + "/sim48270.sim")) << form.L_Hint->text().toStdString();
+    EXPECT_TRUE(form.L_Hint->text().contains("device maker"));
+    EXPECT_GE(form.width(), form.L_Hint->fontMetrics().horizontalAdvance(folder + "/sim48270.sim"));
+    EXPECT_TRUE(form.rect().contains(form.L_Hint->geometry()));
+    EXPECT_GT(form.GPB->y(), form.L_Hint->geometry().bottom());
 }
 
 // A port problem: the reason and the hint on their own lines below the

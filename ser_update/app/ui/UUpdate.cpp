@@ -2,6 +2,7 @@
 
 #include "Auto_Close_Messages.h"
 #include "Exit_Codes.h"
+#include "Port_Hint.h"
 #include "Program_Options.h"
 #include "Status_Codes.h"
 
@@ -50,6 +51,8 @@ QLabel* Make_Note(QWidget* parent, const QColor& colour)
 constexpr int Margin = 24;
 constexpr int Note_Top = 100;
 constexpr int Note_Gap = 6;
+// How far a command of the hint stands in (Advice_Html).
+constexpr int Command_Indent_Px = 12;
 
 } // namespace
 
@@ -153,13 +156,13 @@ void TFUpdate::Show_Status(int init, int firm, int proj)
     QCoreApplication::processEvents();
 }
 
-void TFUpdate::Place_Below_Status(QLabel* label, int& y)
+void TFUpdate::Place_Below_Status(QLabel* label, int& y, int window_width)
 {
     if (label->text().isEmpty()) {
         label->hide();
         return;
     }
-    const int width = Auto_Width - 2 * Margin;
+    const int width = window_width - 2 * Margin;
     label->setGeometry(Margin, y, width, label->heightForWidth(width));
     label->show();
     y += label->height() + Note_Gap;
@@ -168,14 +171,19 @@ void TFUpdate::Place_Below_Status(QLabel* label, int& y)
 void TFUpdate::Show_Problem(const QString& reason, const QString& advice)
 {
     L_Reason->setText(reason);
-    L_Hint->setText(advice);
+    // Sentences wrap; a command keeps its one line, and the window widens for it.
+    L_Hint->setText(advice.isEmpty() ? QString() : Advice_Html(advice));
+    int width = int(Auto_Width);
+    for (const QString& command : Advice_Commands(advice))
+        width = qMax(width,
+                     L_Hint->fontMetrics().horizontalAdvance(command) + Command_Indent_Px + 2 * Margin + 4);
     int y = Note_Top;
-    Place_Below_Status(L_Reason, y);
-    Place_Below_Status(L_Hint, y);
+    Place_Below_Status(L_Reason, y, width);
+    Place_Below_Status(L_Hint, y, width);
     GPB->move(Margin, y + Note_Gap);
     const int height = qMax(int(Auto_Height), GPB->geometry().bottom() + 1 + Margin);
-    Panel_Auto->resize(Auto_Width, height);
-    setFixedSize(Auto_Width, height);
+    Panel_Auto->resize(width, height);
+    setFixedSize(width, height);
     // Not a wait: only shows the grown window now, as Show_Status does.
     QCoreApplication::processEvents();
 }

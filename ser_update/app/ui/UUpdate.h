@@ -72,7 +72,7 @@ private:
     void Build_Panel_Button();
     void FormCreate(const QStringList& args);
     void T_Avvio_AutoTimer();
-    void Place_Below_Status(QLabel* label, int& y);
+    void Place_Below_Status(QLabel* label, int& y, int window_width);
 
     Update_Services Services;
     std::unique_ptr<User_Messages> Own_Messages;

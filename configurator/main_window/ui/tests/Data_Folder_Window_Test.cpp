@@ -1,6 +1,7 @@
 // The main window of an installed copy: its data live in the user's own
 // folder, the About box says where, and when no folder can be written the
 // user is told once at start-up and not again at exit.
+#include "Clickable_Label.h"
 #include "Data_Folder.h"
 #include "Recording_Messages.h"
 #include "UAbout.h"
@@ -72,6 +73,15 @@ TEST_F(Installed_Main_Window, Keeps_Its_Data_In_The_Users_Folder_And_Says_Where)
     EXPECT_TRUE(shown.endsWith("/plexor")) << qPrintable(shown);
     EXPECT_LT(about->L_Data_Dir->geometry().right(), about->Btn_OK->geometry().left());
     EXPECT_TRUE(about->rect().contains(about->L_Data_Dir->geometry()));
+    // Not on the bottom edge: inside the box with room all round, and below
+    // the web address rather than over it.
+    const int margin = 6;
+    EXPECT_TRUE(
+        about->rect().adjusted(margin, margin, -margin, -margin).contains(about->L_Data_Dir->geometry()))
+        << "data folder line at y " << about->L_Data_Dir->y() << " height " << about->L_Data_Dir->height()
+        << " in a box " << about->height() << " high";
+    EXPECT_GT(about->L_Data_Dir->y(), about->LL_Web->geometry().bottom());
+    EXPECT_TRUE(about->rect().adjusted(margin, margin, -margin, -margin).contains(about->Btn_OK->geometry()));
     EXPECT_EQ(about->L_Data_Dir->toolTip(), user);
     about->hide();
 

@@ -59,6 +59,9 @@ protected:
         Project_Name = QStringLiteral("Plant A");
         Project_Dir = Projects_Dir + QStringLiteral("/Plant A");
         Set_Files();
+        // The maker's firmware in place, so that an update goes ahead.
+        QFile firmware(Master_Dir + QStringLiteral("/sim48270.sim"));
+        ASSERT_TRUE(firmware.open(QIODevice::WriteOnly) && firmware.write(QByteArray(100, 'f')) == 100);
     }
 
     void TearDown() override
@@ -174,10 +177,12 @@ TEST_F(Update_Wait, A_Failed_Updater_Is_Named_With_What_It_Printed_Last)
     Show_Serial();
     QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
     EXPECT_TRUE(boot->L_Update_Status->isVisible());
-    EXPECT_EQ(boot->L_Update_Status->text(),
-              QStringLiteral("Ser_48270_Update failed: no permission to open the serial port.\n"
-                             "It reported: cannot open /dev/ttyS0: Permission denied (the group dialout may "
-                             "open it)"));
+    // What it printed last, then the permission hint of the configurator's own.
+    EXPECT_TRUE(boot->L_Update_Status->text().startsWith(
+        QStringLiteral("Ser_48270_Update failed: no permission to open the serial port.<br>"
+                       "It reported: cannot open /dev/ttyS0: Permission denied (the group dialout may "
+                       "open it)<p")))
+        << boot->L_Update_Status->text().toStdString();
     EXPECT_GT(boot->height(), 232);
     EXPECT_TRUE(recorder.Seen.empty());
 }

@@ -19,14 +19,15 @@ TEST(Default_Texts, Fill_All_1200_Entries_And_Replace_Old_Ones)
 TEST(Default_Texts, Unlisted_Indices_Hold_One_Blank)
 {
     Load_Default_Texts();
-    for (int index : {60, 99, 111, 199, 208, 299, 322, 399, 525, 999, 1038, 1099, 1106, 1119, 1137, 1199})
+    for (int index :
+         {60, 99, 111, 199, 208, 299, 322, 399, 525, 999, 1038, 1099, 1106, 1119, 1137, 1179, 1186, 1199})
         EXPECT_EQ(Texts[index], QStringLiteral(" ")) << index;
     int listed = 0;
     for (const QString& text : Texts)
         listed += text != QStringLiteral(" ");
     // 0-59, 100-110, 200-207, 300-321, 400-524, 1000-1037, 1100-1105,
-    // and our own 1120-1136, 1140-1141, 1150-1157 and 1160-1165
-    EXPECT_EQ(listed, 303);
+    // and our own 1120-1136, 1140-1141, 1150-1157, 1160-1165, 1170-1178 and 1180-1185
+    EXPECT_EQ(listed, 318);
 }
 
 TEST(Default_Texts, Exact_Texts_With_Their_Blanks)

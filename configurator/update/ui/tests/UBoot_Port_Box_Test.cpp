@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,10 @@ protected:
         Project_Name = "Plant A";
         Project_Dir = Projects_Dir + "/Plant A";
         Set_Files();
+        // The maker's firmware in place, so that an update goes ahead.
+        ASSERT_TRUE(QDir().mkpath(Master_Dir));
+        QFile firmware(Master_Dir + "/sim48270.sim");
+        ASSERT_TRUE(firmware.open(QIODevice::WriteOnly) && firmware.write(QByteArray(100, 'f')) == 100);
     }
     void TearDown() override
     {

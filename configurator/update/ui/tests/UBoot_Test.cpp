@@ -1,7 +1,9 @@
 // The update dialog under QTest: what each channel shows, the remembered
 // choices, typing an address, and what an update starts, with the port
 // scan, the echo client and the program starter replaced by fakes.
+#include "Firmware_Check_Text.h"
 #include "LanFlash_Job.h"
+#include "Port_Hint.h"
 #include "Recording_Messages.h"
 #include "Simulated_Wait.h"
 #include "UBoot.h"
@@ -18,10 +20,15 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <deque>
 #include <memory>
 
 // Readable failures for texts.
@@ -31,6 +38,33 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
+
+bool Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Bytes_Of(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// The number of lines the block holding `part` takes when the rich text
+// is laid out `width` pixels wide.
+int Lines_Of(const QString& html, const QString& part, int width)
+{
+    QTextDocument document;
+    document.setDefaultFont(QApplication::font());
+    document.setHtml(html);
+    document.setTextWidth(width);
+    (void)document.size(); // lays the document out
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text().contains(part))
+            return block.layout()->lineCount();
+    return 0;
+}
 
 struct Started
 {
@@ -88,8 +122,16 @@ protected:
         Project_Name = QStringLiteral("Plant A");
         Project_Dir = Projects_Dir + QStringLiteral("/Plant A");
         Set_Files();
+        // The maker's firmware files, as a user has them after the first update.
+        ASSERT_TRUE(QDir().mkpath(Master_Dir));
+        for (const char* name : {"sim48270.sim", "Sim48270K.sim"})
+            ASSERT_TRUE(Put(Master_Dir + QLatin1Char('/') + name, QByteArray(1000, 'f')));
 
         boot = std::make_unique<TFBoot>();
+        boot->Choose_File = [this](const QString& title, const QString&, const QString& filter) {
+            choose_titles << title + QStringLiteral(" | ") + filter;
+            return chosen_file;
+        };
         boot->Start_Program = [this](const QString& program, const QStringList& arguments,
                                      int tipo) -> Result<Program_End> {
             started.append({program, arguments, tipo});
@@ -173,6 +215,8 @@ protected:
     QString status_while_started; // the line under the buttons while it ran
     Recording_Messages recorder;
     std::vector<Recording_Messages::Entry>& messages = recorder.Seen;
+    QString chosen_file;       // what the file chooser gives (empty: cancelled)
+    QStringList choose_titles; // how it was asked for
 };
 
 TEST_F(Update_Dialog, Each_Channel_Shows_Its_Panels_Texts_And_Focus)
@@ -459,9 +503,8 @@ TEST_F(Update_Dialog, Ethernet_Update_Refused)
          true,
          {"127", "0", "0", "1"},
          Recording_Messages::Entry::Error,
-         "Pings are not permitted for this user, so the device cannot be checked. To allow them, run as "
-         "root: "
-         "sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"",
+         "<p>Pings are not permitted for this user, so the device cannot be checked. To allow them, run as "
+         "root:</p><p style=\"white-space:pre\">sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"</p>",
          0,
          true,
          false},
@@ -570,9 +613,10 @@ TEST_F(Update_Dialog, An_Updater_That_Did_Not_End_Well_Is_Named_Under_The_Button
          "Ser_48270_Update failed: bad command line.\nIt reported: unknown operation XX"},
         {"serial port not opened", 0, end(exited, 3, 0, ""),
          "Ser_48270_Update failed: the serial port could not be opened."},
+        // Followed by the hint in the text table's language (Port_Hint_Test has its cases).
         {"serial permission", 0, end(exited, 4, 0, "Permission denied: /dev/ttyS0"),
-         "Ser_48270_Update failed: no permission to open the serial port.\nIt reported: Permission denied: "
-         "/dev/ttyS0"},
+         "Ser_48270_Update failed: no permission to open the serial port.<br>It reported: Permission denied: "
+         "/dev/ttyS0<p style=\"margin:0\">"},
         {"serial stage error", 0, end(exited, 5, 0, "INIT: Device Not Found"),
          "Ser_48270_Update failed: a stage ended in error.\nIt reported: INIT: Device Not Found"},
         {"serial read-back", 0, end(exited, 6, 0, ""),
@@ -600,7 +644,12 @@ TEST_F(Update_Dialog, An_Updater_That_Did_Not_End_Well_Is_Named_Under_The_Button
         ASSERT_FALSE(started.isEmpty());
         EXPECT_FALSE(status_while_started.isEmpty()) << "a busy line while the updater runs";
         EXPECT_EQ(boot->L_Update_Status->isHidden(), c.shown.isEmpty());
-        if (!c.shown.isEmpty()) {
+        if (c.shown.endsWith(QStringLiteral("<p style=\"margin:0\">"))) {
+            EXPECT_TRUE(boot->L_Update_Status->text().startsWith(c.shown))
+                << boot->L_Update_Status->text().toStdString();
+            EXPECT_TRUE(boot->L_Update_Status->text().contains(QStringLiteral("white-space:pre")));
+            EXPECT_TRUE(boot->L_Update_Status->text().contains(QStringLiteral("sudo ")));
+        } else if (!c.shown.isEmpty()) {
             EXPECT_EQ(boot->L_Update_Status->text(), c.shown);
             // The line lies under the buttons, wholly inside the grown dialog.
             EXPECT_GE(boot->L_Update_Status->y(), boot->P_Button->geometry().bottom());
@@ -613,6 +662,169 @@ TEST_F(Update_Dialog, An_Updater_That_Did_Not_End_Well_Is_Named_Under_The_Button
     Reopen(0);
     EXPECT_TRUE(boot->L_Update_Status->isHidden());
     EXPECT_EQ(boot->size(), QSize(449, 232));
+}
+
+// The command that allows pings never breaks, however narrow the box.
+TEST_F(Update_Dialog, Ping_Command_Stays_Whole_On_One_Line)
+{
+    const QString command = QStringLiteral("sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"");
+    for (int width : {600, 300, 120}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(Lines_Of(TFBoot::Ping_Permission_Text(), command, width), 1);
+        EXPECT_GT(Lines_Of(TFBoot::Ping_Permission_Text(), QStringLiteral("Pings are not permitted"), 120), 1)
+            << "the sentence wraps";
+    }
+}
+
+// A permission hint under the buttons: each command on one line, and the
+// dialog as wide as the widest command.
+TEST_F(Update_Dialog, Permission_Hint_Keeps_Commands_Whole)
+{
+    const QString advice = Port_Permission_Advice(
+        [] {
+            Device_Access a;
+            a.Path = QStringLiteral("/dev/ttyUSB0");
+            a.Group = QStringLiteral("dialout");
+            a.Group_Grants = false;
+            a.Owner = QStringLiteral("root");
+            a.Mode = QStringLiteral("crw-------");
+            return a;
+        }(),
+        Configurator_Port_Hint_Texts());
+    Show(0);
+    boot->Show_Status(Advice_Html(advice), true, Advice_Commands(advice));
+    ASSERT_FALSE(Advice_Commands(advice).isEmpty());
+    for (const QString& command : Advice_Commands(advice)) {
+        SCOPED_TRACE(command.toStdString());
+        EXPECT_EQ(Lines_Of(boot->L_Update_Status->text(), command, boot->L_Update_Status->width()), 1);
+        EXPECT_LE(boot->L_Update_Status->fontMetrics().horizontalAdvance(command),
+                  boot->L_Update_Status->width());
+    }
+    EXPECT_TRUE(boot->rect().contains(boot->L_Update_Status->geometry()));
+    EXPECT_EQ(boot->P_Button->width(), boot->width()) << "the bands span the widened dialog";
+}
+
+// The maker's firmware before an update: a missing or unusable file is
+// named with its folder and can be chosen; the chosen file is checked and
+// copied into MASTER only when the user agrees.
+TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
+{
+    QTemporaryDir downloads;
+    const QString good = downloads.filePath("fw.sim");
+    const QString empty = downloads.filePath("empty.sim");
+    ASSERT_TRUE(Put(good, QByteArray(500, 'g')));
+    ASSERT_TRUE(Put(empty, {}));
+    const QString serial = Master_Dir + QStringLiteral("/sim48270.sim");
+    const QString ethernet = Master_Dir + QStringLiteral("/Sim48270K.sim");
+    const QString master = QDir::toNativeSeparators(Master_Dir);
+    struct Case
+    {
+        const char* name;
+        int form_type;
+        int operation;
+        const char* in_master; // nullptr: no file
+        std::deque<bool> answers;
+        QString chosen;
+        bool starts;
+        QStringList questions; // the beginning of each question, in order
+        QByteArray in_master_after;
+    };
+    const QByteArray fw(500, 'g');
+    const QString missing = "The firmware file sim48270.sim is not in this folder:\n" + master;
+    const QString copy =
+        "Copy this file as sim48270.sim into the firmware folder?\n" + QDir::toNativeSeparators(good);
+    const Case cases[] = {
+        {"missing, not chosen", 0, 0, nullptr, {false}, {}, false, {missing}, "<none>"},
+        {"missing, chooser cancelled", 0, 1, nullptr, {true}, {}, false, {missing}, "<none>"},
+        {"missing, chosen and copied", 0, 0, nullptr, {true, true}, good, true, {missing, copy}, fw},
+        {"missing, chosen, copy declined",
+         0,
+         0,
+         nullptr,
+         {true, false},
+         good,
+         false,
+         {missing, copy},
+         "<none>"},
+        {"chosen file empty: asked again",
+         0,
+         0,
+         nullptr,
+         {true, false},
+         empty,
+         false,
+         {missing, "The firmware file empty.sim in this folder is empty:\n"
+                       + QDir::toNativeSeparators(downloads.path())},
+         "<none>"},
+        {"empty in master, replaced when agreed",
+         0,
+         0,
+         "",
+         {true, true},
+         good,
+         true,
+         {"The firmware file sim48270.sim in this folder is empty:\n" + master,
+          "Copy this file as sim48270.sim into the firmware folder? It replaces the file there, which cannot "
+          "be "
+          "used.\n"
+              + QDir::toNativeSeparators(good)},
+         fw},
+        {"configuration only needs no firmware", 0, 2, nullptr, {}, {}, true, {}, "<none>"},
+        {"ethernet: its own file, before the device is asked",
+         1,
+         1,
+         nullptr,
+         {false},
+         {},
+         false,
+         {"The firmware file Sim48270K.sim is not in this folder:\n" + master},
+         "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = c.form_type == 1 ? ethernet : serial;
+        QFile::remove(serial);
+        QFile::remove(ethernet);
+        if (c.in_master) {
+            ASSERT_TRUE(Put(target, c.in_master));
+        }
+        messages.clear();
+        started.clear();
+        choose_titles.clear();
+        echo.hosts.clear();
+        recorder.Answers = c.answers;
+        chosen_file = c.chosen;
+        Reopen(c.form_type);
+        Set_Address("127", "0", "0", "1");
+        boot->CB_Update_Options->setCurrentIndex(c.operation);
+        QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+
+        EXPECT_EQ(!started.isEmpty(), c.starts);
+        // As the box shows the rich text.
+        QStringList asked;
+        for (const QString& question : recorder.Texts_Of(Recording_Messages::Entry::Question))
+            asked << QTextDocumentFragment::fromHtml(question).toPlainText();
+        ASSERT_EQ(asked.size(), c.questions.size()) << asked.join("\n---\n").toStdString();
+        for (int i = 0; i < asked.size(); ++i) {
+            EXPECT_TRUE(asked[i].startsWith(c.questions[i]))
+                << asked[i].toStdString() << "\n  expected: " << c.questions[i].toStdString();
+        }
+        if (!asked.isEmpty()) {
+            EXPECT_TRUE(asked[0].contains("device maker") && asked[0].endsWith("\n" + master))
+                << asked[0].toStdString();
+            EXPECT_EQ(Lines_Of(recorder.Texts_Of(Recording_Messages::Entry::Question)[0], master, 60), 1)
+                << "the folder is never broken";
+        }
+        if (c.answers.size() > 0 && c.answers.front()) {
+            EXPECT_TRUE(choose_titles.value(0).contains("*.sim")) << choose_titles.join(", ").toStdString();
+        }
+        EXPECT_EQ(Bytes_Of(target),
+                  c.in_master_after.isEmpty() && c.in_master ? QByteArray() : c.in_master_after);
+        if (c.form_type == 1 && !c.starts) {
+            EXPECT_TRUE(echo.hosts.isEmpty()) << "no device is asked for an update that cannot be written";
+        }
+        EXPECT_TRUE(recorder.Texts_Of(Recording_Messages::Entry::Error).isEmpty());
+    }
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "Quit_Signals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const int Handled[] = {SIGTERM, SIGINT, SIGHUP};
+int Pipe_Fds[2] = {-1, -1};
+
+// Only async-signal-safe work here: the signal's number goes down the pipe.
+void On_Signal_Arrival(int signo)
+{
+    const unsigned char byte = static_cast<unsigned char>(signo);
+    (void)!::write(Pipe_Fds[1], &byte, 1);
+}
+
+} // namespace
+
+Quit_Signals::Quit_Signals(std::function<void(int signo)> on_signal, QObject* parent)
+    : QObject(parent), On_Signal(std::move(on_signal))
+{
+    if (::pipe2(Pipe_Fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    Notifier = std::make_unique<QSocketNotifier>(Pipe_Fds[0], QSocketNotifier::Read);
+    connect(Notifier.get(), &QSocketNotifier::activated, this, &Quit_Signals::Take_Signal);
+    struct sigaction action
+    {};
+    action.sa_handler = On_Signal_Arrival;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signo : Handled)
+        ::sigaction(signo, &action, nullptr);
+}
+
+Quit_Signals::~Quit_Signals()
+{
+    for (int signo : Handled)
+        ::signal(signo, SIG_DFL);
+    Notifier.reset();
+    for (int& fd : Pipe_Fds) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+void Quit_Signals::Take_Signal()
+{
+    unsigned char byte = 0;
+    while (::read(Pipe_Fds[0], &byte, 1) == 1)
+        On_Signal(byte);
+}
