@@ -76,6 +76,41 @@ TEST(Targets_File, Lines_Of_A_Targets_File)
         {"text after a quote", "\"ttyUSB0\"x,a\n", {}, "t.csv:1: text after a closing quote"},
         {"bad address", "10.0.0.1:0,a\n", {}, "t.csv:1: 10.0.0.1:0: not a UDP port number"},
         {"nothing listed", "# only a comment\n", {}, "t.csv: lists no target"},
+        {"leading zeros are decimal and dropped",
+         "127.000.000.001:02008,a\n010.0.0.9,b\n",
+         {"E 127.0.0.1:2008 -> /base/a", "E 10.0.0.9:2008 -> /base/b"},
+         {}},
+        {"invalid UTF-8", "ttyUSB0,a\n\xff\xfe,b\n", {}, "t.csv:2: not valid UTF-8"},
+        {"NUL in a name",
+         QByteArray("tty\0USB0,a\n", 11),
+         {},
+         "t.csv:1: tty\\x00USB0: a name holding a NUL byte"},
+        {"control character in a name",
+         "tty\x1bUSB0,a\n",
+         {},
+         "t.csv:1: tty\\x1bUSB0: a name holding a control"},
+        {"control character in a project",
+         "ttyUSB0,a\x07"
+         "b\n",
+         {},
+         "t.csv:1: project folder a\\x07b: a name holding"},
+        {"name longer than 4096 bytes",
+         QByteArray(4097, 'a') + ",a\n",
+         {},
+         "t.csv:1: " + QString(60, 'a') + "...: a name longer than 4096 bytes"},
+        {"address with a negative port",
+         "127.0.0.1:-1,a\n",
+         {},
+         "t.csv:1: 127.0.0.1:-1: not a UDP port number"},
+        {"address with a port past 65535",
+         "127.0.0.1:70000,a\n",
+         {},
+         "t.csv:1: 127.0.0.1:70000: not a UDP port"},
+        {"address with a space after it",
+         "\"127.0.0.1 \",a\n",
+         {},
+         "t.csv:1: '127.0.0.1 ': a name that begins or ends with a space"},
+        {"address with a letter after it", "127.0.0.1x,a\n", {}, "t.csv:1: 127.0.0.1x: not an IPv4 address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -92,6 +127,52 @@ TEST(Targets_File, Lines_Of_A_Targets_File)
                         : QStringLiteral("E %1:%2 -> %3").arg(t.Address).arg(t.Boot_Port).arg(t.Project_Dir));
         EXPECT_EQ(got, c.Targets);
     }
+}
+
+// One device however it is written, and where it was listed.
+TEST(Targets_File, The_Same_Device_Twice)
+{
+    struct Case
+    {
+        const char* Name;
+        QByteArray Text;
+        QString Duplicate; // empty: none
+    } cases[] = {
+        {"address with leading zeros", "127.0.0.1,a\nttyUSB0,b\n127.000.000.001,c\n",
+         "t.csv:3: 127.000.000.001 and 127.0.0.1: the same device listed twice (first at t.csv:1)"},
+        {"the boot loader's port given or not", "127.0.0.1:2008,a\n127.0.0.1,b\n",
+         "t.csv:2: 127.0.0.1 and 127.0.0.1:2008: the same device listed twice (first at t.csv:1)"},
+        {"one port by two names", "ttyUSB0,a\n/dev/ttyUSB0,b\n",
+         "t.csv:2: /dev/ttyUSB0 and ttyUSB0: the same device listed twice (first at t.csv:1)"},
+        {"one line twice", "ttyUSB0,a\nttyUSB0,a\n", "t.csv:2: ttyUSB0: listed twice (first at t.csv:1)"},
+        {"other boot loader ports", "127.0.0.1:2009,a\n127.0.0.1,b\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto parsed = Parse_Targets_File(c.Text, "t.csv", "/base");
+        ASSERT_TRUE(parsed.Is_Ok()) << parsed.Error_Message().toStdString();
+        EXPECT_EQ(Find_Duplicate_Target(parsed.Value()).toStdString(), c.Duplicate.toStdString());
+    }
+}
+
+// A fleet's file of 10,000 rows is read and checked at once (the
+// duplicate check looks each device up, it does not compare every pair).
+TEST(Targets_File, Ten_Thousand_Rows)
+{
+    QByteArray text;
+    for (int i = 0; i < 10000; ++i)
+        text += i % 2
+                    ? QStringLiteral("10.%1.%2.%3,p\n").arg(i >> 16).arg((i >> 8) & 255).arg(i & 255).toUtf8()
+                    : QStringLiteral("ttyFLEET%1,p\n").arg(i).toUtf8();
+    const auto parsed = Parse_Targets_File(text, "t.csv", "/base");
+    ASSERT_TRUE(parsed.Is_Ok()) << parsed.Error_Message().toStdString();
+    ASSERT_EQ(parsed.Value().size(), 10000u);
+    EXPECT_EQ(Find_Duplicate_Target(parsed.Value()), QString());
+
+    const auto again = Parse_Targets_File(text + "10.0.0.001,q\n", "t.csv", "/base");
+    ASSERT_TRUE(again.Is_Ok());
+    EXPECT_EQ(Find_Duplicate_Target(again.Value()),
+              "t.csv:10001: 10.0.0.001 and 10.0.0.1: the same device listed twice (first at t.csv:2)");
 }
 
 TEST(Plexor_Cli, Help_And_Version_And_Wrong_Commands)
