@@ -234,6 +234,35 @@ TEST_F(Cli_Files, Image_Is_The_Same_As_Plexor_Image)
     EXPECT_EQ(Run_Cli({"image", Dir.filePath("none")}).Exit, 2);
 }
 
+// A relative project name that is no folder from here is the
+// configuration of that name in the data folder's PROJECTS, where the
+// configurator keeps them; a folder from here comes first.
+TEST_F(Cli_Files, Project_Names_Are_Looked_Up_In_Projects)
+{
+    const QString kept = Project("PROJECTS/line1", Serial_Values());
+    const QString name = "line1-" + QFileInfo(Dir.path()).fileName(); // no folder of the test's own
+    ASSERT_TRUE(QDir().rename(kept, Dir.filePath("PROJECTS/" + name)));
+    const QString in_projects = Dir.filePath("PROJECTS/" + name);
+    ASSERT_FALSE(QFileInfo(name).exists());
+
+    const Cli_Result image = Run_Cli({"image", name}, Dir.path());
+    EXPECT_EQ(image.Exit, 0) << image.Err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(in_projects + "/bin/bank.bin"));
+
+    // The port is missing: the run got as far as the device, past the project.
+    const Cli_Result update = Run_Cli({"update", "--port", Dir.filePath("ttyNONE"), name}, Dir.path());
+    EXPECT_EQ(update.Exit, 3) << update.Err.toStdString();
+    EXPECT_EQ(update.Summary().value("devices").toArray().at(0).toObject().value("project").toString(),
+              in_projects);
+
+    Put(Dir.filePath("lists/t.csv"), (Dir.filePath("ttyNONE") + "," + name + "\n").toUtf8());
+    const Cli_Result listed = Run_Cli({"update", "--targets", Dir.filePath("lists/t.csv")}, Dir.path());
+    EXPECT_EQ(listed.Exit, 3) << listed.Err.toStdString();
+
+    const Cli_Result elsewhere = Run_Cli({"image", name}, Dir.filePath("nowhere"));
+    EXPECT_EQ(elsewhere.Exit, 2) << "without that data folder the name is not found";
+}
+
 TEST_F(Cli_Files, Decode_Prints_Or_Writes_A_Configuration)
 {
     Par_Gen_Values values = Serial_Values();
@@ -261,6 +290,22 @@ TEST_F(Cli_Files, Decode_Prints_Or_Writes_A_Configuration)
     const Cli_Result section = Run_Cli({"decode", Dir.filePath("section1.bin")});
     EXPECT_EQ(section.Exit, 0) << section.Err.toStdString();
     EXPECT_TRUE(section.Out.contains("\nPort_1_Devices = 5\n"));
+
+    // Positions the device holds outside their lists (a table written by
+    // hand) come back as the same numbers, each named on standard error.
+    QByteArray odd = Get(project + "/bin/bank.bin");
+    odd[12] = 8;          // Port_0_Baud
+    odd[16] = char(0xFE); // Port_1_Par
+    odd[25] = 2;          // Port_Master_StopBits
+    Put(Dir.filePath("odd/bank.bin"), odd);
+    const Cli_Result kept = Run_Cli({"decode", "--out", Dir.filePath("kept"), Dir.filePath("odd/bank.bin")});
+    ASSERT_EQ(kept.Exit, 0) << kept.Err.toStdString();
+    for (const char* name : {"Port_0_Baud: 8", "Port_1_Par: 254", "Port_Master_StopBits: 2"})
+        EXPECT_TRUE(kept.Err.contains(QStringLiteral("warning: %1 is not in its list").arg(name)))
+            << kept.Err.toStdString();
+    ASSERT_EQ(Run_Cli({"image", Dir.filePath("kept")}).Exit, 0);
+    EXPECT_EQ(Get(Dir.filePath("kept/bin/bank.bin")).toHex(' '), odd.toHex(' '));
+    EXPECT_TRUE(Get(Dir.filePath("kept/ParGen.xml")).contains("<Port_1_Par>254</Port_1_Par>"));
 
     Put(Dir.filePath("junk.bin"), "not an image at all");
     const Cli_Result junk = Run_Cli({"decode", Dir.filePath("junk.bin")});
