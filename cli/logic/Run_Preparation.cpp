@@ -88,6 +88,13 @@ Device_Content Content_Of(Target_Kind kind, const Device_Image& image, const QBy
     return content;
 }
 
+// One line naming the target, after its targets file row when it has one.
+QString Problem_Of(const Update_Target& t, const QString& problem)
+{
+    const QString where = t.Origin.isEmpty() ? QString() : t.Origin + QStringLiteral(": ");
+    return QStringLiteral("%1%2: %3").arg(where, t.Text, problem);
+}
+
 } // namespace
 
 Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
@@ -100,6 +107,7 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
     std::map<QString, Result<Device_Image>> built;   // by project folder and channel
     std::map<QString, Result<QByteArray>> firmwares; // by file and channel
     std::vector<Fleet_Target> prepared;
+    prepared.reserve(input.Targets.size());
     for (const Update_Target& t : input.Targets) {
         const bool serial = t.Kind == Target_Kind::Serial;
         const QString channel = serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet");
@@ -108,7 +116,7 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
         if (image == built.end())
             image = built.emplace(t.Project_Dir + channel, Project_Image(t)).first;
         if (!image->second)
-            problems << QStringLiteral("%1: %2").arg(t.Text, image->second.Error_Message());
+            problems << Problem_Of(t, image->second.Error_Message());
         Result<QByteArray> firmware = QByteArray();
         if (input.Choice.Firmware) {
             const QString file = QFileInfo(!input.Firmware_Override.isEmpty()
@@ -126,7 +134,7 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
                            .first;
             firmware = read->second;
             if (!firmware)
-                problems << QStringLiteral("%1: %2").arg(t.Text, firmware.Error_Message());
+                problems << Problem_Of(t, firmware.Error_Message());
         }
         if (image->second && firmware)
             f.Content = Content_Of(t.Kind, image->second.Value(), firmware.Value());

@@ -188,6 +188,7 @@ TEST_F(Cli_Device, Bad_Input_Stops_Before_Any_Device_Is_Touched)
     Put(Dir.filePath("huge.sim"), QByteArray(0x20001, 'x'));
     Put(Dir.filePath("bad.csv"), QStringLiteral("%1,good\n%1\n").arg(port).toUtf8());
     Put(Dir.filePath("quote.csv"), QStringLiteral("\"%1,good\n").arg(port).toUtf8());
+    Put(Dir.filePath("rows.csv"), QStringLiteral("# the line\n%1,missing\n").arg(port).toUtf8());
     Put(Dir.filePath("nul.csv"),
         QStringLiteral("%1,good\n").arg(port).toUtf8() + QByteArray("tty\0X,good\n", 11));
     QFile::link(port, Dir.filePath("alias"));
@@ -237,6 +238,11 @@ TEST_F(Cli_Device, Bad_Input_Stops_Before_Any_Device_Is_Touched)
          {"--port", "127.0.0.1:2008", good},
          2,
          "not a serial port: give it with --ip"},
+        {"a row whose project is missing",
+         {"--targets", Dir.filePath("rows.csv")},
+         2,
+         Dir.filePath("rows.csv") + ":2: " + port + ": project folder " + Dir.filePath("missing")
+             + " does not exist"},
         {"a row of a targets file that no device can have",
          {"--targets", Dir.filePath("nul.csv")},
          2,
