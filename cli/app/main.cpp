@@ -1,4 +1,5 @@
 // plexor: the command line for production lines (see 'plexor --help').
+#include "Data_Folder.h"
 #include "Plexor_Cli.h"
 #include <QCoreApplication>
 #include <csignal>
@@ -7,13 +8,15 @@
 
 namespace {
 
-std::atomic<bool> Stop_Requested{false};
+// The signal that asked for the stop (0: none yet); the first one counts.
+std::atomic<int> Stop_Signal{0};
 
 // A stop ends every device's session at once; the run then reports each
-// device as it stands and ends.
-void On_Stop_Signal(int)
+// device as it stands and ends with 128 + the signal's number.
+void On_Stop_Signal(int signal)
 {
-    Stop_Requested.store(true);
+    int none = 0;
+    Stop_Signal.compare_exchange_strong(none, signal);
 }
 
 void Write_To(FILE* stream, const QString& text)
@@ -38,7 +41,7 @@ int main(int argc, char** argv)
     context.Out = [](const QString& text) { Write_To(stdout, text); };
     context.Err = [](const QString& text) { Write_To(stderr, text); };
     context.Terminal = isatty(STDOUT_FILENO) == 1;
-    context.Exe_Dir = QCoreApplication::applicationDirPath();
-    context.Stop = &Stop_Requested;
+    context.Data_Dir = Choose_Data_Folder(QCoreApplication::applicationDirPath()).Path;
+    context.Stop = &Stop_Signal;
     return Run_Plexor(app.arguments().mid(1), context);
 }

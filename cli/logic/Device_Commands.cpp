@@ -3,6 +3,7 @@
 #include "Configuration_Folder.h"
 #include "Failure_Text.h"
 #include "Plexor_Cli.h"
+#include "Project_Files.h"
 #include "Read_Device.h"
 #include "Run_Preparation.h"
 #include "Status_Output.h"
@@ -34,11 +35,16 @@ std::vector<Option_Rule> Update_Options(bool verify_only)
 
 // The targets in command-line order: --port and --ip as given (all with
 // PROJECT_DIR), then the targets file's.
-Result<std::vector<Update_Target>> Targets_Of(const Parsed_Arguments& a, const QString& project_dir)
+Result<std::vector<Update_Target>> Targets_Of(const Parsed_Arguments& a, const QString& project_dir,
+                                              const QString& data_dir)
 {
     std::vector<Update_Target> targets;
-    for (const QString& port : a.All(QStringLiteral("port")))
-        targets.push_back(Serial_Target(port, project_dir));
+    for (const QString& port : a.All(QStringLiteral("port"))) {
+        const Result<Update_Target> t = Serial_Target(port, project_dir);
+        if (!t)
+            return Fail(t.Error_Message());
+        targets.push_back(t.Value());
+    }
     for (const QString& address : a.All(QStringLiteral("ip"))) {
         const Result<Update_Target> t = Ethernet_Target(address, project_dir);
         if (!t)
@@ -46,7 +52,7 @@ Result<std::vector<Update_Target>> Targets_Of(const Parsed_Arguments& a, const Q
         targets.push_back(t.Value());
     }
     for (const QString& file : a.All(QStringLiteral("targets"))) {
-        const Result<std::vector<Update_Target>> listed = Read_Targets_File(file);
+        const Result<std::vector<Update_Target>> listed = Read_Targets_File(file, data_dir);
         if (!listed)
             return Fail(listed.Error_Message());
         targets.insert(targets.end(), listed.Value().begin(), listed.Value().end());
@@ -61,8 +67,8 @@ Result<Update_Choice> Choice_Of(const Parsed_Arguments& a, bool verify_only)
         a.Has(QStringLiteral("operation")) ? a.Last(QStringLiteral("operation")) : QStringLiteral("both");
     if (operation != QLatin1String("both") && operation != QLatin1String("firmware")
         && operation != QLatin1String("configuration"))
-        return Fail(
-            QStringLiteral("--operation takes both, firmware or configuration, not '%1'").arg(operation));
+        return Fail(QStringLiteral("--operation takes both, firmware or configuration, not '%1'")
+                        .arg(Shown_Name(operation)));
     choice.Firmware = operation != QLatin1String("configuration");
     choice.Configuration = operation != QLatin1String("firmware");
     choice.Read_Back = !a.Has(QStringLiteral("no-read-back"));
@@ -71,9 +77,20 @@ Result<Update_Choice> Choice_Of(const Parsed_Arguments& a, bool verify_only)
     return choice;
 }
 
+// PROJECT_DIR as a folder: as given, else from the data folder's PROJECTS.
+Result<QString> Project_Operand(const Parsed_Arguments& a, const QString& data_dir)
+{
+    if (a.Operands.isEmpty())
+        return QString();
+    const QString& name = a.Operands.first();
+    if (const QString problem = Name_Problem(name); !problem.isEmpty())
+        return Fail(QStringLiteral("PROJECT_DIR %1: %2").arg(Shown_Name(name), problem));
+    return Project_Folder(name, QDir::currentPath(), data_dir);
+}
+
 // The command-line part of a run: targets, project folder, choices.
 Result<Preparation_Input> Read_Run_Arguments(const Parsed_Arguments& a, bool verify_only,
-                                             const QString& exe_dir)
+                                             const QString& data_dir)
 {
     const bool listed = a.Has(QStringLiteral("port")) || a.Has(QStringLiteral("ip"));
     if (a.Operands.size() > 1)
@@ -82,8 +99,10 @@ Result<Preparation_Input> Read_Run_Arguments(const Parsed_Arguments& a, bool ver
         return Fail(QStringLiteral("missing PROJECT_DIR"));
     if (!listed && !a.Operands.isEmpty())
         return Fail(QStringLiteral("PROJECT_DIR without --port or --ip"));
-    const Result<std::vector<Update_Target>> targets = Targets_Of(
-        a, a.Operands.isEmpty() ? QString() : QDir::cleanPath(QDir().absoluteFilePath(a.Operands.first())));
+    const Result<QString> project = Project_Operand(a, data_dir);
+    if (!project)
+        return Fail(project.Error_Message());
+    const Result<std::vector<Update_Target>> targets = Targets_Of(a, project.Value(), data_dir);
     if (!targets)
         return Fail(targets.Error_Message());
     const Result<Update_Choice> choice = Choice_Of(a, verify_only);
@@ -93,7 +112,7 @@ Result<Preparation_Input> Read_Run_Arguments(const Parsed_Arguments& a, bool ver
     input.Targets = targets.Value();
     input.Choice = choice.Value();
     input.Firmware_Override = a.Last(QStringLiteral("firmware"));
-    input.Master_Dir = exe_dir + QStringLiteral("/MASTER");
+    input.Master_Dir = Master_Folder(data_dir);
     return input;
 }
 
@@ -107,23 +126,66 @@ QStringList Target_Names(const std::vector<Fleet_Target>& targets)
 
 } // namespace
 
+namespace {
+
+// The words a run was given ask for JSON lines: no terminal, or --json.
+bool Json_Asked(const QStringList& args, const Cli_Context& context)
+{
+    return !context.Terminal || args.contains(QLatin1String("--json"));
+}
+
+// A run refused before any device was touched still ends with its JSON
+// summary line, so that a script reading the last line learns why: each
+// target that was known fails with the problem that names it (or all of
+// them).
+void Tell_Refused_Run(const Cli_Context& context, const std::vector<Update_Target>& targets,
+                      const QString& problems)
+{
+    std::vector<Target_Outcome> outcomes;
+    const QStringList lines = problems.split(QLatin1Char('\n'));
+    for (const Update_Target& t : targets) {
+        Target_Outcome o;
+        o.Target = t.Text;
+        o.Project_Dir = t.Project_Dir;
+        o.Exit = Exit_Bad_Command_Line;
+        o.Detail = QStringLiteral("nothing written");
+        QStringList own;
+        for (const QString& line : lines)
+            if (line.startsWith(t.Text + QStringLiteral(": "))
+                || line.contains(QStringLiteral(": ") + t.Text + QStringLiteral(": ")))
+                own << line;
+        o.Error = own.isEmpty() ? problems : own.join(QStringLiteral("; "));
+        outcomes.push_back(o);
+    }
+    context.Out(Summary_Json(outcomes, Exit_Bad_Command_Line, problems) + QLatin1Char('\n'));
+}
+
+} // namespace
+
 int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_only)
 {
     const QString command = verify_only ? QStringLiteral("verify") : QStringLiteral("update");
+    const bool json = Json_Asked(args, context);
+    const auto refuse = [&](const QString& message) {
+        if (json)
+            Tell_Refused_Run(context, {}, message);
+        return Usage_Error(context, command, message);
+    };
     const Result<Parsed_Arguments> parsed = Parse_Arguments(args, Update_Options(verify_only));
     if (!parsed)
-        return Usage_Error(context, command, parsed.Error_Message());
-    const Result<Preparation_Input> input = Read_Run_Arguments(parsed.Value(), verify_only, context.Exe_Dir);
+        return refuse(parsed.Error_Message());
+    const Result<Preparation_Input> input = Read_Run_Arguments(parsed.Value(), verify_only, context.Data_Dir);
     if (!input)
-        return Usage_Error(context, command, input.Error_Message());
+        return refuse(input.Error_Message());
     const Result<std::vector<Fleet_Target>> prepared = Prepare_Run(input.Value());
     if (!prepared) {
         Tell_Error(context, prepared.Error_Message());
         Tell_Error(context, QStringLiteral("nothing was written into any device"));
+        if (json)
+            Tell_Refused_Run(context, input.Value().Targets, prepared.Error_Message());
         return Exit_Bad_Command_Line;
     }
-    Status_Output output(context.Terminal && !parsed.Value().Has(QStringLiteral("json")),
-                         Target_Names(prepared.Value()), context.Out);
+    Status_Output output(!json, Target_Names(prepared.Value()), context.Out);
     Fleet_Input fleet{prepared.Value(), input.Value().Choice, context.Make_Session, context.Stop};
     const std::vector<Target_Outcome> outcomes =
         Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });

@@ -6,6 +6,7 @@
 #include "Failure_Text.h"
 #include "Memory_Map.h"
 #include "Plexor_Cli.h"
+#include "Project_Files.h"
 #include "Read_Device.h"
 #include "Run_Preparation.h"
 #include "Target_Run.h"
@@ -77,7 +78,10 @@ Result<std::vector<Device_Wanted>> Devices_Of(const Parsed_Arguments& a, const Q
     int address = 0;
     for (int side = 0; side < order.size(); ++side) {
         if (order[side] == QLatin1Char('p')) {
-            devices.push_back({side, Serial_Target(ports.value(port++), {}), {}, {}});
+            const Result<Update_Target> target = Serial_Target(ports.value(port++), {});
+            if (!target)
+                return Fail(target.Error_Message());
+            devices.push_back({side, target.Value(), {}, {}});
         } else if (order[side] == QLatin1Char('i')) {
             const Result<Update_Target> target = Ethernet_Target(addresses.value(address++), {});
             if (!target)
@@ -105,7 +109,7 @@ Result<> Check_Command_Line(const Parsed_Arguments& a, const QString& order, siz
 
 // The firmware an update would write into the device, checked as the
 // update checks it, before any device is touched.
-Result<> Choose_Firmware(Device_Wanted& device, const Parsed_Arguments& a, const QString& exe_dir)
+Result<> Choose_Firmware(Device_Wanted& device, const Parsed_Arguments& a, const QString& master_dir)
 {
     if (a.Has(QStringLiteral("no-firmware")))
         return {};
@@ -113,7 +117,7 @@ Result<> Choose_Firmware(Device_Wanted& device, const Parsed_Arguments& a, const
     device.Firmware_File =
         a.Has(QStringLiteral("firmware"))
             ? a.Last(QStringLiteral("firmware"))
-            : exe_dir + QStringLiteral("/MASTER/")
+            : master_dir + QLatin1Char('/')
                   + (serial ? Memory_Map::Serial_Firmware_Name : Memory_Map::Ethernet_Firmware_Name);
     const Result<QByteArray> bytes = Firmware_Bytes(
         device.Firmware_File, serial ? Memory_Map::Serial_Firmware_Max : Memory_Map::Ethernet_Firmware_Max);
@@ -187,7 +191,7 @@ int Run_Diff(const QStringList& args, const Cli_Context& context)
         sides[side] = read.Value();
     }
     for (Device_Wanted& device : devices.Value()) {
-        if (const Result<> chosen = Choose_Firmware(device, a, context.Exe_Dir); !chosen) {
+        if (const Result<> chosen = Choose_Firmware(device, a, Master_Folder(context.Data_Dir)); !chosen) {
             Tell_Error(context, chosen.Error_Message());
             return Exit_Bad_Command_Line;
         }

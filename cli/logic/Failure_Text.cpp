@@ -1,6 +1,7 @@
 #include "Failure_Text.h"
 #include "Port_Problem.h"
 #include <QStringList>
+#include <csignal>
 
 namespace {
 
@@ -35,16 +36,52 @@ QString Cause_Sentence(Device_Cause cause)
     return {};
 }
 
+QString Signal_Name(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    default:
+        return QStringLiteral("signal %1").arg(signal);
+    }
+}
+
 } // namespace
+
+QString Cause_Text(const Device_Outcome& outcome)
+{
+    if (outcome.Cause == Device_Cause::Interrupted && outcome.Signal > 0)
+        return QStringLiteral("interrupted by ") + Signal_Name(outcome.Signal);
+    return Cause_Sentence(outcome.Cause);
+}
 
 QString Outcome_Text(const Device_Outcome& outcome)
 {
+    if (outcome.Cause == Device_Cause::Interrupted)
+        return outcome.Detail.isEmpty() ? Cause_Text(outcome)
+                                        : QStringLiteral("%1 (%2)").arg(Cause_Text(outcome), outcome.Detail);
     return outcome.Detail.isEmpty() ? Cause_Sentence(outcome.Cause) : outcome.Detail;
 }
 
 QString Failed_Stage_Status(Device_Cause cause)
 {
-    return cause == Device_Cause::Read_Back_Differs ? QStringLiteral("differs") : QStringLiteral("error");
+    switch (cause) {
+    case Device_Cause::Read_Back_Differs:
+        return QStringLiteral("differs");
+    case Device_Cause::Interrupted:
+        return QStringLiteral("interrupted");
+    default:
+        return QStringLiteral("error");
+    }
+}
+
+QString Half_Written_Text(const Update_Target& target, const QString& stage)
+{
+    return target.Kind == Target_Kind::Serial
+               ? QStringLiteral("the device may hold a half-written %1 section").arg(stage)
+               : QStringLiteral("the device may hold a half-written image");
 }
 
 QString Write_Failure_Text(const Update_Target& target, const QString& stage, const Device_Outcome& outcome,
@@ -60,11 +97,9 @@ QString Write_Failure_Text(const Update_Target& target, const QString& stage, co
     if (!outcome.Detail.isEmpty())
         why << QStringLiteral("%1: %2").arg(stage, outcome.Detail);
     if (outcome.Cause == Device_Cause::Interrupted || outcome.Detail.isEmpty())
-        why << Cause_Sentence(outcome.Cause);
+        why << Cause_Text(outcome);
     if (half_written)
-        why << (target.Kind == Target_Kind::Serial
-                    ? QStringLiteral("the device may hold a half-written %1 section").arg(stage)
-                    : QStringLiteral("the device may hold a half-written image"));
+        why << Half_Written_Text(target, stage);
     why.removeDuplicates();
     return why.join(QStringLiteral("; "));
 }

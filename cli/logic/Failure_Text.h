@@ -8,12 +8,21 @@
 
 inline const QString Interrupted_Message = QStringLiteral("interrupted by a stop request");
 
+// The cause as a sentence; an interruption names its signal
+// ("interrupted by SIGTERM").
+QString Cause_Text(const Device_Outcome& outcome);
+
 // The outcome's detail (for a port that did not open, what stands between
-// the user and it), or a sentence for its cause when it has none.
+// the user and it), or a sentence for its cause when it has none. An
+// interruption always says so, with the session's detail after it.
 QString Outcome_Text(const Device_Outcome& outcome);
 
-// "differs" for a read-back that does not match, else "error".
+// "differs" for a read-back that does not match, "interrupted" for a stop,
+// else "error".
 QString Failed_Stage_Status(Device_Cause cause);
+
+// The warning for a write that was cut off.
+QString Half_Written_Text(const Update_Target& target, const QString& stage);
 
 // Why a write of `stage` ("firmware", "configuration") failed, one piece
 // after the other: a serial device that never answered, the stage's verdict ("firmware: Error", or "Error

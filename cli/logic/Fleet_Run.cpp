@@ -10,7 +10,7 @@ Target_Outcome Run_One(const Fleet_Input& input, const Fleet_Target& t, const St
 {
     const std::unique_ptr<Device_Session> session = input.Make_Session(t.Target);
     const Stop_Relay::Attached attached(relay, session.get());
-    return Run_Target(*session, {t.Target, t.Content, input.Choice}, sink);
+    return Run_Target(*session, {t.Target, t.Content, input.Choice, input.Stop}, sink);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ struct Fleet_Input
     std::vector<Fleet_Target> Targets;
     Update_Choice Choice;
     Session_Maker Make_Session;
-    const std::atomic<bool>* Stop = nullptr;
+    const std::atomic<int>* Stop = nullptr; // the signal that asked for a stop (0: none)
 };
 
 // Returns when every device has ended; outcomes in the order of the

@@ -39,8 +39,17 @@ Exit status (update, verify, read):
   4  this user may not open a port
   5  a stage ended in error (device silent, write failed, port gone)
   6  a device differs from the files (read-back or verify)
+  130, 143  stopped by SIGINT or SIGTERM (128 + the signal); a device cut
+     off in a write is named as possibly half written
 With several devices the status is that of the first failed device in the
-order they were given.
+order they were given, or 128 + the signal when a signal stopped the run.
+
+Data folder: MASTER (the firmware files, from the device maker) and
+PROJECTS (the configurations) lie where the configurator keeps them:
+beside the program when that folder can be written and holds no file
+Per_User_Data, else in $XDG_DATA_HOME/plexor (~/.local/share/plexor).
+A relative PROJECT_DIR that is no folder from here is looked up in
+PROJECTS.
 )";
 
 const char Image_Text[] = R"(Usage: plexor image [OPTION] PROJECT_DIR
@@ -79,7 +88,8 @@ Targets:
 Options:
   -f, --firmware FILE    the firmware to write (default: MASTER/{SERIAL_FIRMWARE}
                          for serial devices, MASTER/{ETHERNET_FIRMWARE} for
-                         Ethernet ones, beside the program)
+                         Ethernet ones, in the data folder: see
+                         'plexor --help')
   -o, --operation WHAT   both (default), firmware or configuration
       --no-read-back     do not read back and compare what was written
       --if-different     read the device first and write only the parts
@@ -91,16 +101,22 @@ Options:
 Output: on a terminal one live line per device (stage, status, percent,
 time left) and a summary. Otherwise one JSON object per line for every
 change, {"target":...,"stage":...,"status":...,"percent":...} with
-"changed" once known, and a last line {"summary":true,"exit":...,
+"changed" once known and "reason" (the cause in one word) when a stage
+fails, and a last line {"summary":true,"exit":...,
 "devices":[...]} that names each device, whether it changed and why it
 failed. Problems are also written to standard error, one line per device.
 
 Before any device is touched every input is checked: a project without
 ParGen.xml, a project for the other channel, a firmware file that is
-missing, empty or larger than its section, a device listed twice and a
-malformed targets line stop the run with exit status 2. A device whose
-write was cut off (a port that disappears, a stop by SIGTERM) is named in
-the summary as possibly half written.
+missing, empty or larger than its section, a device listed twice (an
+address however written: 010.0.0.1 is 10.0.0.1), a name no port or
+address can have (not UTF-8, control characters, longer than 4096 bytes,
+an address with a bad port) and a malformed targets line stop the run
+with exit status 2, one line per problem naming the target and the
+targets file's row, and a JSON summary line. A device whose write was cut
+off (a port that disappears, a stop by SIGTERM or SIGINT) is named in the
+summary as possibly half written; "changed" is true only for a device
+that took at least one byte.
 
 Exit status: see 'plexor --help'.
 )";
@@ -151,7 +167,8 @@ record, bankK2.bin the ID tables, any other name a parameter table.
 Building the decoded configuration gives the same bytes again. Parameters
 the files do not hold take the values of a new configuration and are
 listed on standard error, as is anything that would not come back the
-same.
+same. A baud rate, parity, stop-bit or serial line position stored
+outside its list is kept as that number, with a warning naming it.
 
 Exit status: 0 decoded; 1 a file cannot be read, is not an image, or DIR
 cannot be written; 2 wrong command line.

@@ -25,7 +25,7 @@ int Run_Image(const QStringList& args, const Cli_Context& context)
         return Usage_Error(context, QStringLiteral("image"),
                            operands.isEmpty() ? QStringLiteral("missing PROJECT_DIR")
                                               : QStringLiteral("only one PROJECT_DIR is taken"));
-    const QString project_dir = QDir::cleanPath(operands.first());
+    const QString project_dir = Project_Folder(operands.first(), QDir::currentPath(), context.Data_Dir);
     if (!QFileInfo(project_dir).isDir()) {
         Tell_Error(context, QStringLiteral("%1: no such folder").arg(project_dir));
         return 2;

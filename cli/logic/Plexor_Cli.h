@@ -13,9 +13,9 @@ struct Cli_Context
     std::function<void(const QString&)> Out;          // standard output, text as it is
     std::function<void(const QString&)> Err;          // standard error, text as it is
     bool Terminal = false;                            // standard output is a terminal
-    QString Exe_Dir;                                  // holds MASTER
+    QString Data_Dir;                                 // holds MASTER and PROJECTS
     Session_Maker Make_Session = Make_Device_Session; // tests hand in their own devices
-    const std::atomic<bool>* Stop = nullptr;          // set by SIGTERM and SIGINT
+    const std::atomic<int>* Stop = nullptr;           // the signal that asked for a stop (0: none)
 };
 
 // `args` without the program name; returns the exit status.

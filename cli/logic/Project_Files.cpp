@@ -1,5 +1,7 @@
 #include "Project_Files.h"
 #include "Par_Gen_File.h"
+#include <QDir>
+#include <QFileInfo>
 
 Result<Device_Image> Build_Project_Image(const QString& project_dir)
 {
@@ -19,4 +21,23 @@ Result<Par_Gen_Values> Load_Par_Gen(const QString& path)
 Result<> Save_Par_Gen(const QString& path, const Par_Gen_Values& values)
 {
     return Write_Par_Gen_File(path, values);
+}
+
+QString Master_Folder(const QString& data_dir)
+{
+    return data_dir + QStringLiteral("/MASTER");
+}
+
+QString Projects_Folder(const QString& data_dir)
+{
+    return data_dir + QStringLiteral("/PROJECTS");
+}
+
+QString Project_Folder(const QString& name, const QString& base_dir, const QString& data_dir)
+{
+    const QString as_given = QDir::cleanPath(QDir(base_dir).absoluteFilePath(name));
+    if (QFileInfo(as_given).isDir() || QDir::isAbsolutePath(name) || data_dir.isEmpty())
+        return as_given;
+    const QString in_projects = QDir::cleanPath(Projects_Folder(data_dir) + QLatin1Char('/') + name);
+    return QFileInfo(in_projects).isDir() ? in_projects : as_given;
 }

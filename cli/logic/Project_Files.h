@@ -13,3 +13,14 @@ Result<> Write_Project_Image(const QString& project_dir, const Device_Image& ima
 
 Result<Par_Gen_Values> Load_Par_Gen(const QString& path);
 Result<> Save_Par_Gen(const QString& path, const Par_Gen_Values& values);
+
+// The folders of the data folder that plexor reads, where the configurator
+// keeps them.
+QString Master_Folder(const QString& data_dir);
+QString Projects_Folder(const QString& data_dir);
+
+// The folder a project name means: the name as it stands (taken from
+// base_dir when relative) when that is a folder; else a relative name is
+// looked up in the data folder's PROJECTS. A name found in neither stays
+// as first read, so that the message about it names what was given.
+QString Project_Folder(const QString& name, const QString& base_dir, const QString& data_dir);

@@ -54,7 +54,8 @@ Device_Outcome Read_Device(const Update_Target& target, const Cli_Context& conte
                      outcome = closed;
              }},
              context.Stop, relay);
-    return outcome;
+    // A wait cut short by a stop request is the stop, whatever the session made of it.
+    return Interrupted_By_Stop(outcome, context.Stop);
 }
 
 Result<Image_Bytes> Configuration_Image(const Update_Target& target, const Device_Content& held)

@@ -8,15 +8,17 @@
 
 namespace {
 
+const QString Firmware_Source = QStringLiteral("the firmware files come from the device maker");
+
 QString Firmware_Problem(const QString& path, qint64 max)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("firmware file %1 is missing").arg(path);
+        return QStringLiteral("firmware file %1 is missing (%2)").arg(path, Firmware_Source);
     if (!info.isFile())
         return QStringLiteral("firmware file %1 is not a regular file").arg(path);
     if (info.size() == 0)
-        return QStringLiteral("firmware file %1 is empty").arg(path);
+        return QStringLiteral("firmware file %1 is empty (%2)").arg(path, Firmware_Source);
     if (info.size() > max)
         return QStringLiteral("firmware file %1 has %2 bytes, more than its section holds (%3)")
             .arg(path)
@@ -27,6 +29,7 @@ QString Firmware_Problem(const QString& path, qint64 max)
 
 } // namespace
 
+// `path` absolute, so that the message names the file wherever the run started.
 Result<QByteArray> Firmware_Bytes(const QString& path, qint64 max)
 {
     if (const QString problem = Firmware_Problem(path, max); !problem.isEmpty())
@@ -89,6 +92,13 @@ Device_Content Content_Of(Target_Kind kind, const Device_Image& image, const QBy
     return content;
 }
 
+// One line naming the target, after its targets file row when it has one.
+QString Problem_Of(const Update_Target& t, const QString& problem)
+{
+    const QString where = t.Origin.isEmpty() ? QString() : t.Origin + QStringLiteral(": ");
+    return QStringLiteral("%1%2: %3").arg(where, t.Text, problem);
+}
+
 } // namespace
 
 Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
@@ -98,33 +108,40 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
     if (const QString duplicate = Find_Duplicate_Target(input.Targets); !duplicate.isEmpty())
         return Fail(duplicate);
     QStringList problems;
-    std::map<QString, Result<Device_Image>> built; // by project folder and channel
+    std::map<QString, Result<Device_Image>> built;   // by project folder and channel
+    std::map<QString, Result<QByteArray>> firmwares; // by file and channel
     std::vector<Fleet_Target> prepared;
+    prepared.reserve(input.Targets.size());
     for (const Update_Target& t : input.Targets) {
         const bool serial = t.Kind == Target_Kind::Serial;
+        const QString channel = serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet");
         Fleet_Target f{t, {}};
-        const QString firmware_file =
-            !input.Firmware_Override.isEmpty()
-                ? input.Firmware_Override
-                : input.Master_Dir + QLatin1Char('/')
-                      + (serial ? Memory_Map::Serial_Firmware_Name : Memory_Map::Ethernet_Firmware_Name);
-        const QString key =
-            t.Project_Dir + (serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet"));
-        auto found = built.find(key);
-        if (found == built.end())
-            found = built.emplace(key, Project_Image(t)).first;
-        const Result<Device_Image>& image = found->second;
-        if (!image)
-            problems << QStringLiteral("%1: %2").arg(t.Text, image.Error_Message());
+        auto image = built.find(t.Project_Dir + channel);
+        if (image == built.end())
+            image = built.emplace(t.Project_Dir + channel, Project_Image(t)).first;
+        if (!image->second)
+            problems << Problem_Of(t, image->second.Error_Message());
         Result<QByteArray> firmware = QByteArray();
         if (input.Choice.Firmware) {
-            firmware = Firmware_Bytes(firmware_file, serial ? Memory_Map::Serial_Firmware_Max
-                                                            : Memory_Map::Ethernet_Firmware_Max);
+            const QString file = QFileInfo(!input.Firmware_Override.isEmpty()
+                                               ? input.Firmware_Override
+                                               : input.Master_Dir + QLatin1Char('/')
+                                                     + (serial ? Memory_Map::Serial_Firmware_Name
+                                                               : Memory_Map::Ethernet_Firmware_Name))
+                                     .absoluteFilePath();
+            auto read = firmwares.find(file + channel);
+            if (read == firmwares.end())
+                read = firmwares
+                           .emplace(file + channel,
+                                    Firmware_Bytes(file, serial ? Memory_Map::Serial_Firmware_Max
+                                                                : Memory_Map::Ethernet_Firmware_Max))
+                           .first;
+            firmware = read->second;
             if (!firmware)
-                problems << QStringLiteral("%1: %2").arg(t.Text, firmware.Error_Message());
+                problems << Problem_Of(t, firmware.Error_Message());
         }
-        if (image && firmware)
-            f.Content = Content_Of(t.Kind, image.Value(), firmware.Value());
+        if (image->second && firmware)
+            f.Content = Content_Of(t.Kind, image->second.Value(), firmware.Value());
         prepared.push_back(f);
     }
     if (!problems.isEmpty())

@@ -12,8 +12,8 @@ struct Preparation_Input
 {
     std::vector<Update_Target> Targets;
     Update_Choice Choice;
-    QString Firmware_Override; // --firmware, else the portable folder's MASTER
-    QString Master_Dir;
+    QString Firmware_Override; // --firmware, else the firmware of the channel in Master_Dir
+    QString Master_Dir;        // the data folder's MASTER
 };
 
 // On failure the message holds one line per problem, each naming its

@@ -38,18 +38,24 @@ QString Status_Json(const Target_Status& s)
         {"target", s.Target}, {"stage", s.Stage}, {"status", s.Status}, {"percent", s.Percent}};
     if (s.Changed)
         members.push_back({"changed", *s.Changed});
+    if (!s.Reason.isEmpty())
+        members.push_back({"reason", s.Reason});
     return Ordered_Object(members);
 }
 
 int Fleet_Exit_Code(const std::vector<Target_Outcome>& outcomes)
 {
+    // A run cut short by a signal ends as the shell expects of one.
+    for (const Target_Outcome& o : outcomes)
+        if (o.Signal > 0)
+            return o.Exit;
     for (const Target_Outcome& o : outcomes)
         if (o.Exit != Exit_OK)
             return o.Exit;
     return Exit_OK;
 }
 
-QString Summary_Json(const std::vector<Target_Outcome>& outcomes, int exit_code)
+QString Summary_Json(const std::vector<Target_Outcome>& outcomes, int exit_code, const QString& error)
 {
     QStringList devices;
     int failed = 0;
@@ -66,11 +72,14 @@ QString Summary_Json(const std::vector<Target_Outcome>& outcomes, int exit_code)
         changed += o.Changed ? 1 : 0;
         devices << Ordered_Object(d);
     }
-    const QString head = Ordered_Object({{"summary", true},
-                                         {"exit", exit_code},
-                                         {"ok", int(outcomes.size()) - failed},
-                                         {"failed", failed},
-                                         {"changed", changed}});
+    std::vector<std::pair<const char*, QJsonValue>> members{{"summary", true},
+                                                            {"exit", exit_code},
+                                                            {"ok", int(outcomes.size()) - failed},
+                                                            {"failed", failed},
+                                                            {"changed", changed}};
+    if (!error.isEmpty())
+        members.push_back({"error", error});
+    const QString head = Ordered_Object(members);
     return head.left(head.size() - 1) + QStringLiteral(",\"devices\":[") + devices.join(QLatin1Char(','))
            + QStringLiteral("]}");
 }
@@ -101,7 +110,7 @@ Status_Output::Status_Output(bool terminal, const QStringList& targets,
 {
     for (const QString& t : targets)
         Lines[t].Last =
-            Target_Status{t, QStringLiteral("connect"), QStringLiteral("waiting"), 0, std::nullopt};
+            Target_Status{t, QStringLiteral("connect"), QStringLiteral("waiting"), 0, std::nullopt, {}};
 }
 
 void Status_Output::Show(const Target_Status& status)
@@ -131,6 +140,8 @@ QString Status_Output::Live_Line(const Line& line) const
     QString text = QStringLiteral("%1  %2 %3").arg(s.Target, -16).arg(s.Stage, -13).arg(s.Status, -16);
     if (Is_Transfer(s.Status))
         text += QStringLiteral("%1%  %2").arg(s.Percent, 3).arg(Time_Left(line.Stage_Clock, s.Percent));
+    else if (!s.Reason.isEmpty())
+        text += s.Reason;
     else if (s.Stage == QLatin1String("done") && s.Changed)
         text += *s.Changed ? QStringLiteral("changed") : QStringLiteral("unchanged");
     return text;

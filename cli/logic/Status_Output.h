@@ -10,11 +10,13 @@
 #include <vector>
 
 QString Status_Json(const Target_Status& status);
-QString Summary_Json(const std::vector<Target_Outcome>& outcomes, int exit_code);
+// `error`: why the run was refused before any device was touched.
+QString Summary_Json(const std::vector<Target_Outcome>& outcomes, int exit_code, const QString& error = {});
 QString Summary_Text(const std::vector<Target_Outcome>& outcomes);
 
-// The exit status of a whole run: 0 when every device ended OK, else the
-// status of the first failed device in the order they were listed.
+// The exit status of a whole run: 128 + the signal when a signal
+// interrupted a device, else 0 when every device ended OK, else the status
+// of the first failed device in the order they were listed.
 int Fleet_Exit_Code(const std::vector<Target_Outcome>& outcomes);
 
 class Status_Output

@@ -35,8 +35,7 @@ void Stop_Relay::Stop_All()
         session->Request_Stop();
 }
 
-void Run_Jobs(const std::vector<std::function<void()>>& jobs, const std::atomic<bool>* stop,
-              Stop_Relay& relay)
+void Run_Jobs(const std::vector<std::function<void()>>& jobs, const std::atomic<int>* stop, Stop_Relay& relay)
 {
     if (jobs.empty())
         return;
@@ -44,7 +43,7 @@ void Run_Jobs(const std::vector<std::function<void()>>& jobs, const std::atomic<
     QTimer watch;
     watch.setInterval(Stop_Poll_Ms);
     QObject::connect(&watch, &QTimer::timeout, &loop, [stop, &relay] {
-        if (stop && stop->load())
+        if (stop && stop->load() != 0)
             relay.Stop_All();
     });
     std::vector<std::unique_ptr<QThread>> threads;
@@ -62,4 +61,18 @@ void Run_Jobs(const std::vector<std::function<void()>>& jobs, const std::atomic<
     loop.exec();
     for (auto& thread : threads)
         thread->wait();
+}
+
+Device_Outcome Interrupted_By_Stop(Device_Outcome outcome, const std::atomic<int>* stop)
+{
+    const int signal = stop ? stop->load() : 0;
+    if (outcome.Ok() || signal == 0)
+        return outcome;
+    if (outcome.Cause != Device_Cause::Interrupted) {
+        // The session's own words would name the wait the stop cut short.
+        outcome.Cause = Device_Cause::Interrupted;
+        outcome.Detail.clear();
+    }
+    outcome.Signal = signal;
+    return outcome;
 }

@@ -1,6 +1,7 @@
 #include "Target_Run.h"
 #include "Failure_Text.h"
 #include "Memory_Map.h"
+#include "Stop_Relay.h"
 #include <QStringList>
 #include <vector>
 
@@ -31,8 +32,11 @@ public:
 
 private:
     void Report(const QString& stage, const QString& status, int percent = 0,
-                std::optional<bool> changed = {});
+                std::optional<bool> changed = {}, const QString& reason = {});
+    Device_Outcome Seen(const Device_Outcome& outcome) const;
     void Fail(const Device_Outcome& outcome, const QString& error);
+    QString Write_Detail(const QStringList& written, const QString& failed_stage,
+                         const Device_Outcome& failure) const;
     bool Open();
     bool Look_First(std::vector<Device_Part>& parts);
     bool Verdict(const QStringList& differing);
@@ -43,25 +47,56 @@ private:
     const Target_Run_Input& In;
     const Status_Sink& Sink;
     Target_Outcome Out;
+    Device_Outcome Write_Failure; // the write that failed, if one did
 };
 
-void Target_Run::Report(const QString& stage, const QString& status, int percent, std::optional<bool> changed)
+void Target_Run::Report(const QString& stage, const QString& status, int percent, std::optional<bool> changed,
+                        const QString& reason)
 {
-    Sink(Target_Status{In.Target.Text, stage, status, percent, changed});
+    Sink(Target_Status{In.Target.Text, stage, status, percent, changed, reason});
+}
+
+// Every step's outcome as the run judges it: a failure after a stop
+// signal is the stop's doing.
+Device_Outcome Target_Run::Seen(const Device_Outcome& outcome) const
+{
+    return Interrupted_By_Stop(outcome, In.Stop);
 }
 
 void Target_Run::Fail(const Device_Outcome& outcome, const QString& error)
 {
     Out.Exit = Exit_Status(outcome);
+    Out.Signal = outcome.Cause == Device_Cause::Interrupted ? outcome.Signal : 0;
     Out.Error = error;
+}
+
+// What a run that wrote did to the device: the parts written whole, then
+// the part that failed with its cause and whether it may be half written.
+QString Target_Run::Write_Detail(const QStringList& written, const QString& failed_stage,
+                                 const Device_Outcome& failure) const
+{
+    QStringList pieces;
+    if (!written.isEmpty())
+        pieces << QStringLiteral("wrote ") + written.join(QStringLiteral(", "));
+    else if (!Out.Half_Written)
+        pieces << QStringLiteral("nothing written");
+    if (failure.Ok())
+        return pieces.join(QStringLiteral("; "));
+    pieces << QStringLiteral("%1: %2").arg(failed_stage, Outcome_Text(failure));
+    if (Out.Half_Written)
+        pieces << Half_Written_Text(In.Target, failed_stage);
+    return pieces.join(QStringLiteral("; "));
 }
 
 bool Target_Run::Open()
 {
     Report(QStringLiteral("connect"), QStringLiteral("waiting"));
-    const Device_Outcome opened = Session.Open();
+    const Device_Outcome opened = Seen(Session.Open());
     if (!opened) {
-        Report(QStringLiteral("connect"), QStringLiteral("not-found"));
+        Report(QStringLiteral("connect"),
+               opened.Cause == Device_Cause::Interrupted ? QStringLiteral("interrupted")
+                                                         : QStringLiteral("not-found"),
+               0, {}, Cause_Word(opened.Cause));
         Fail(opened, Outcome_Text(opened));
         return false;
     }
@@ -79,11 +114,14 @@ bool Target_Run::Look_First(std::vector<Device_Part>& parts)
         const QString stage = Stage_Of(part);
         Report(stage, QStringLiteral("reading"));
         Device_Content held;
-        const Device_Outcome read = Session.Read_Part(
-            part, In.Content, held, [&](int percent) { Report(stage, QStringLiteral("reading"), percent); });
+        const Device_Outcome read = Seen(Session.Read_Part(
+            part, In.Content, held, [&](int percent) { Report(stage, QStringLiteral("reading"), percent); }));
         if (!read) {
-            Report(stage, QStringLiteral("error"));
+            Report(stage, Failed_Stage_Status(read.Cause), 0, {}, Cause_Word(read.Cause));
             Fail(read, QStringLiteral("%1: cannot read the device: %2").arg(stage, Outcome_Text(read)));
+            Out.Detail = QStringLiteral("%1%2 not read: %3")
+                             .arg(In.Choice.Verify_Only ? QString() : QStringLiteral("nothing written; "),
+                                  stage, Outcome_Text(read));
             return false;
         }
         const bool same = Holds_Part(held, In.Content, part);
@@ -117,20 +155,23 @@ bool Target_Run::Write(Device_Part part)
     const QString stage = Stage_Of(part);
     Report(stage, QStringLiteral("writing"));
     const bool read_back = In.Choice.Read_Back;
-    const Device_Outcome written = Session.Write_Part(part, In.Content, read_back, [&](int percent) {
+    const Device_Outcome written = Seen(Session.Write_Part(part, In.Content, read_back, [&](int percent) {
         if (!read_back)
             Report(stage, QStringLiteral("writing"), percent);
         else if (percent <= 50)
             Report(stage, QStringLiteral("writing"), percent * 2);
         else
             Report(stage, QStringLiteral("reading"), (percent - 50) * 2);
-    });
-    Out.Changed = Out.Changed || written.Ok() || written.Reached_Device;
+    }));
+    // Only a byte the device took changes it: a device silent from the
+    // start, or an address nobody answers, is left as it was.
+    Out.Changed = Out.Changed || written.Reached_Device;
     if (written) {
-        Report(stage, QStringLiteral("ok"), 100, true);
+        Report(stage, QStringLiteral("ok"), 100, Out.Changed);
         return true;
     }
-    Report(stage, Failed_Stage_Status(written.Cause));
+    Write_Failure = written;
+    Report(stage, Failed_Stage_Status(written.Cause), 0, {}, Cause_Word(written.Cause));
     // A write cut off by a stop or a lost line may have left a block in
     // flight even before the device acknowledged any.
     Out.Half_Written = written.Reached_Device || written.Cause == Device_Cause::Interrupted
@@ -143,7 +184,7 @@ bool Target_Run::Write(Device_Part part)
 // otherwise ended well.
 void Target_Run::Close()
 {
-    const Device_Outcome closed = Session.Close();
+    const Device_Outcome closed = Seen(Session.Close());
     if (!closed && Out.Exit == Exit_OK)
         Fail(closed, Outcome_Text(closed));
 }
@@ -174,12 +215,15 @@ Target_Outcome Target_Run::Run()
     for (const Device_Part part : parts)
         Report(Stage_Of(part), QStringLiteral("waiting"));
     QStringList written;
+    QString failed_stage;
     for (const Device_Part part : parts) {
-        written << Stage_Of(part);
-        if (!Write(part))
+        if (!Write(part)) {
+            failed_stage = Stage_Of(part);
             break;
+        }
+        written << Stage_Of(part);
     }
-    Out.Detail = QStringLiteral("wrote ") + written.join(QStringLiteral(", "));
+    Out.Detail = Write_Detail(written, failed_stage, Write_Failure);
     Close();
     if (Out.Exit == Exit_OK)
         Report(QStringLiteral("done"), QStringLiteral("ok"), 100, Out.Changed);

@@ -7,12 +7,14 @@
 #include "Device_Session.h"
 #include "Target_Status.h"
 #include "Update_Target.h"
+#include <atomic>
 
 struct Target_Run_Input
 {
     Update_Target Target;
     Device_Content Content; // what the device should hold, in the pieces its channel uses
     Update_Choice Choice;
+    const std::atomic<int>* Stop = nullptr; // the signal that asked for a stop (0: none)
 };
 
 Target_Outcome Run_Target(Device_Session& session, const Target_Run_Input& input, const Status_Sink& sink);

@@ -13,6 +13,7 @@ struct Target_Status
     QString Status; // "waiting", "reading", "writing", "ok", "unchanged", "error", ...
     int Percent = 0;
     std::optional<bool> Changed; // known once the stage has decided
+    QString Reason;              // a stage that failed: its cause as one word ("interrupted", ...)
 };
 
 struct Target_Outcome
@@ -20,7 +21,8 @@ struct Target_Outcome
     QString Target;
     QString Project_Dir;
     int Exit = Exit_OK;
-    bool Changed = false;      // something was written into the device
+    int Signal = 0;            // the signal that interrupted the device (0: none)
+    bool Changed = false;      // at least one byte reached the device
     bool Half_Written = false; // a write began and did not end with its read-back OK
     QString Error;             // why it failed (empty when OK)
     QString Detail;            // what was done, for the summary ("unchanged", "differs: configuration")

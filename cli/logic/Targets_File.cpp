@@ -1,7 +1,9 @@
 #include "Targets_File.h"
+#include "Project_Files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
@@ -44,26 +46,35 @@ Result<QStringList> Split_Fields(const QString& line)
 } // namespace
 
 Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, const QString& file_name,
-                                                      const QString& base_dir)
+                                                      const QString& base_dir, const QString& data_dir)
 {
     std::vector<Update_Target> targets;
     const QList<QByteArray> lines = text.split('\n');
     for (int n = 0; n < lines.size(); ++n) {
-        QString line = QString::fromUtf8(lines[n]);
+        const QString row = QStringLiteral("%1:%2").arg(file_name).arg(n + 1);
+        const QString where = row + QStringLiteral(": ");
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString line = utf8.decode(lines[n]);
+        if (utf8.hasError())
+            return Fail(where + QStringLiteral("not valid UTF-8"));
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#')))
             continue;
-        const QString where = QStringLiteral("%1:%2: ").arg(file_name).arg(n + 1);
         const Result<QStringList> fields = Split_Fields(line);
         if (!fields)
             return Fail(where + fields.Error_Message());
         if (fields.Value().size() != 2 || fields.Value()[0].isEmpty() || fields.Value()[1].isEmpty())
-            return Fail(where + QStringLiteral("expected 'target,project folder', found '%1'").arg(line));
-        const QString project = QDir::cleanPath(QDir(base_dir).absoluteFilePath(fields.Value()[1]));
-        const Result<Update_Target> target = Target_From_Text(fields.Value()[0], project);
+            return Fail(
+                where + QStringLiteral("expected 'target,project folder', found '%1'").arg(Shown_Name(line)));
+        if (const QString problem = Name_Problem(fields.Value()[1]); !problem.isEmpty())
+            return Fail(
+                where + QStringLiteral("project folder %1: %2").arg(Shown_Name(fields.Value()[1]), problem));
+        const QString project = Project_Folder(fields.Value()[1], base_dir, data_dir);
+        Result<Update_Target> target = Target_From_Text(fields.Value()[0], project);
         if (!target)
             return Fail(where + target.Error_Message());
+        target.Value().Origin = row;
         targets.push_back(target.Value());
     }
     if (targets.empty())
@@ -71,10 +82,10 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
     return targets;
 }
 
-Result<std::vector<Update_Target>> Read_Targets_File(const QString& path)
+Result<std::vector<Update_Target>> Read_Targets_File(const QString& path, const QString& data_dir)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return Parse_Targets_File(file.readAll(), path, QFileInfo(path).absolutePath());
+    return Parse_Targets_File(file.readAll(), path, QFileInfo(path).absolutePath(), data_dir);
 }

@@ -3,11 +3,13 @@
 // Blank lines and lines starting with '#' are skipped; a field may be
 // quoted with '"' (a doubled '"' inside stands for one). A relative
 // project folder is taken from the file's own folder, so the file can
-// travel with its configurations.
+// travel with its configurations, else from the data folder's PROJECTS.
+// Each target remembers its row ("FILE:ROW"); a row that cannot be read
+// (invalid UTF-8, a name no port or address can have) stops the reading.
 #include "Update_Target.h"
 #include <QByteArray>
 
 Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, const QString& file_name,
-                                                      const QString& base_dir);
+                                                      const QString& base_dir, const QString& data_dir = {});
 
-Result<std::vector<Update_Target>> Read_Targets_File(const QString& path);
+Result<std::vector<Update_Target>> Read_Targets_File(const QString& path, const QString& data_dir = {});

@@ -1,12 +1,17 @@
 #include "Update_Target.h"
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
 
+constexpr int Shown_Name_Chars = 60;
+
+// A name that starts with four dotted numbers was meant as an address,
+// whatever follows them.
 bool Looks_Like_Address(const QString& text)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}(:\\d+)?$"));
+    static const QRegularExpression shape(QStringLiteral("^\\s*[0-9]+(\\.[0-9]+){3}(?![0-9.])"));
     return shape.match(text).hasMatch();
 }
 
@@ -20,24 +25,51 @@ QString Device_Identity(const Update_Target& t)
     return QStringLiteral("port:") + (canonical.isEmpty() ? t.Port_Path : canonical);
 }
 
-// Four decimal numbers 0..255 joined by dots.
-bool Is_IPv4(const QString& text)
+bool Is_Control(QChar c)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (const QString& part : parts) {
-        bool ok = false;
-        if (part.isEmpty() || part.size() > 3 || part.toUInt(&ok) > 255 || !ok)
-            return false;
-    }
-    return true;
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+QString Where(const Update_Target& t)
+{
+    return t.Origin.isEmpty() ? QString() : t.Origin + QStringLiteral(": ");
 }
 
 } // namespace
 
-Update_Target Serial_Target(const QString& port, const QString& project_dir)
+QString Name_Problem(const QString& text)
 {
+    if (text.isEmpty())
+        return QStringLiteral("an empty name");
+    if (text.toUtf8().size() > Longest_Name_Bytes)
+        return QStringLiteral("a name longer than %1 bytes").arg(Longest_Name_Bytes);
+    if (text.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("not valid UTF-8");
+    if (text.contains(QChar(0)))
+        return QStringLiteral("a name holding a NUL byte");
+    for (const QChar c : text)
+        if (Is_Control(c))
+            return QStringLiteral("a name holding a control character");
+    return {};
+}
+
+QString Shown_Name(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text.left(Shown_Name_Chars))
+        shown += Is_Control(c) ? QStringLiteral("\\x%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0')) : c;
+    return text.size() > Shown_Name_Chars ? shown + QStringLiteral("...") : shown;
+}
+
+Result<Update_Target> Serial_Target(const QString& port, const QString& project_dir)
+{
+    if (const QString problem = Name_Problem(port); !problem.isEmpty())
+        return Fail(QStringLiteral("%1: %2").arg(Shown_Name(port), problem));
+    if (port.trimmed() != port)
+        return Fail(QStringLiteral("'%1': a name that begins or ends with a space").arg(port));
+    if (Looks_Like_Address(port))
+        return Fail(QStringLiteral("%1: an IPv4 address, not a serial port: give it with --ip").arg(port));
     Update_Target t;
     t.Kind = Target_Kind::Serial;
     t.Text = port;
@@ -46,21 +78,39 @@ Update_Target Serial_Target(const QString& port, const QString& project_dir)
     return t;
 }
 
+// Four decimal numbers 0..255 of up to three digits joined by dots, then
+// an optional ":PORT" of 1..65535; leading zeros are read as decimal and
+// dropped, so one address has one spelling.
 Result<Update_Target> Ethernet_Target(const QString& address, const QString& project_dir)
 {
+    static const QRegularExpression shape(
+        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})(?::([0-9]{1,5}))?$"));
+    if (const QString problem = Name_Problem(address); !problem.isEmpty())
+        return Fail(QStringLiteral("%1: %2").arg(Shown_Name(address), problem));
+    if (address.trimmed() != address)
+        return Fail(QStringLiteral("'%1': a name that begins or ends with a space").arg(address));
+    const QRegularExpressionMatch match = shape.match(address);
+    const QString host = address.section(QLatin1Char(':'), 0, 0);
+    if (!match.hasMatch() && !shape.match(host).hasMatch())
+        return Fail(QStringLiteral("%1: not an IPv4 address").arg(address));
+    if (!match.hasMatch())
+        return Fail(QStringLiteral("%1: not a UDP port number 1..65535 after ':'").arg(address));
+    QStringList numbers;
+    for (int i = 1; i <= 4; ++i) {
+        const uint number = match.captured(i).toUInt();
+        if (number > 255)
+            return Fail(QStringLiteral("%1: not an IPv4 address").arg(address));
+        numbers << QString::number(number);
+    }
     Update_Target t;
     t.Kind = Target_Kind::Ethernet;
     t.Text = address;
     t.Project_Dir = project_dir;
-    const int colon = address.indexOf(QLatin1Char(':'));
-    t.Address = colon < 0 ? address : address.left(colon);
-    if (!Is_IPv4(t.Address))
-        return Fail(QStringLiteral("%1: not an IPv4 address").arg(address));
-    if (colon >= 0) {
-        bool ok = false;
-        const uint port = address.mid(colon + 1).toUInt(&ok);
-        if (!ok || port == 0 || port > 65535)
-            return Fail(QStringLiteral("%1: not a UDP port number after ':'").arg(address));
+    t.Address = numbers.join(QLatin1Char('.'));
+    if (match.hasCaptured(5)) {
+        const uint port = match.captured(5).toUInt();
+        if (port == 0 || port > 65535)
+            return Fail(QStringLiteral("%1: not a UDP port number 1..65535 after ':'").arg(address));
         t.Boot_Port = uint16_t(port);
     }
     return t;
@@ -75,12 +125,23 @@ Result<Update_Target> Target_From_Text(const QString& text, const QString& proje
 
 QString Find_Duplicate_Target(const std::vector<Update_Target>& targets)
 {
-    for (size_t i = 0; i < targets.size(); ++i)
-        for (size_t j = i + 1; j < targets.size(); ++j)
-            if (Device_Identity(targets[i]) == Device_Identity(targets[j]))
-                return targets[i].Text == targets[j].Text
-                           ? QStringLiteral("%1: listed twice").arg(targets[i].Text)
-                           : QStringLiteral("%1 and %2: the same device listed twice")
-                                 .arg(targets[i].Text, targets[j].Text);
+    QHash<QString, size_t> first_of; // by identity
+    first_of.reserve(qsizetype(targets.size()));
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const Update_Target& again = targets[i];
+        const QString identity = Device_Identity(again);
+        const auto seen = first_of.constFind(identity);
+        if (seen == first_of.constEnd()) {
+            first_of.insert(identity, i);
+            continue;
+        }
+        const Update_Target& first = targets[*seen];
+        const QString also =
+            first.Origin.isEmpty() ? QString() : QStringLiteral(" (first at %1)").arg(first.Origin);
+        return first.Text == again.Text
+                   ? QStringLiteral("%1%2: listed twice%3").arg(Where(again), again.Text, also)
+                   : QStringLiteral("%1%2 and %3: the same device listed twice%4")
+                         .arg(Where(again), again.Text, first.Text, also);
+    }
     return {};
 }

@@ -188,6 +188,9 @@ TEST_F(Cli_Device, Bad_Input_Stops_Before_Any_Device_Is_Touched)
     Put(Dir.filePath("huge.sim"), QByteArray(0x20001, 'x'));
     Put(Dir.filePath("bad.csv"), QStringLiteral("%1,good\n%1\n").arg(port).toUtf8());
     Put(Dir.filePath("quote.csv"), QStringLiteral("\"%1,good\n").arg(port).toUtf8());
+    Put(Dir.filePath("rows.csv"), QStringLiteral("# the line\n%1,missing\n").arg(port).toUtf8());
+    Put(Dir.filePath("nul.csv"),
+        QStringLiteral("%1,good\n").arg(port).toUtf8() + QByteArray("tty\0X,good\n", 11));
     QFile::link(port, Dir.filePath("alias"));
     struct Case
     {
@@ -204,7 +207,12 @@ TEST_F(Cli_Device, Bad_Input_Stops_Before_Any_Device_Is_Touched)
         {"firmware missing",
          {"--port", port, "--firmware", Dir.filePath("no.sim"), good},
          2,
-         port + ": firmware file " + Dir.filePath("no.sim") + " is missing"},
+         port + ": firmware file " + Dir.filePath("no.sim")
+             + " is missing (the firmware files come from the device maker)"},
+        {"firmware missing from MASTER",
+         {"--port", port, good},
+         2,
+         port + ": firmware file " + Dir.filePath("bare/MASTER/sim48270.sim") + " is missing"},
         {"firmware empty", {"--port", port, "--firmware", Dir.filePath("empty.sim"), good}, 2, "is empty"},
         {"firmware larger than its section",
          {"--port", port, "--firmware", Dir.filePath("huge.sim"), good},
@@ -222,14 +230,36 @@ TEST_F(Cli_Device, Bad_Input_Stops_Before_Any_Device_Is_Touched)
         {"unclosed quote", {"--targets", Dir.filePath("quote.csv")}, 2, ":1: a quote is not closed"},
         {"configuration of the other channel", {"--port", port, eth}, 2, "give its address with --ip"},
         {"bad address", {"--ip", "300.1.2.3", good}, 2, "300.1.2.3: not an IPv4 address"},
+        {"one address written two ways",
+         {"--ip", "127.0.0.1", "--ip", "127.000.000.001", good},
+         2,
+         "127.000.000.001 and 127.0.0.1: the same device listed twice"},
+        {"an address given as a port",
+         {"--port", "127.0.0.1:2008", good},
+         2,
+         "not a serial port: give it with --ip"},
+        {"a row whose project is missing",
+         {"--targets", Dir.filePath("rows.csv")},
+         2,
+         Dir.filePath("rows.csv") + ":2: " + port + ": project folder " + Dir.filePath("missing")
+             + " does not exist"},
+        {"a row of a targets file that no device can have",
+         {"--targets", Dir.filePath("nul.csv")},
+         2,
+         Dir.filePath("nul.csv") + ":2: tty\\x00X: a name holding a NUL byte"},
         {"unknown operation", {"--port", port, "-o", "all", good}, 2, "--operation takes both"},
         {"no target", {good}, 2, "PROJECT_DIR without --port or --ip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const Cli_Result run = Run_Cli(QStringList{"update"} + c.Args, Dir.path());
+        const bool bare = QString(c.Name).contains("MASTER");
+        const Cli_Result run =
+            Run_Cli(QStringList{"update"} + c.Args, bare ? Dir.filePath("bare") : Dir.path());
         EXPECT_EQ(run.Exit, c.Exit);
         EXPECT_TRUE(run.Err.contains(c.Says)) << run.Err.toStdString();
+        // A script reading the last line learns the outcome too.
+        EXPECT_EQ(run.Summary().value("exit"), QJsonValue(2)) << run.Out.toStdString();
+        EXPECT_EQ(run.Summary().value("changed"), QJsonValue(0));
     }
     EXPECT_TRUE(sim->Exchanges().empty());
 }

@@ -30,7 +30,7 @@ inline Cli_Result Run_Cli(const QStringList& args, const QString& exe_dir = {})
     Cli_Context context;
     context.Out = [&result](const QString& text) { result.Out += text; };
     context.Err = [&result](const QString& text) { result.Err += text; };
-    context.Exe_Dir = exe_dir;
+    context.Data_Dir = exe_dir;
     result.Exit = Run_Plexor(args, context);
     return result;
 }

@@ -1,5 +1,6 @@
-// The plexor program as a process: a stop by SIGTERM in the middle of a
-// write ends the run cleanly and names the device as half written.
+// The plexor program as a process: a stop by SIGTERM or SIGINT in the
+// middle of a write ends the run cleanly with 128 + the signal, on either
+// channel, and names the device as interrupted and half written.
 #include "Cli_Fixture.h"
 #include "Device_Sim_Runner.h"
 #include "Test_Paths.h"
@@ -12,42 +13,68 @@ namespace {
 class Cli_Program : public Cli_Fixture
 {};
 
-TEST_F(Cli_Program, Sigterm_Mid_Write_Ends_Cleanly_And_Says_So)
+TEST_F(Cli_Program, A_Signal_Mid_Write_Ends_Cleanly_And_Says_So)
 {
-    const QString project = Project("line1", Serial_Values());
+    struct Case
+    {
+        const char* Name;
+        int Signal;
+        bool Ethernet;
+        const char* Half_Written; // the warning on standard error
+    } cases[] = {
+        {"SIGTERM over serial", SIGTERM, false, "half-written firmware section"},
+        {"SIGINT over Ethernet", SIGINT, true, "half-written image"},
+    };
+    Par_Gen_Values ethernet = Serial_Values();
+    ethernet.Device_Type_Type = 2;
+    const QString serial_project = Project("line1", Serial_Values());
+    const QString ethernet_project = Project("line2", ethernet);
     Put(Dir.filePath("big.sim"), Pattern(32 * 1024, 9)); // seconds at 115200 baud
-    Device_Sim_Options options;
-    options.Pace = true;
-    Device_Sim_Runner sim(options);
-    ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Device_Sim_Options options;
+        options.Pace = true;
+        options.Udp = c.Ethernet;
+        if (c.Ethernet)
+            options.Extra_Args = QStringList{"--udp-delay-ms", "40"};
+        Device_Sim_Runner sim(options);
+        ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+        const QStringList target =
+            c.Ethernet
+                ? QStringList{"--ip", QStringLiteral("127.0.0.1:%1").arg(sim.Udp_Port()), ethernet_project}
+                : QStringList{"--port", sim.Port_Path(), serial_project};
 
-    QProcess plexor;
-    plexor.start(Portable_Dir() + "/plexor",
-                 {"update", "--firmware", Dir.filePath("big.sim"), "--port", sim.Port_Path(), project});
-    ASSERT_TRUE(plexor.waitForStarted(10000));
-    QByteArray out;
-    QDeadlineTimer deadline(60000);
-    while (!out.contains(R"("status":"writing")") && !deadline.hasExpired()
-           && plexor.state() == QProcess::Running) {
-        plexor.waitForReadyRead(200);
+        QProcess plexor;
+        plexor.start(Portable_Dir() + "/plexor",
+                     QStringList{"update", "--firmware", Dir.filePath("big.sim")} + target);
+        ASSERT_TRUE(plexor.waitForStarted(10000));
+        QByteArray out;
+        QDeadlineTimer deadline(60000);
+        while (!out.contains(R"("status":"writing","percent":10)") && !deadline.hasExpired()
+               && plexor.state() == QProcess::Running) {
+            plexor.waitForReadyRead(200);
+            out += plexor.readAllStandardOutput();
+        }
+        ASSERT_TRUE(out.contains(R"("status":"writing")")) << out.toStdString();
+        ::kill(pid_t(plexor.processId()), c.Signal);
+        ASSERT_TRUE(plexor.waitForFinished(20000)) << "the run did not end after the signal";
         out += plexor.readAllStandardOutput();
+        const QString err = QString::fromUtf8(plexor.readAllStandardError());
+        const QString interrupted = c.Signal == SIGTERM ? "interrupted by SIGTERM" : "interrupted by SIGINT";
+        EXPECT_EQ(plexor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(plexor.exitCode(), 128 + c.Signal);
+        const QJsonObject summary = QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
+        const QJsonObject device = summary.value("devices").toArray().at(0).toObject();
+        EXPECT_EQ(summary.value("exit"), QJsonValue(128 + c.Signal));
+        EXPECT_EQ(device.value("half_written"), QJsonValue(true)) << out.toStdString();
+        EXPECT_EQ(device.value("changed"), QJsonValue(true)) << "blocks were taken before the signal";
+        EXPECT_TRUE(device.value("detail").toString().contains(interrupted)) << out.toStdString();
+        EXPECT_TRUE(out.contains(R"("status":"interrupted","percent":0,"reason":"interrupted")"))
+            << out.toStdString();
+        EXPECT_TRUE(err.contains(interrupted)) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.Half_Written)) << err.toStdString();
+        EXPECT_FALSE(err.contains("No answer")) << err.toStdString();
     }
-    ASSERT_TRUE(out.contains(R"("status":"writing")")) << out.toStdString();
-    ::kill(pid_t(plexor.processId()), SIGTERM);
-    ASSERT_TRUE(plexor.waitForFinished(20000)) << "the run did not end after SIGTERM";
-    out += plexor.readAllStandardOutput();
-    const QString err = QString::fromUtf8(plexor.readAllStandardError());
-    EXPECT_EQ(plexor.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(plexor.exitCode(), 5);
-    const QJsonObject device = QJsonDocument::fromJson(out.trimmed().split('\n').last())
-                                   .object()
-                                   .value("devices")
-                                   .toArray()
-                                   .at(0)
-                                   .toObject();
-    EXPECT_EQ(device.value("half_written"), QJsonValue(true)) << out.toStdString();
-    EXPECT_TRUE(err.contains("interrupted by a stop request")) << err.toStdString();
-    EXPECT_TRUE(err.contains("half-written firmware section")) << err.toStdString();
 }
 
 } // namespace

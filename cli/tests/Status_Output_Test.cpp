@@ -16,12 +16,22 @@ Target_Outcome Outcome(const char* target, int exit, bool changed, const char* e
     return o;
 }
 
+Target_Outcome Interrupted(const char* target, int signal)
+{
+    Target_Outcome o = Outcome(target, 128 + signal, false, "interrupted");
+    o.Signal = signal;
+    return o;
+}
+
 TEST(Status_Output, Json_Lines_And_Summary)
 {
-    EXPECT_EQ(Status_Json({"/dev/ttyUSB0", "firmware", "writing", 42, std::nullopt}),
+    EXPECT_EQ(Status_Json({"/dev/ttyUSB0", "firmware", "writing", 42, std::nullopt, {}}),
               R"({"target":"/dev/ttyUSB0","stage":"firmware","status":"writing","percent":42})");
-    EXPECT_EQ(Status_Json({"a\"b", "done", "unchanged", 100, false}),
+    EXPECT_EQ(Status_Json({"a\"b", "done", "unchanged", 100, false, {}}),
               R"({"target":"a\"b","stage":"done","status":"unchanged","percent":100,"changed":false})");
+    EXPECT_EQ(
+        Status_Json({"a", "firmware", "interrupted", 0, std::nullopt, "interrupted"}),
+        R"({"target":"a","stage":"firmware","status":"interrupted","percent":0,"reason":"interrupted"})");
     Target_Outcome bad = Outcome("b", Exit_Stage_Error, true, "firmware: Error");
     bad.Half_Written = true;
     EXPECT_EQ(
@@ -44,6 +54,7 @@ TEST(Status_Output, Exit_Status_Of_A_Run)
          {Outcome("a", 0, true), Outcome("b", 6, true), Outcome("c", 3, false)},
          6},
         {"permission", {Outcome("a", 4, false)}, 4},
+        {"a signal outweighs an earlier failure", {Outcome("a", 5, false), Interrupted("b", 15)}, 128 + 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -56,8 +67,8 @@ TEST(Status_Output, Json_Keeps_One_Line_Per_Tenth_Of_A_Transfer)
     QStringList lines;
     Status_Output out(false, {"a"}, [&lines](const QString& t) { lines << t; });
     for (int p = 0; p <= 100; ++p)
-        out.Show({"a", "firmware", "writing", p, std::nullopt});
-    out.Show({"a", "firmware", "ok", 100, true});
+        out.Show({"a", "firmware", "writing", p, std::nullopt, {}});
+    out.Show({"a", "firmware", "ok", 100, true, {}});
     EXPECT_EQ(lines.size(), 12);
     EXPECT_TRUE(lines.last().contains(R"("status":"ok")"));
 }
@@ -66,9 +77,9 @@ TEST(Status_Output, Terminal_Redraws_One_Line_Per_Device)
 {
     QString screen;
     Status_Output out(true, {"/dev/ttyUSB0", "/dev/ttyUSB1"}, [&screen](const QString& t) { screen = t; });
-    out.Show({"/dev/ttyUSB1", "configuration", "writing", 50, std::nullopt});
+    out.Show({"/dev/ttyUSB1", "configuration", "writing", 50, std::nullopt, {}});
     EXPECT_TRUE(screen.startsWith("\r\x1b[2K/dev/ttyUSB0")) << screen.toStdString();
-    out.Show({"/dev/ttyUSB0", "firmware", "reading", 10, std::nullopt});
+    out.Show({"/dev/ttyUSB0", "firmware", "reading", 10, std::nullopt, {}});
     EXPECT_TRUE(screen.startsWith("\x1b[2A")) << "moves up over the two lines it drew";
     const QStringList lines = screen.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);

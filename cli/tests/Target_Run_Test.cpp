@@ -7,6 +7,7 @@
 #include "Stop_Relay.h"
 #include "Target_Run.h"
 #include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -43,7 +44,7 @@ struct Run_Result
 };
 
 Run_Result Run_Once(Fake_Device_Session& session, Update_Choice choice = {},
-                    Target_Kind kind = Target_Kind::Serial)
+                    Target_Kind kind = Target_Kind::Serial, const std::atomic<int>* stop = nullptr)
 {
     Update_Target target;
     target.Kind = kind;
@@ -56,7 +57,7 @@ Run_Result Run_Once(Fake_Device_Session& session, Update_Choice choice = {},
         EXPECT_EQ(s.Target, target.Text);
         result.Statuses << QStringLiteral("%1 %2 %3").arg(s.Stage, s.Status).arg(s.Percent);
     };
-    result.Outcome = Run_Target(session, {target, Content_For(kind), choice}, sink);
+    result.Outcome = Run_Target(session, {target, Content_For(kind), choice, stop}, sink);
     return result;
 }
 
@@ -121,40 +122,52 @@ TEST(Target_Run, A_Failed_Write_By_Its_Cause)
         QString Error;
         bool Changed;
         bool Half_Written;
+        QString Detail; // what the summary says was done
     } cases[] = {
         {"adapter unplugged mid firmware", Target_Kind::Serial, Device_Part::Firmware,
          Outcome_Of(Device_Cause::Line_Lost, "the port went away at block 0x04180", true), 5, "error",
          "firmware: Error; firmware: the port went away at block 0x04180; the device may hold a "
          "half-written firmware section",
-         true, true},
+         true, true,
+         "firmware: the port went away at block 0x04180; the device may hold a half-written firmware "
+         "section"},
         {"configuration read back differs", Target_Kind::Serial, Device_Part::Configuration,
          Outcome_Of(Device_Cause::Read_Back_Differs, "block 0x24000 differs", true), 6, "differs",
          "configuration: Error After Read; configuration: block 0x24000 differs; the device may hold a "
          "half-written configuration section",
-         true, true},
+         true, true,
+         "wrote firmware; configuration: block 0x24000 differs; the device may hold a half-written "
+         "configuration section"},
         {"silent before any byte", Target_Kind::Serial, Device_Part::Firmware,
          Outcome_Of(Device_Cause::Silent_Device, "", false), 5, "error",
          "No answer from the device on /dev/ttyUSB0: check the cable, the power and that the device "
          "waits in its boot loader.; firmware: Error; the device never answered",
-         false, false},
+         false, false, "nothing written; firmware: the device never answered"},
+        {"Ethernet address nobody answers", Target_Kind::Ethernet, Device_Part::Firmware,
+         Outcome_Of(Device_Cause::Silent_Device, "no answer from 10.0.0.5", false), 5, "error",
+         "firmware: Error; firmware: no answer from 10.0.0.5", false, false,
+         "nothing written; firmware: no answer from 10.0.0.5"},
         {"stop request mid write", Target_Kind::Serial, Device_Part::Firmware,
-         Outcome_Of(Device_Cause::Interrupted, "stopped at block 0x04200", true), 5, "error",
+         Outcome_Of(Device_Cause::Interrupted, "stopped at block 0x04200", true), 5, "interrupted",
          "firmware: Error; firmware: stopped at block 0x04200; interrupted by a stop request; the device "
          "may hold a half-written firmware section",
-         true, true},
+         true, true,
+         "firmware: interrupted by a stop request (stopped at block 0x04200); the device may hold a "
+         "half-written firmware section"},
         {"stop by a signal", Target_Kind::Ethernet, Device_Part::Firmware,
-         Outcome_Of(Device_Cause::Interrupted, "", false, 15), 128 + 15, "error",
-         "firmware: Error; interrupted by a stop request; the device may hold a half-written image", false,
-         true},
+         Outcome_Of(Device_Cause::Interrupted, "", false, 15), 128 + 15, "interrupted",
+         "firmware: Error; interrupted by SIGTERM; the device may hold a half-written image", false, true,
+         "firmware: interrupted by SIGTERM; the device may hold a half-written image"},
         {"Ethernet block refused", Target_Kind::Ethernet, Device_Part::Configuration,
          Outcome_Of(Device_Cause::Refused_Block, "write at 0x07000 refused", true), 5, "error",
          "configuration: Error; configuration: write at 0x07000 refused; the device may hold a half-written "
          "image",
-         true, true},
+         true, true,
+         "wrote firmware; configuration: write at 0x07000 refused; the device may hold a half-written image"},
         {"Ethernet late replies", Target_Kind::Ethernet, Device_Part::Firmware,
          Outcome_Of(Device_Cause::Late_Device, "", true), 5, "error",
          "firmware: Error; the device answered too late; the device may hold a half-written image", true,
-         true},
+         true, "firmware: the device answered too late; the device may hold a half-written image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -166,6 +179,7 @@ TEST(Target_Run, A_Failed_Write_By_Its_Cause)
         EXPECT_EQ(run.Outcome.Error.toStdString(), c.Error.toStdString());
         EXPECT_EQ(run.Outcome.Changed, c.Changed);
         EXPECT_EQ(run.Outcome.Half_Written, c.Half_Written);
+        EXPECT_EQ(run.Outcome.Detail.toStdString(), c.Detail.toStdString());
         EXPECT_EQ(run.Last_Status_Of(stage), c.Status);
         EXPECT_FALSE(run.Statuses.last().startsWith("done")) << "a failed device is never done";
         EXPECT_EQ(session.Calls.last(), "close") << "the device is left as it should be";
@@ -173,6 +187,40 @@ TEST(Target_Run, A_Failed_Write_By_Its_Cause)
             << "nothing is written after a failed part";
         const QString summary = Summary_Json({run.Outcome}, run.Outcome.Exit);
         EXPECT_EQ(summary.contains(R"("half_written":true)"), c.Half_Written) << summary.toStdString();
+    }
+}
+
+// A step that fails once a signal asked for the stop failed because of
+// it, whatever the session made of the wait it cut short: the device is
+// named as interrupted, never as silent, and the run ends with 128 + the
+// signal.
+TEST(Target_Run, A_Failure_After_A_Stop_Signal_Is_The_Stop)
+{
+    struct Case
+    {
+        const char* Name;
+        int Signal;
+        Device_Outcome Written;
+        QString Error;
+    } cases[] = {
+        {"SIGTERM cuts a wait short", SIGTERM, Outcome_Of(Device_Cause::Silent_Device, "", false),
+         "firmware: Error; interrupted by SIGTERM; the device may hold a half-written firmware section"},
+        {"SIGINT after blocks were taken", SIGINT,
+         Outcome_Of(Device_Cause::Interrupted, "stopped at block 0x04200", true),
+         "firmware: Error; firmware: stopped at block 0x04200; interrupted by SIGINT; the device may hold a "
+         "half-written firmware section"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::atomic<int> stop{c.Signal};
+        Fake_Device_Session session;
+        session.Write_Outcome[Device_Part::Firmware] = c.Written;
+        const Run_Result run = Run_Once(session, {}, Target_Kind::Serial, &stop);
+        EXPECT_EQ(run.Outcome.Exit, 128 + c.Signal);
+        EXPECT_EQ(run.Outcome.Signal, c.Signal);
+        EXPECT_EQ(run.Outcome.Error.toStdString(), c.Error.toStdString());
+        EXPECT_EQ(run.Outcome.Changed, c.Written.Reached_Device);
+        EXPECT_EQ(run.Last_Status_Of("firmware"), "interrupted");
     }
 }
 
@@ -186,13 +234,15 @@ TEST(Target_Run, A_Device_That_Cannot_Be_Opened)
         Target_Kind Kind;
         int Exit;
         const char* Error;
+        const char* Connect = "connect not-found 0"; // the last status
     } cases[] = {
         {Device_Cause::Port_Missing, Target_Kind::Serial, 3, "the session's detail"},
         {Device_Cause::Port_Missing, Target_Kind::Ethernet, 3, "the session's detail"},
         {Device_Cause::Busy, Target_Kind::Serial, 3, "the session's detail"},
         {Device_Cause::Permission, Target_Kind::Serial, 4, "the session's detail"},
         {Device_Cause::Bad_Input, Target_Kind::Serial, 2, "the session's detail"},
-        {Device_Cause::Interrupted, Target_Kind::Serial, 5, "the session's detail"},
+        {Device_Cause::Interrupted, Target_Kind::Serial, 5,
+         "interrupted by a stop request (the session's detail)", "connect interrupted 0"},
     };
     for (const Case& c : cases) {
         for (const bool look : {false, true}) {
@@ -206,7 +256,7 @@ TEST(Target_Run, A_Device_That_Cannot_Be_Opened)
             EXPECT_TRUE(run.Outcome.Error.startsWith(c.Error)) << run.Outcome.Error.toStdString();
             EXPECT_FALSE(run.Outcome.Changed);
             EXPECT_EQ(session.Calls, QStringList({"open"}));
-            EXPECT_EQ(run.Statuses.last(), "connect not-found 0");
+            EXPECT_EQ(run.Statuses.last(), c.Connect);
             EXPECT_EQ(run.Outcome.Detail, look ? "" : "nothing written");
         }
     }
@@ -351,7 +401,7 @@ TEST(Target_Run, A_Close_That_Fails_Fails_A_Run_That_Went_Well)
 // after it.
 TEST(Stop_Relay, Stops_Every_Running_Session)
 {
-    std::atomic<bool> stop{false};
+    std::atomic<int> stop{0};
     Fake_Device_Session first, second;
     Stop_Relay relay;
     const auto wait_for_stop = [&relay](Fake_Device_Session& session) {
@@ -363,7 +413,7 @@ TEST(Stop_Relay, Stops_Every_Running_Session)
     };
     std::thread asker([&stop] {
         QThread::msleep(50);
-        stop = true;
+        stop = SIGTERM;
     });
     Run_Jobs({wait_for_stop(first), wait_for_stop(second)}, &stop, relay);
     asker.join();

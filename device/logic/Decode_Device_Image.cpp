@@ -37,16 +37,17 @@ const Position_Field Bank_Positions[] = {
     {E::Port_Master_StopBits, 25},
 };
 
-// A stored position; 0xFF is the low byte of "no choice" (-1).
+// A stored position; 0xFF is the low byte of "no choice" (-1). Any other
+// number outside the list is kept as the device holds it: written into
+// ParGen.xml as that number, it builds the same byte again.
 int Position_Of(int byte, E element, QStringList& warnings)
 {
     if (byte < Par_Gen_Row_Of(element).Choices)
         return byte;
-    if (byte != 0xFF)
-        warnings << QStringLiteral("%1: %2 is not in its list; taken as no choice")
-                        .arg(Par_Gen_Name(element))
-                        .arg(byte);
-    return No_Choice;
+    if (byte == 0xFF)
+        return No_Choice;
+    warnings << QStringLiteral("%1: %2 is not in its list; kept as %2").arg(Par_Gen_Name(element)).arg(byte);
+    return byte;
 }
 
 // "Name = value" of one element.

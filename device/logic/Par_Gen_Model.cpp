@@ -29,9 +29,11 @@ QStringList Read_List(const Par_Gen_Raw& raw, E element)
     return list;
 }
 
-QString Position_Text(int position, int choices)
+// A position is stored as its number, also one outside its list: a
+// configuration decoded from a device keeps the number the device holds.
+QString Position_Text(int position)
 {
-    return QString::number(position >= 0 && position < choices ? position : No_Choice);
+    return QString::number(position);
 }
 
 // A text of nothing but blanks and line feeds is layout to XML: a reader
@@ -82,7 +84,7 @@ Par_Gen_Raw Par_Gen_Raw_Of(const Par_Gen_Values& v)
     Par_Gen_Raw raw;
     for (const E element : Par_Gen_Elements) {
         if (const int* position = v.Position(element)) {
-            raw.Set_Text(element, Position_Text(*position, Par_Gen_Row_Of(element).Choices));
+            raw.Set_Text(element, Position_Text(*position));
         } else if (const QString* text = v.Text(element)) {
             raw.Set_Text(element, Xml_Chars_Only(*text));
         } else if (const QStringList* list = v.List(element)) {

@@ -31,6 +31,7 @@ Par_Gen_Model Par_Gen_Model_Without_File();
 Par_Gen_Values Par_Gen_Values_From_Raw(const Par_Gen_Raw& raw);
 
 // The texts the writer stores for `values`: positions as decimal numbers
-// (-1 for a list without a choice), texts without the characters XML
+// as they are (-1 for a list without a choice, a number outside its list
+// as that number), texts without the characters XML
 // cannot carry, the flag as "1" or "0", each list entry as one child.
 Par_Gen_Raw Par_Gen_Raw_Of(const Par_Gen_Values& values);

@@ -12,8 +12,10 @@
 // the list); written back as -1.
 inline constexpr int No_Choice = -1;
 
-// Sizes of the fixed choice lists. A read position outside 0..size-1
-// becomes No_Choice.
+// Sizes of the fixed choice lists. A position read from ParGen.xml outside
+// 0..size-1 becomes No_Choice. A position set outside its list (a
+// configuration decoded from a device that holds such a number) is saved
+// as that number, so that the image built again holds it too.
 inline constexpr int Device_Type_Count = 3; // 0 no Ethernet, 1 RS232+2xRS485, 2 3xRS485
 // The baud rate list: bit/s by position.
 inline constexpr std::array<uint32_t, 8> Baud_Rates = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};

@@ -191,9 +191,9 @@ TEST(Decode_Device_Image, What_Cannot_Come_Back_Is_Reported)
     const Result<Decoded_Configuration> decoded = Decode_Device_Image({bank, {}, {}});
     ASSERT_TRUE(decoded.Is_Ok());
     const QString warnings = decoded.Value().Warnings.join('\n');
-    EXPECT_TRUE(warnings.contains("Port_0_Baud: 9 is not in its list")) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains("Port_0_Baud: 9 is not in its list; kept as 9")) << warnings.toStdString();
     EXPECT_TRUE(warnings.contains("ID counts (3, 0)")) << warnings.toStdString();
-    EXPECT_EQ(decoded.Value().Values.Port_0_Baud, No_Choice);
+    EXPECT_EQ(decoded.Value().Values.Port_0_Baud, 9) << "the number the device holds";
 
     Image_Bytes image = Build_Image_Of_Values(Par_Gen_Missing_File_Defaults());
     image.Record_Image[0] = char(0x91); // a field the parameters do not govern (250000 + 1)
@@ -220,6 +220,44 @@ QByteArray With_Byte(QByteArray bytes, int offset, char value)
 {
     bytes[offset] = value;
     return bytes;
+}
+
+// bank.bin keeps the low byte of every stored number, so a table written
+// by hand may hold any byte where a list position goes. Whatever it holds,
+// decoding and building again gives the same table, as long as its ID
+// counts agree with its lists.
+TEST(Decode_Device_Image, Any_Stored_Bank_Builds_Again)
+{
+    const int position_offsets[] = {12, 13, 15, 16, 18, 19, 20, 23, 24, 25};
+    std::mt19937 random(48270);
+    const auto byte = [&random](int below = 256) { return int(random() % unsigned(below)); };
+    for (int n = 0; n < 400; ++n) {
+        const int count0 = byte(n % 4 == 0 ? 256 : 8);
+        const int count1 = byte(n % 5 == 0 ? 256 : 8);
+        QByteArray bank(26 + count0 + count1, '\0');
+        const auto put32 = [&bank](int at, int value) {
+            for (int i = 0; i < 4; ++i)
+                bank[at + i] = char((value >> (8 * i)) & 0xFF);
+        };
+        put32(0, 12);
+        put32(4, 26);
+        put32(8, 26 + count0);
+        for (const int at : position_offsets)
+            bank[at] = char(n % 3 == 0 ? byte() : byte(12)); // in and out of every list
+        bank[14] = char(count0);
+        bank[17] = char(count1);
+        bank[21] = char(byte());
+        bank[22] = char(byte());
+        for (int i = 26; i < bank.size(); ++i)
+            bank[i] = char(byte());
+        SCOPED_TRACE(bank.toHex(' ').toStdString());
+
+        const Result<Decoded_Configuration> decoded = Decode_Device_Image({bank, {}, {}});
+        ASSERT_TRUE(decoded.Is_Ok()) << decoded.Error_Message().toStdString();
+        EXPECT_EQ(Build_Image_Of_Values(decoded.Value().Values).Bank_Table.toHex(' '), bank.toHex(' '));
+        for (const QString& warning : decoded.Value().Warnings)
+            EXPECT_TRUE(warning.contains("is not in its list; kept as")) << warning.toStdString();
+    }
 }
 
 TEST(Decode_Device_Image, Refuses_What_Is_Not_An_Image)
