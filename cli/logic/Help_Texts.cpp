@@ -1,4 +1,5 @@
 #include "Help_Texts.h"
+#include "Config_Commands.h"
 #include "Memory_Map.h"
 
 namespace {
@@ -21,6 +22,9 @@ Commands:
                              configuration folder
   decode FILE...             print the parameters held by image files, or
                              write them as a configuration folder
+  config show|set|new|export|import
+                             show, change, create, export and import a
+                             configuration's parameters
 
 Options:
   -h, --help     display this help and exit
@@ -183,5 +187,7 @@ QString Command_Help(const QString& command)
         return With_Device_Facts(Read_Text);
     if (command == QLatin1String("decode"))
         return With_Device_Facts(Decode_Text);
+    if (command == QLatin1String("config"))
+        return Config_Help();
     return {};
 }
