@@ -62,7 +62,8 @@ Result<QStringList> Device_List_Of(Par_Gen_Element element, const QString& value
 
 } // namespace
 
-Result<QStringList> Checked_Device_List(Par_Gen_Element element, const QStringList& ids, const QStringList& texts)
+Result<QStringList> Checked_Device_List(Par_Gen_Element element, const QStringList& ids,
+                                        const QStringList& texts)
 {
     const bool slave1 = element == Par_Gen_Element::Port_1_Devices;
     QStringList list;
@@ -155,7 +156,8 @@ Result<> Apply_Config_Assignments(Par_Gen_Values& values, const QStringList& wor
         const qsizetype equals = word.indexOf(QLatin1Char('='));
         if (equals <= 0)
             return Fail(QStringLiteral("'%1' is not NAME=VALUE").arg(word));
-        if (Result<> applied = Apply_Config_Value(values, word.left(equals), word.mid(equals + 1), texts); !applied)
+        if (Result<> applied = Apply_Config_Value(values, word.left(equals), word.mid(equals + 1), texts);
+            !applied)
             return applied;
     }
     return {};

@@ -26,7 +26,8 @@ Result<> Apply_Config_Assignments(Par_Gen_Values& values, const QStringList& wor
 
 // `ids` as a device list, each ID checked as the dialog's ADD button checks
 // it against those before it; the dialog's message for the first refused.
-Result<QStringList> Checked_Device_List(Par_Gen_Element element, const QStringList& ids, const QStringList& texts);
+Result<QStringList> Checked_Device_List(Par_Gen_Element element, const QStringList& ids,
+                                        const QStringList& texts);
 
 // A text value the file can hold: printable ASCII only.
 bool Is_Storable_Text(const QString& text);

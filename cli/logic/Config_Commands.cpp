@@ -63,7 +63,8 @@ Result<Par_Gen_Values> Read_Project(const QString& project_dir)
 int Save(const QString& project_dir, const Par_Gen_Values& values, const QStringList& texts,
          const Cli_Context& context)
 {
-    const std::optional<Par_Gen_Save_Refusal> refused = Save_Checked_Par_Gen(Par_Gen_Path(project_dir), values);
+    const std::optional<Par_Gen_Save_Refusal> refused =
+        Save_Checked_Par_Gen(Par_Gen_Path(project_dir), values);
     if (!refused)
         return Exit_OK;
     if (refused->Rule) {
@@ -97,7 +98,8 @@ int Show(const QStringList& args, const Cli_Context& context, bool export_format
     else if (call->Arguments.Has(QStringLiteral("json")))
         context.Out(QString::fromUtf8(Config_Show_Json(values.Value(), call->Texts).Text() + '\n'));
     else
-        context.Out(Config_Show_Lines(values.Value(), call->Texts).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        context.Out(Config_Show_Lines(values.Value(), call->Texts).join(QLatin1Char('\n'))
+                    + QLatin1Char('\n'));
     return Exit_OK;
 }
 
@@ -109,11 +111,13 @@ int Set(const QStringList& args, const Cli_Context& context)
         return status;
     const QStringList& operands = call->Arguments.Operands;
     if (operands.size() < 2)
-        return Usage_Error(context, Command, QStringLiteral("expects PROJECT_DIR and at least one NAME=VALUE"));
+        return Usage_Error(context, Command,
+                           QStringLiteral("expects PROJECT_DIR and at least one NAME=VALUE"));
     Result<Par_Gen_Values> values = Read_Project(operands.first());
     if (!values)
         return Bad_Input(context, values.Error_Message());
-    if (const Result<> applied = Apply_Config_Assignments(values.Value(), operands.mid(1), call->Texts); !applied)
+    if (const Result<> applied = Apply_Config_Assignments(values.Value(), operands.mid(1), call->Texts);
+        !applied)
         return Bad_Input(context, applied.Error_Message());
     return Save(operands.first(), values.Value(), call->Texts, context);
 }

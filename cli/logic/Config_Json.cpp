@@ -34,7 +34,8 @@ Result<> Import_Position(int& position, Par_Gen_Element element, const QJsonValu
     return {};
 }
 
-Result<> Import_List(QStringList& list, Par_Gen_Element element, const QJsonValue& value, const QStringList& texts)
+Result<> Import_List(QStringList& list, Par_Gen_Element element, const QJsonValue& value,
+                     const QStringList& texts)
 {
     if (!value.isArray())
         return Fail(QStringLiteral("%1: expects an array of device IDs").arg(Par_Gen_Name(element)));
@@ -62,8 +63,8 @@ Result<> Import_Flag(bool& flag, const QJsonValue& value)
         flag = value.toDouble() == 1;
         return {};
     }
-    return Fail(QStringLiteral("%1: expects 1 (in use) or 0")
-                    .arg(Par_Gen_Name(Par_Gen_Element::Ethernet_EN_GAT)));
+    return Fail(
+        QStringLiteral("%1: expects 1 (in use) or 0").arg(Par_Gen_Name(Par_Gen_Element::Ethernet_EN_GAT)));
 }
 
 Result<> Import_Element(Par_Gen_Values& values, Par_Gen_Element element, const QJsonValue& value,
@@ -139,7 +140,8 @@ Result<Par_Gen_Values> Import_Config_Json(const QByteArray& bytes, const QString
         return Fail(QStringLiteral("expects a JSON object"));
     const QJsonObject root = document.object();
     for (const QString& key : root.keys())
-        if (key != QLatin1String("format") && key != QLatin1String("version") && key != QLatin1String("parameters"))
+        if (key != QLatin1String("format") && key != QLatin1String("version")
+            && key != QLatin1String("parameters"))
             return Fail(QStringLiteral("unknown field '%1'").arg(key));
     if (root.value(QStringLiteral("format")).toString() != QLatin1String(Config_Json_Format))
         return Fail(QStringLiteral("\"format\" is not \"%1\"").arg(QLatin1String(Config_Json_Format)));

@@ -2,8 +2,8 @@
 // A configuration as JSON, for keeping it in version control and for
 // scripts: each parameter by its element name, a stored number as a JSON
 // number, any other stored text as a string, a device list as an array.
-#include "Par_Gen_Values.h"
 #include "Ordered_Json.h"
+#include "Par_Gen_Values.h"
 #include "Result.h"
 #include <QJsonObject>
 #include <QJsonValue>

@@ -18,10 +18,12 @@ QJsonValue Meaning(const Par_Gen_Values& values, Par_Gen_Element element, const 
     if (const QStringList* list = values.List(element)) {
         if (list->isEmpty())
             return QStringLiteral("no device ID");
-        return list->size() == 1 ? QStringLiteral("1 device ID") : QStringLiteral("%1 device IDs").arg(list->size());
+        return list->size() == 1 ? QStringLiteral("1 device ID")
+                                 : QStringLiteral("%1 device IDs").arg(list->size());
     }
     if (element == Par_Gen_Element::Ethernet_EN_GAT)
-        return values.Ethernet_EN_GAT ? QStringLiteral("gateway in use") : QStringLiteral("gateway not in use");
+        return values.Ethernet_EN_GAT ? QStringLiteral("gateway in use")
+                                      : QStringLiteral("gateway not in use");
     return QJsonValue::Undefined;
 }
 

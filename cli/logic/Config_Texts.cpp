@@ -25,5 +25,6 @@ Result<QStringList> Load_Config_Texts(const QString& exe_dir, const QString& lan
             return Fail(QStringLiteral("%1: cannot be read as a language file").arg(path));
         return texts;
     }
-    return Fail(QStringLiteral("no language file %1.lng in %2/LANGUAGE").arg(language, Config_Data_Dir(exe_dir)));
+    return Fail(
+        QStringLiteral("no language file %1.lng in %2/LANGUAGE").arg(language, Config_Data_Dir(exe_dir)));
 }
