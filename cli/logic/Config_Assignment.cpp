@@ -162,3 +162,23 @@ Result<> Apply_Config_Assignments(Par_Gen_Values& values, const QStringList& wor
     }
     return {};
 }
+
+QString Config_Value_Text(const Par_Gen_Values& values, const QString& name)
+{
+    if (const Shorthand* shorthand = Shorthand_Named(name)) {
+        QStringList bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes << *values.Text(Par_Gen_Next(shorthand->First, i));
+        return bytes.join(QLatin1Char('.'));
+    }
+    const std::optional<Par_Gen_Element> element = Element_Named(name);
+    if (!element)
+        return {};
+    if (const int* position = values.Position(*element))
+        return QString::number(*position);
+    if (const QString* text = values.Text(*element))
+        return *text;
+    if (const QStringList* list = values.List(*element))
+        return list->join(QLatin1Char(','));
+    return values.Ethernet_EN_GAT ? QStringLiteral("1") : QStringLiteral("0");
+}

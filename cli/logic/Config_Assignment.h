@@ -29,5 +29,9 @@ Result<> Apply_Config_Assignments(Par_Gen_Values& values, const QStringList& wor
 Result<QStringList> Checked_Device_List(Par_Gen_Element element, const QStringList& ids,
                                         const QStringList& texts);
 
+// The value `name` has in `values`, written as Apply_Config_Value takes it
+// (a position as its number, a list as "3,17", an address as "a.b.c.d").
+QString Config_Value_Text(const Par_Gen_Values& values, const QString& name);
+
 // A text value the file can hold: printable ASCII only.
 bool Is_Storable_Text(const QString& text);

@@ -76,6 +76,12 @@ Targets:
                          TARGET,PROJECT_DIR  (a port or an address; '#'
                          starts a comment; a relative PROJECT_DIR is taken
                          from the file's folder)
+                         A first line "target,project,NAME,..." names
+                         parameters (as 'plexor config set' takes them,
+                         Ethernet_IP=a.b.c.d too) that each device line
+                         then gives its own value over PROJECT_DIR's; an
+                         empty cell keeps the project's value. The project
+                         folder is not changed.
 --port and --ip may be repeated; they all take PROJECT_DIR.
 
 Options:
@@ -94,13 +100,15 @@ Output: on a terminal one live line per device (stage, status, percent,
 time left) and a summary. Otherwise one JSON object per line for every
 change, {"target":...,"stage":...,"status":...,"percent":...} with
 "changed" once known, and a last line {"summary":true,"exit":...,
-"devices":[...]} that names each device, whether it changed and why it
-failed. Problems are also written to standard error, one line per device.
+"devices":[...]} that names each device, its own values ("values"),
+whether it changed and why it failed. Problems are also written to standard error, one line per device.
 
 Before any device is touched every input is checked: a project without
 ParGen.xml, a project for the other channel, a firmware file that is
-missing, empty or larger than its section, a device listed twice and a
-malformed targets line stop the run with exit status 2. A device whose
+missing, empty or larger than its section, a device listed twice, a
+malformed targets line and a device's own value that the settings dialog
+would refuse (told with its line and the dialog's message) stop the run
+with exit status 2. A device whose
 write was cut off (a port that disappears, a stop by SIGTERM) is named in
 the summary as possibly half written.
 

@@ -1,4 +1,5 @@
 #include "Run_Preparation.h"
+#include "Device_Values.h"
 #include "Memory_Map.h"
 #include "Par_Gen_Model.h"
 #include "Project_Files.h"
@@ -46,6 +47,17 @@ bool Is_Ethernet_Project(const QString& pargen_file)
     return text && (*text == QLatin1String("1") || *text == QLatin1String("2"));
 }
 
+QString Channel_Problem(const QString& project_dir, bool ethernet_project)
+{
+    return ethernet_project
+               ? QStringLiteral("%1 is a configuration for a device with Ethernet port: give its "
+                                "address with --ip")
+                     .arg(project_dir)
+               : QStringLiteral("%1 is a configuration for a device without Ethernet port: give "
+                                "its serial port with --port")
+                     .arg(project_dir);
+}
+
 // Builds and writes the image of one project, as the update step does.
 Result<Device_Image> Project_Image(const Update_Target& t)
 {
@@ -56,19 +68,26 @@ Result<Device_Image> Project_Image(const Update_Target& t)
         return Fail(QStringLiteral("project folder %1 has no ParGen.xml").arg(t.Project_Dir));
     const bool ethernet_project = Is_Ethernet_Project(pargen);
     if (ethernet_project != (t.Kind == Target_Kind::Ethernet))
-        return Fail(ethernet_project
-                        ? QStringLiteral("%1 is a configuration for a device with Ethernet port: give its "
-                                         "address with --ip")
-                              .arg(t.Project_Dir)
-                        : QStringLiteral("%1 is a configuration for a device without Ethernet port: give "
-                                         "its serial port with --port")
-                              .arg(t.Project_Dir));
+        return Fail(Channel_Problem(t.Project_Dir, ethernet_project));
     const Result<Device_Image> image = Build_Project_Image(t.Project_Dir);
     if (!image)
         return Fail(image.Error_Message());
     if (const Result<> written = Write_Project_Image(t.Project_Dir, image.Value()); !written)
         return Fail(written.Error_Message());
     return image.Value();
+}
+
+// The image of a device with values of its own, built in memory only: the
+// project folder is shared by the whole fleet and stays as it is.
+Result<Device_Image> Image_With_Own_Values(const Update_Target& t, QStringList& effective)
+{
+    const Result<Device_Values_Image> built = Build_Device_Values_Image(t);
+    if (!built)
+        return Fail(built.Error_Message());
+    if (built.Value().Ethernet != (t.Kind == Target_Kind::Ethernet))
+        return Fail(t.Origin + QStringLiteral(": ") + Channel_Problem(t.Project_Dir, built.Value().Ethernet));
+    effective = built.Value().Effective;
+    return built.Value().Image;
 }
 
 // The serial channel takes bank.bin, the Ethernet one bankK1.bin and bankK2.bin.
@@ -107,9 +126,10 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
         const QString key =
             t.Project_Dir + (serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet"));
         auto found = built.find(key);
-        if (found == built.end())
+        if (found == built.end() && t.Overrides.isEmpty())
             found = built.emplace(key, Project_Image(t)).first;
-        const Result<Device_Image>& image = found->second;
+        const Result<Device_Image> image =
+            t.Overrides.isEmpty() ? found->second : Image_With_Own_Values(t, f.Target.Overrides);
         if (!image)
             problems << QStringLiteral("%1: %2").arg(t.Text, image.Error_Message());
         Result<QByteArray> firmware = QByteArray();

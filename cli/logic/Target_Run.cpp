@@ -25,6 +25,7 @@ public:
     {
         Out.Target = input.Target.Text;
         Out.Project_Dir = input.Target.Project_Dir;
+        Out.Values = input.Target.Overrides;
     }
 
     Target_Outcome Run();

@@ -4,6 +4,13 @@
 // quoted with '"' (a doubled '"' inside stands for one). A relative
 // project folder is taken from the file's own folder, so the file can
 // travel with its configurations.
+//
+// The file may start with a header line naming its columns,
+// "target,project,NAME,...": each NAME is a parameter (an element of
+// ParGen.xml, or Ethernet_IP, Ethernet_SM, Ethernet_GAT as a dotted
+// address), and each device line gives that device its own value over
+// its project's (an empty cell keeps the project's). The project folder
+// itself is never changed.
 #include "Update_Target.h"
 #include <QByteArray>
 

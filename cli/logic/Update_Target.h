@@ -4,6 +4,7 @@
 #include "Memory_Map.h"
 #include "Result.h"
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct Update_Target
     QString Address;   // Ethernet: dotted IPv4 address
     uint16_t Boot_Port = Memory_Map::Boot_Port;
     QString Project_Dir;
+    // From a targets file with a header line: the device's own values
+    // ("NAME=VALUE") over its project's, and its line ("file:line").
+    QStringList Overrides;
+    QString Origin;
 };
 
 // "ttyUSB0", "/dev/ttyUSB0", "/dev/serial/by-id/..." for a port.
