@@ -16,6 +16,7 @@ PACKAGES=(
   qt6-translations-l10n  # Qt's own texts (Yes, No, OK, Cancel) in the chosen language
   xvfb xauth
   dpkg-dev # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
+  python3-jsonschema # CI checks configuration exports against docs/config-schema.json
 )
 if [ "${1:-}" = "--lint" ]; then
   PACKAGES+=(clang-format shellcheck git)

@@ -1,4 +1,5 @@
 #include "Help_Texts.h"
+#include "Config_Commands.h"
 #include "Memory_Map.h"
 
 namespace {
@@ -23,6 +24,9 @@ Commands:
                              write them as a configuration folder
   diff A B                   compare two configurations (folders, image
                              files or devices) parameter by parameter
+  config show|set|new|export|import
+                             show, change, create, export and import a
+                             configuration's parameters
 
 Options:
   -h, --help     display this help and exit
@@ -83,6 +87,12 @@ Targets:
                          TARGET,PROJECT_DIR  (a port or an address; '#'
                          starts a comment; a relative PROJECT_DIR is taken
                          from the file's folder)
+                         A first line "target,project,NAME,..." names
+                         parameters (as 'plexor config set' takes them,
+                         Ethernet_IP=a.b.c.d too) that each device line
+                         then gives its own value over PROJECT_DIR's; an
+                         empty cell keeps the project's value. The project
+                         folder is not changed.
 --port and --ip may be repeated; they all take PROJECT_DIR.
 
 Options:
@@ -103,20 +113,22 @@ time left) and a summary. Otherwise one JSON object per line for every
 change, {"target":...,"stage":...,"status":...,"percent":...} with
 "changed" once known and "reason" (the cause in one word) when a stage
 fails, and a last line {"summary":true,"exit":...,
-"devices":[...]} that names each device, whether it changed and why it
-failed. Problems are also written to standard error, one line per device.
+"devices":[...]} that names each device, its own values ("values"),
+whether it changed and why it failed. Problems are also written to
+standard error, one line per device.
 
 Before any device is touched every input is checked: a project without
 ParGen.xml, a project for the other channel, a firmware file that is
 missing, empty or larger than its section, a device listed twice (an
 address however written: 010.0.0.1 is 10.0.0.1), a name no port or
 address can have (not UTF-8, control characters, longer than 4096 bytes,
-an address with a bad port) and a malformed targets line stop the run
-with exit status 2, one line per problem naming the target and the
-targets file's row, and a JSON summary line. A device whose write was cut
-off (a port that disappears, a stop by SIGTERM or SIGINT) is named in the
-summary as possibly half written; "changed" is true only for a device
-that took at least one byte.
+an address with a bad port), a malformed targets line and a device's own
+value that the settings dialog would refuse (told with its line and the
+dialog's message) stop the run with exit status 2, one line per problem
+naming the target and the targets file's row, and a JSON summary line. A
+device whose write was cut off (a port that disappears, a stop by SIGTERM
+or SIGINT) is named in the summary as possibly half written; "changed" is
+true only for a device that took at least one byte.
 
 Exit status: see 'plexor --help'.
 )";
@@ -255,5 +267,7 @@ QString Command_Help(const QString& command)
         return With_Device_Facts(Decode_Text);
     if (command == QLatin1String("diff"))
         return With_Device_Facts(Diff_Text);
+    if (command == QLatin1String("config"))
+        return Config_Help();
     return {};
 }

@@ -1,4 +1,5 @@
 #include "Plexor_Cli.h"
+#include "Config_Commands.h"
 #include "Exit_Codes.h"
 #include "Help_Texts.h"
 #include "Read_Command_Line.h"
@@ -106,5 +107,7 @@ int Run_Plexor(const QStringList& args, const Cli_Context& context)
         return Run_Update(rest, context, true);
     if (command == QLatin1String("diff"))
         return Run_Diff(rest, context);
+    if (command == QLatin1String("config"))
+        return Run_Config(rest, context);
     return Usage_Error(context, {}, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -1,4 +1,5 @@
 #include "Run_Preparation.h"
+#include "Device_Values.h"
 #include "Memory_Map.h"
 #include "Par_Gen_Model.h"
 #include "Project_Files.h"
@@ -53,6 +54,17 @@ bool Is_Ethernet_Project(const QString& pargen_file)
     return text && (*text == QLatin1String("1") || *text == QLatin1String("2"));
 }
 
+QString Channel_Problem(const QString& project_dir, bool ethernet_project)
+{
+    return ethernet_project
+               ? QStringLiteral("%1 is a configuration for a device with Ethernet port: give its "
+                                "address with --ip")
+                     .arg(project_dir)
+               : QStringLiteral("%1 is a configuration for a device without Ethernet port: give "
+                                "its serial port with --port")
+                     .arg(project_dir);
+}
+
 // Builds and writes the image of one project, as the update step does.
 Result<Device_Image> Project_Image(const Update_Target& t)
 {
@@ -63,19 +75,26 @@ Result<Device_Image> Project_Image(const Update_Target& t)
         return Fail(QStringLiteral("project folder %1 has no ParGen.xml").arg(t.Project_Dir));
     const bool ethernet_project = Is_Ethernet_Project(pargen);
     if (ethernet_project != (t.Kind == Target_Kind::Ethernet))
-        return Fail(ethernet_project
-                        ? QStringLiteral("%1 is a configuration for a device with Ethernet port: give its "
-                                         "address with --ip")
-                              .arg(t.Project_Dir)
-                        : QStringLiteral("%1 is a configuration for a device without Ethernet port: give "
-                                         "its serial port with --port")
-                              .arg(t.Project_Dir));
+        return Fail(Channel_Problem(t.Project_Dir, ethernet_project));
     const Result<Device_Image> image = Build_Project_Image(t.Project_Dir);
     if (!image)
         return Fail(image.Error_Message());
     if (const Result<> written = Write_Project_Image(t.Project_Dir, image.Value()); !written)
         return Fail(written.Error_Message());
     return image.Value();
+}
+
+// The image of a device with values of its own, built in memory only: the
+// project folder is shared by the whole fleet and stays as it is.
+Result<Device_Image> Image_With_Own_Values(const Update_Target& t, QStringList& effective)
+{
+    const Result<Device_Values_Image> built = Build_Device_Values_Image(t);
+    if (!built)
+        return Fail(built.Error_Message());
+    if (built.Value().Ethernet != (t.Kind == Target_Kind::Ethernet))
+        return Fail(t.Origin + QStringLiteral(": ") + Channel_Problem(t.Project_Dir, built.Value().Ethernet));
+    effective = built.Value().Effective;
+    return built.Value().Image;
 }
 
 // The serial channel takes bank.bin, the Ethernet one bankK1.bin and bankK2.bin.
@@ -116,11 +135,14 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
         const bool serial = t.Kind == Target_Kind::Serial;
         const QString channel = serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet");
         Fleet_Target f{t, {}};
-        auto image = built.find(t.Project_Dir + channel);
-        if (image == built.end())
-            image = built.emplace(t.Project_Dir + channel, Project_Image(t)).first;
-        if (!image->second)
-            problems << Problem_Of(t, image->second.Error_Message());
+        auto found = built.find(t.Project_Dir + channel);
+        if (found == built.end() && t.Overrides.isEmpty())
+            found = built.emplace(t.Project_Dir + channel, Project_Image(t)).first;
+        // A device with its own values gets its own image, built in memory.
+        const Result<Device_Image> image =
+            t.Overrides.isEmpty() ? found->second : Image_With_Own_Values(t, f.Target.Overrides);
+        if (!image)
+            problems << Problem_Of(t, image.Error_Message());
         Result<QByteArray> firmware = QByteArray();
         if (input.Choice.Firmware) {
             const QString file = QFileInfo(!input.Firmware_Override.isEmpty()
@@ -140,8 +162,8 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
             if (!firmware)
                 problems << Problem_Of(t, firmware.Error_Message());
         }
-        if (image->second && firmware)
-            f.Content = Content_Of(t.Kind, image->second.Value(), firmware.Value());
+        if (image && firmware)
+            f.Content = Content_Of(t.Kind, image.Value(), firmware.Value());
         prepared.push_back(f);
     }
     if (!problems.isEmpty())

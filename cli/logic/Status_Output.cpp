@@ -1,6 +1,7 @@
 #include "Status_Output.h"
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -15,6 +16,17 @@ QString Ordered_Object(const std::vector<std::pair<const char*, QJsonValue>>& me
         parts << QStringLiteral("\"%1\":%2").arg(QLatin1String(name), array.mid(1, array.size() - 2));
     }
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// A device's own values, {"NAME": "value"}, each as written ("10.0.0.21").
+QJsonObject Values_Object(const QStringList& values)
+{
+    QJsonObject object;
+    for (const QString& word : values) {
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        object.insert(word.left(equals), word.mid(equals + 1));
+    }
+    return object;
 }
 
 QString Time_Left(const QElapsedTimer& clock, int percent)
@@ -63,6 +75,8 @@ QString Summary_Json(const std::vector<Target_Outcome>& outcomes, int exit_code,
     for (const Target_Outcome& o : outcomes) {
         std::vector<std::pair<const char*, QJsonValue>> d{
             {"target", o.Target}, {"project", o.Project_Dir}, {"exit", o.Exit}, {"changed", o.Changed}};
+        if (!o.Values.isEmpty())
+            d.push_back({"values", Values_Object(o.Values)});
         if (!o.Detail.isEmpty())
             d.push_back({"detail", o.Detail});
         if (o.Exit != Exit_OK)
@@ -96,6 +110,9 @@ QString Summary_Text(const std::vector<Target_Outcome>& outcomes)
         ++failed;
         lines << QStringLiteral("  FAILED %1 (exit %2): %3").arg(o.Target).arg(o.Exit).arg(o.Error);
     }
+    for (auto o = outcomes.rbegin(); o != outcomes.rend(); ++o)
+        if (!o->Values.isEmpty())
+            lines.prepend(QStringLiteral("  %1: %2").arg(o->Target, o->Values.join(QLatin1Char(' '))));
     lines.prepend(QStringLiteral("%1 device(s): %2 OK, %3 failed, %4 changed")
                       .arg(outcomes.size())
                       .arg(int(outcomes.size()) - failed)

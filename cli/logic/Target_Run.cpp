@@ -26,6 +26,7 @@ public:
     {
         Out.Target = input.Target.Text;
         Out.Project_Dir = input.Target.Project_Dir;
+        Out.Values = input.Target.Overrides;
     }
 
     Target_Outcome Run();

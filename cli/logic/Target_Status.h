@@ -3,6 +3,7 @@
 // it happens, and how the device ended.
 #include "Exit_Codes.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -26,6 +27,7 @@ struct Target_Outcome
     bool Half_Written = false; // a write began and did not end with its read-back OK
     QString Error;             // why it failed (empty when OK)
     QString Detail;            // what was done, for the summary ("unchanged", "differs: configuration")
+    QStringList Values;        // the device's own values over its project's ("NAME=VALUE"), as written
 };
 
 // Thread-safe: called from the device's own thread.

@@ -1,5 +1,6 @@
 #include "Targets_File.h"
 #include "Project_Files.h"
+#include "Targets_Header.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +50,7 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
                                                       const QString& base_dir, const QString& data_dir)
 {
     std::vector<Update_Target> targets;
+    std::optional<Targets_Columns> columns;
     const QList<QByteArray> lines = text.split('\n');
     for (int n = 0; n < lines.size(); ++n) {
         const QString row = QStringLiteral("%1:%2").arg(file_name).arg(n + 1);
@@ -64,7 +66,19 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
         const Result<QStringList> fields = Split_Fields(line);
         if (!fields)
             return Fail(where + fields.Error_Message());
-        if (fields.Value().size() != 2 || fields.Value()[0].isEmpty() || fields.Value()[1].isEmpty())
+        if (targets.empty() && !columns) {
+            const Result<std::optional<Targets_Columns>> header = Read_Targets_Header(fields.Value());
+            if (!header)
+                return Fail(where + header.Error_Message());
+            if ((columns = header.Value()))
+                continue;
+        }
+        const Result<QStringList> overrides =
+            columns ? Row_Overrides(*columns, fields.Value()) : Result<QStringList>(QStringList());
+        if (!overrides)
+            return Fail(where + overrides.Error_Message());
+        if ((!columns && fields.Value().size() != 2) || fields.Value()[0].isEmpty()
+            || fields.Value()[1].isEmpty())
             return Fail(
                 where + QStringLiteral("expected 'target,project folder', found '%1'").arg(Shown_Name(line)));
         if (const QString problem = Name_Problem(fields.Value()[1]); !problem.isEmpty())
@@ -74,6 +88,7 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
         Result<Update_Target> target = Target_From_Text(fields.Value()[0], project);
         if (!target)
             return Fail(where + target.Error_Message());
+        target.Value().Overrides = overrides.Value();
         target.Value().Origin = row;
         targets.push_back(target.Value());
     }

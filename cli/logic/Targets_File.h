@@ -6,6 +6,13 @@
 // travel with its configurations, else from the data folder's PROJECTS.
 // Each target remembers its row ("FILE:ROW"); a row that cannot be read
 // (invalid UTF-8, a name no port or address can have) stops the reading.
+//
+// The file may start with a header line naming its columns,
+// "target,project,NAME,...": each NAME is a parameter (an element of
+// ParGen.xml, or Ethernet_IP, Ethernet_SM, Ethernet_GAT as a dotted
+// address), and each device line gives that device its own value over
+// its project's (an empty cell keeps the project's). The project folder
+// itself is never changed.
 #include "Update_Target.h"
 #include <QByteArray>
 

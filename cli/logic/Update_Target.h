@@ -6,6 +6,7 @@
 #include "Memory_Map.h"
 #include "Result.h"
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Update_Target
     QString Address;   // Ethernet: dotted IPv4 address, without leading zeros
     uint16_t Boot_Port = Memory_Map::Boot_Port;
     QString Project_Dir;
+    // From a targets file with a header line: the device's own values
+    // ("NAME=VALUE") over its project's.
+    QStringList Overrides;
     QString Origin; // where it was listed ("FILE:ROW"); empty for the command line
 };
 

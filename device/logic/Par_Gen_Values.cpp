@@ -158,3 +158,8 @@ QStringList Baud_Rate_Texts()
         texts.append(QString::number(rate));
     return texts;
 }
+
+QStringList Master_Serial_Texts()
+{
+    return {QStringLiteral("RS232"), QStringLiteral("RS485")};
+}

@@ -26,6 +26,8 @@ inline constexpr int Master_Serial_Count = 2; // RS232, RS485
 
 // The baud rate list's entries as the dialog shows them ("1200" ...).
 QStringList Baud_Rate_Texts();
+// The master serial line list's entries ("RS232", "RS485").
+QStringList Master_Serial_Texts();
 
 struct Par_Gen_Values
 {

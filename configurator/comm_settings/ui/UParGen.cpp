@@ -13,6 +13,7 @@
 #include "Fit_To_Screen.h"
 #include "Par_Gen_File.h"
 #include "Par_Gen_Rules.h"
+#include "Par_Gen_Save.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "Window_Look.h"
@@ -182,11 +183,12 @@ bool TFParGen::Controllo_Dati()
 
 void TFParGen::Btn_OKClick()
 {
-    if (!Controllo_Dati())
-        return;
-    const Result<> written = Write_Par_Gen_File(ParGen_File, Values_From_Controls());
-    if (!written.Is_Ok()) {
-        Messages->Error(written.Error_Message());
+    // The same check and write as Controllo_Dati followed by saving, through
+    // the one path the command line's "config set" takes as well.
+    const std::optional<Par_Gen_Save_Refusal> refused =
+        Save_Checked_Par_Gen(ParGen_File, Values_From_Controls());
+    if (refused) {
+        Messages->Error(refused->Rule ? Texts.value(refused->Rule->Message_Index) : refused->Write_Error);
         return;
     }
     accept();

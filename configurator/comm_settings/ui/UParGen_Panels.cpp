@@ -46,7 +46,7 @@ const QStringList Device_Type_Items = {QStringLiteral("Without Ethernet Port"),
 const QStringList Baud_Items = Baud_Rate_Texts();
 const QStringList Parity_Items = {QStringLiteral("NONE"), QStringLiteral("EVEN"), QStringLiteral("ODD")};
 const QStringList Stop_Bits_Items = {QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits")};
-const QStringList Master_Serial_Items = {QStringLiteral("RS232"), QStringLiteral("RS485")};
+const QStringList Master_Serial_Items = Master_Serial_Texts();
 
 QLabel* Add_Label(QWidget* body, const QString& name, int x, int y, int width = Label_Width)
 {

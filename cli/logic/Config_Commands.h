@@ -1,0 +1,10 @@
+#pragma once
+// plexor config: a configuration folder's parameters shown, set, created,
+// exported and imported from the command line, checked as the settings
+// dialog checks them.
+#include "Plexor_Cli.h"
+
+int Run_Config(const QStringList& args, const Cli_Context& context);
+
+// The usage text of 'plexor config'.
+QString Config_Help();
