@@ -4,7 +4,7 @@
 // --version are answered before any of it.
 #include "Configurator_Command_Line.h"
 #include "Qt_Translations.h"
-#include "Quit_Signals.h"
+#include "End_Signals.h"
 #include "UAbout.h"
 #include "UBoot.h"
 #include "UComon.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
 
     // Ended by the session or a service manager: the settings are saved as
     // closing the window saves them, without a box that nobody would answer.
-    Quit_Signals quit_signals([&FPlexoreFirmWare](int) {
+    End_Signals quit_signals([&FPlexoreFirmWare](int) {
         FPlexoreFirmWare.Save_Setting_Quietly();
         QCoreApplication::exit(0);
     });
