@@ -289,10 +289,11 @@ std::vector<Give_Up_Case> Give_Up_Cases()
              o.Bad_Checksum = {1, 2, 3, 4};
          }),
          true, Device_Cause::Refused_Block, "after 4 attempts", false, 4},
+        // Six characters are no acknowledge, and no refusal either.
         {"Every_Acknowledge_Cut_Short", options([](Device_Sim_Options& o) {
              o.Cut_Reply = {2, 3, 4, 5};
          }),
-         true, Device_Cause::Refused_Block, "at 024080 after 4 attempts", true, 5},
+         true, Device_Cause::Bad_Reply, "the block at 0x24080", true, 5},
         {"Every_Data_Reply_Garbled", options([](Device_Sim_Options& o) {
              o.Bad_Checksum = {1, 2, 3, 4};
          }),
@@ -302,11 +303,12 @@ std::vector<Give_Up_Case> Give_Up_Cases()
          }),
          false, Device_Cause::Bad_Reply, "after 4 attempts", false, 4},
         {"Every_Acknowledge_Late", options([](Device_Sim_Options& o) {
-             // After the acknowledge wait, and well before the quiet time that follows it ends.
+             // After the acknowledge wait, and well before the quiet time that
+             // follows it ends. The late acknowledge tells that the block reached the device.
              o.Late_Reply = {1, 2, 3, 4};
              o.Late_Ms = 600;
          }),
-         true, Device_Cause::Late_Device, "after 4 attempts", false, 4},
+         true, Device_Cause::Late_Device, "later than the 0.3 s the protocol allows", true, 4},
         // The corrupted block is acknowledged only after a resend, so it is
         // read back; it never holds what was sent, and each rewrite counts:
         // four writes, then three rounds of read and rewrite and a last read.
@@ -314,7 +316,7 @@ std::vector<Give_Up_Case> Give_Up_Cases()
              o.Drop_Ack = {2};
              o.Corrupt_Byte = Section1 + 130;
          }),
-         true, Device_Cause::Read_Back_Differs, "at 024080 after 4 attempts", true, 4 + 7},
+         true, Device_Cause::Read_Back_Differs, "the block at 0x24080", true, 4 + 7},
     };
 }
 
