@@ -205,7 +205,7 @@ void Serial_Boot_Device::Answer(const std::string& frame)
         fault += " late";
     if (Options.Split_Ack_Ms >= 0 && kind == 'W')
         fault += " split";
-    if (Stalled)
+    if (Options.Stall_After > 0 && request == Options.Stall_After)
         fault += " stall";
     Log(request, kind, where, outcome + fault);
     if (Options.Late_Reply.count(request) && !Options.Drop_Reply.count(request))
