@@ -123,7 +123,10 @@ Result<> Boot_Link::Wait_Until(Clock::time_point deadline)
 
 // The device has 11 s of silence to answer (bytes that keep coming move the
 // limit on, up to twice that for a line that never stops); the reply is
-// judged the moment its 7th character is in, however the pieces came.
+// judged the moment its 7th character is in, however the pieces came. An
+// acknowledge that has begun and then stops short for a whole quiet time
+// (1 s, far beyond any adapter's or machine's delay between pieces) is
+// missing, never judged: the link settles and asks again.
 Result<Reply_Verdict> Boot_Link::wait_ok()
 {
     uint8_t reply[Ack_Reply_Size];
@@ -137,7 +140,9 @@ Result<Reply_Verdict> Boot_Link::wait_ok()
         if (have == sizeof reply)
             return Ack_Is_OK(reply, have) ? Reply_Verdict::Good : Reply_Verdict::Bad;
         if (got.Value() > 0) {
-            silence_end = std::min(After_Ms(Last_Byte_At, Timing.Ack_Silence_Ms), last_chance);
+            const int gap =
+                have > 0 ? std::min(Timing.Settle_Quiet_Ms, Timing.Ack_Silence_Ms) : Timing.Ack_Silence_Ms;
+            silence_end = std::min(After_Ms(Last_Byte_At, gap), last_chance);
             continue;
         }
         if (Ms_Until(silence_end) == 0)
