@@ -23,6 +23,7 @@ static_assert(Frame_Buffer_Size >= Write_Request_Size && Data_Buffer_Size >= Dat
               "the buffers hold the frames of one block");
 constexpr size_t Ack_Ok_Offset = 3; // "O.K." sits at offsets 3 to 6
 constexpr size_t Ack_Min_Size = Ack_Ok_Offset + 4;
+constexpr size_t Ack_Reply_Size = Ack_Min_Size; // an acknowledge is exactly its 7 characters
 
 // XOR of the data bytes alone, starting from 0.
 uint8_t Block_Checksum(const uint8_t* data, size_t n);

@@ -9,9 +9,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// An acknowledge that has not shown "O.K." is complete once the line has
-// been quiet this long.
-constexpr int Reply_Quiet_Ms = 10;
+// The least time between a failed exchange and its repeat.
+constexpr int Repeat_Pause_Ms = 10;
+
+bool Is_Line_End(uint8_t c)
+{
+    return c == '\r' || c == '\n';
+}
 
 int Ms_Until(Clock::time_point deadline)
 {
@@ -67,15 +71,17 @@ Result<> Boot_Link::From_Port(Port_Status status, const char* what)
 }
 
 // Whatever an earlier exchange left behind must never pass for this reply:
-// the line is purged first, and the request is drained before its reply is
-// awaited, so that a later purge can never cut a request still on its way.
+// the input is purged first (never the output: see Serial_Port), and the
+// request is drained before its reply is awaited.
 Result<> Boot_Link::Send(size_t n)
 {
-    Result<> r = From_Port(Link_Port.Purge(), "purge");
+    Result<> r = From_Port(Link_Port.Purge_Input(), "purge");
     if (r)
         r = From_Port(Link_Port.Write_All(Buff_Ser, n), "write");
     if (r)
         r = From_Port(Link_Port.Drain(), "drain");
+    Sent_At = Clock::now();
+    Begun = false;
     return r;
 }
 
@@ -89,90 +95,91 @@ Result<> Boot_Link::send_data(int tipo_memoria, uint32_t address, int length, in
     return Send(Build_Data_Request(Buff_Ser, tipo_memoria, address, length, command, buf_rd));
 }
 
-// Waits on the descriptor instead of sleeping in fixed steps: the verdict is
-// the one of polling every 10 ms, but an acknowledge is taken the moment it
-// shows "O.K." at offsets 3 to 6 (after any line ends in front). Any other
-// reply is judged once the line has been quiet for 10 ms, so that its tail
-// is not left to spoil the next one; line ends alone do not begin a reply.
+// Never reads past the reply: what follows it stays on the line for the
+// purge or the settle, and can never shift the offsets of this one.
+Result<size_t> Boot_Link::Take_Body(uint8_t* body, size_t& have, size_t max)
+{
+    uint8_t chunk[Data_Buffer_Size];
+    size_t got = 0;
+    const Result<> r = From_Port(Link_Port.Read(chunk, std::min(max - have, sizeof chunk), got), "read");
+    if (!r)
+        return Fail(r.Error_Message());
+    if (got > 0)
+        Last_Byte_At = Clock::now();
+    for (size_t i = 0; i < got; ++i) {
+        // Line ends in front are the tail of an earlier reply, not this one.
+        if (have == 0 && Is_Line_End(chunk[i]))
+            continue;
+        body[have++] = chunk[i];
+    }
+    Begun = Begun || have > 0;
+    return got;
+}
+
+Result<> Boot_Link::Wait_Until(Clock::time_point deadline)
+{
+    return From_Port(Link_Port.Wait_Readable(Ms_Until(deadline), Wake_Fd), "wait");
+}
+
+// The device has 11 s of silence to answer (bytes that keep coming move the
+// limit on, up to twice that for a line that never stops); the reply is
+// judged the moment its 7th character is in, however the pieces came. An
+// acknowledge that has begun and then stops short for a whole quiet time
+// (1 s, far beyond any adapter's or machine's delay between pieces) is
+// missing, never judged: the link settles and asks again.
 Result<Reply_Verdict> Boot_Link::wait_ok()
 {
-    uint8_t reply[Ack_Buffer_Size];
+    uint8_t reply[Ack_Reply_Size];
     size_t have = 0;
-    Begun = false;
-    const Clock::time_point silence_end = After_Ms(Clock::now(), Timing.Ack_Silence_Ms);
-    Clock::time_point first_arrival{}, last_arrival{};
+    const Clock::time_point last_chance = After_Ms(Sent_At, 2 * Timing.Ack_Silence_Ms);
+    Clock::time_point silence_end = After_Ms(Sent_At, Timing.Ack_Silence_Ms);
     for (;;) {
-        uint8_t sink[64];
-        uint8_t* into = have < sizeof reply ? reply + have : sink;
-        const size_t room = have < sizeof reply ? sizeof reply - have : sizeof sink;
-        size_t got = 0;
-        Result<> r = From_Port(Link_Port.Read(into, room, got), "read");
-        if (!r)
-            return Fail(r.Error_Message());
-        if (got > 0) {
-            if (into == reply + have)
-                have += got;
-            last_arrival = Clock::now();
-            // Line ends alone are the tail of the previous reply, not this one.
-            if (first_arrival == Clock::time_point{} && Leading_Line_Ends(reply, have) < have) {
-                first_arrival = last_arrival;
-                Begun = true;
-            }
-            if (Ack_Is_OK(reply, have))
-                return Reply_Verdict::Good;
+        const Result<size_t> got = Take_Body(reply, have, sizeof reply);
+        if (!got)
+            return Fail(got.Error_Message());
+        if (have == sizeof reply)
+            return Ack_Is_OK(reply, have) ? Reply_Verdict::Good : Reply_Verdict::Bad;
+        if (got.Value() > 0) {
+            const int gap =
+                have > 0 ? std::min(Timing.Settle_Quiet_Ms, Timing.Ack_Silence_Ms) : Timing.Ack_Silence_Ms;
+            silence_end = std::min(After_Ms(Last_Byte_At, gap), last_chance);
             continue;
         }
-        const bool begun = first_arrival != Clock::time_point{};
-        // A line that never goes quiet is noise, not an acknowledge: it gets as
-        // long as a silent one would, then the write counts as unanswered.
-        const Clock::time_point noise_end = After_Ms(first_arrival, Timing.Ack_Silence_Ms);
-        const Clock::time_point quiet_end = std::min(After_Ms(last_arrival, Reply_Quiet_Ms), noise_end);
-        const int left = begun ? Ms_Until(quiet_end) : Ms_Until(silence_end);
-        if (left == 0)
-            return !begun || quiet_end == noise_end ? Reply_Verdict::Missing : Reply_Verdict::Bad;
-        r = From_Port(Link_Port.Wait_Readable(left, Wake_Fd), "wait");
+        if (Ms_Until(silence_end) == 0)
+            return Reply_Verdict::Missing;
+        const Result<> r = Wait_Until(silence_end);
         if (!r)
             return Fail(r.Error_Message());
     }
 }
 
-// The reply is taken off the line as it arrives (a readable descriptor that
-// is not read would wake the wait at once, again and again); it is complete
-// the moment 258 characters are in, not counting line ends in front of it,
-// and then holds whatever else was waiting at that moment, up to the 321
-// characters one reply may take.
+// The whole reply must be in within the data wait of the request; the
+// moment its 258th character is in it is decoded, and whatever else is
+// waiting then is discarded.
 Result<Reply_Verdict> Boot_Link::read_data()
 {
     std::memset(buf_rd, 0, sizeof buf_rd);
     buf_count = 0;
-    const Clock::time_point deadline = After_Ms(Clock::now(), Timing.Data_Reply_Ms);
-    uint8_t reply[Data_Buffer_Size];
+    const Clock::time_point deadline = After_Ms(Sent_At, Timing.Data_Reply_Ms);
+    uint8_t reply[Data_Reply_Size];
     size_t have = 0;
     Reply_Verdict verdict = Reply_Verdict::Missing;
     for (;;) {
-        const size_t lead = Leading_Line_Ends(reply, have);
-        const size_t need = lead + Data_Reply_Size;
-        const size_t want = (have < need ? std::min(need, sizeof reply) : sizeof reply) - have;
-        size_t got = 0;
-        Result<> r = From_Port(Link_Port.Read(reply + have, want, got), "read");
-        if (!r)
-            return Fail(r.Error_Message());
-        have += got;
-        const size_t body = have - Leading_Line_Ends(reply, have);
-        Begun = body > 0;
-        if ((body >= Data_Reply_Size && got == 0) || have == sizeof reply) {
+        const Result<size_t> got = Take_Body(reply, have, sizeof reply);
+        if (!got)
+            return Fail(got.Error_Message());
+        if (have == sizeof reply) {
             int count = 0;
-            const bool good = Decode_Data_Reply(reply + (have - body), body, buf_rd, count);
+            const bool good = Decode_Data_Reply(reply, have, buf_rd, count);
             buf_count = static_cast<uint8_t>(count);
             verdict = good ? Reply_Verdict::Good : Reply_Verdict::Bad;
             break;
         }
-        if (got > 0)
+        if (got.Value() > 0)
             continue;
-        const int left = Ms_Until(deadline);
-        if (left == 0)
+        if (Ms_Until(deadline) == 0)
             break;
-        r = From_Port(Link_Port.Wait_Readable(left, Wake_Fd), "wait");
+        const Result<> r = Wait_Until(deadline);
         if (!r)
             return Fail(r.Error_Message());
     }
@@ -180,12 +187,16 @@ Result<Reply_Verdict> Boot_Link::read_data()
     return verdict;
 }
 
-Result<size_t> Boot_Link::Settle()
+Result<Settled> Boot_Link::Settle(int quiet_ms)
 {
-    size_t let_go = 0;
+    Settled settled;
+    const Clock::time_point now = Clock::now();
     // A line that never goes quiet gets the acknowledge wait and one quiet time.
-    const Clock::time_point give_up = After_Ms(Clock::now(), Timing.Ack_Silence_Ms + Timing.Settle_Quiet_Ms);
-    Clock::time_point quiet_end = After_Ms(Clock::now(), Timing.Settle_Quiet_Ms);
+    const Clock::time_point give_up = After_Ms(now, Timing.Ack_Silence_Ms + quiet_ms);
+    const bool heard = Last_Byte_At > Sent_At;
+    // Never sooner than the pause a failed exchange takes before its repeat.
+    Clock::time_point quiet_end =
+        std::max(After_Ms(heard ? Last_Byte_At : now, quiet_ms), After_Ms(now, Repeat_Pause_Ms));
     for (;;) {
         uint8_t sink[256];
         size_t got = 0;
@@ -193,14 +204,19 @@ Result<size_t> Boot_Link::Settle()
         if (!r)
             return Fail(r.Error_Message());
         if (got > 0) {
-            let_go += got;
-            quiet_end = After_Ms(Clock::now(), Timing.Settle_Quiet_Ms);
+            Last_Byte_At = Clock::now();
+            settled.Bytes += got;
+            const bool reply = std::any_of(sink, sink + got, [](uint8_t c) { return !Is_Line_End(c); });
+            if (reply && settled.Reply_After_Ms < 0)
+                settled.Reply_After_Ms = static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Last_Byte_At - Sent_At).count());
+            quiet_end = After_Ms(Last_Byte_At, quiet_ms);
             continue;
         }
-        const int left = Ms_Until(std::min(quiet_end, give_up));
-        if (left == 0)
-            return let_go;
-        r = From_Port(Link_Port.Wait_Readable(left, Wake_Fd), "wait");
+        const Clock::time_point end = std::min(quiet_end, give_up);
+        if (Ms_Until(end) == 0)
+            return settled;
+        r = Wait_Until(end);
         if (!r)
             return Fail(r.Error_Message());
     }
@@ -213,5 +229,6 @@ void Boot_Link::Discard_Waiting()
     for (int i = 0; i < 16; ++i) {
         if (Link_Port.Read(sink, sizeof sink, got) != Port_Status::Ok || got == 0)
             return;
+        Last_Byte_At = Clock::now();
     }
 }

@@ -1,12 +1,15 @@
 #pragma once
 // One bootloader exchange at a time over the serial port: opening the line,
 // sending the read and write requests, and collecting their replies within
-// the link's time-outs. Used by the worker thread alone.
+// the link's time-outs. A reply is framed by its length alone (7 characters
+// of an acknowledge, 258 of a data reply, after any line ends in front),
+// never by a pause on the line. Used by the worker thread alone.
 #include "Boot_Frames.h"
 #include "Link_Timing.h"
 #include "Result.h"
 #include "Serial_Port.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +23,14 @@ enum class Reply_Verdict
     Missing // no complete reply in time: a late one may still be on its way
 };
 
+// What Settle let go.
+struct Settled
+{
+    size_t Bytes = 0; // bytes that came while the line settled
+    int Reply_After_Ms =
+        -1; // when the first of them that is not a line end came, counted from the request (-1: none)
+};
+
 class Boot_Link
 {
 public:
@@ -30,19 +41,20 @@ public:
     // A name without "/" means a device in /dev.
     static std::string Device_Path(const std::string& port_name);
 
-    // Purges the line, then sends a request without data (the read request).
+    // Purges the input, then sends a request without data (the read request).
     Result<> send_command(int tipo_memoria, uint32_t address, int length, int command);
-    // Purges the line, then sends a request carrying the first length bytes of buf_rd.
+    // Purges the input, then sends a request carrying the first length bytes of buf_rd.
     Result<> send_data(int tipo_memoria, uint32_t address, int length, int command);
-    // Collects the acknowledge of a write request.
+    // Collects the acknowledge of a write request: its 7 characters, good
+    // with "O.K." at offsets 3 to 6, bad otherwise. Nothing after them is read.
     Result<Reply_Verdict> wait_ok();
-    // Collects a data reply into buf_rd and buf_count.
+    // Collects a data reply of 258 characters into buf_rd and buf_count.
     Result<Reply_Verdict> read_data();
-    // Lets a late reply go by: waits until the line has been quiet for the
-    // settle time and discards what came (a line that never goes quiet: at
-    // most the acknowledge wait plus one settle time). The value is the count
-    // of bytes let go: a device that answers late, not one that is silent.
-    Result<size_t> Settle();
+    // Lets whatever is still coming go by: waits until the line has been
+    // quiet for quiet_ms, counted from the last byte received (from now when
+    // the exchange received nothing), and discards what came. A line that
+    // never goes quiet is given the acknowledge wait plus quiet_ms.
+    Result<Settled> Settle(int quiet_ms);
 
     // Whether the last wait_ok or read_data received any reply (line ends
     // in front of it do not count): a Missing verdict then means a reply that
@@ -60,14 +72,22 @@ public:
     uint8_t buf_count = 0;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     Result<> Send(size_t n);
     Result<> From_Port(Port_Status status, const char* what);
+    // Reads up to max bytes into body, skipping line ends while body is
+    // still empty; have counts the body's bytes.
+    Result<size_t> Take_Body(uint8_t* body, size_t& have, size_t max);
+    Result<> Wait_Until(Clock::time_point deadline);
     void Discard_Waiting();
 
     Link_Timing Timing;
     Serial_Port Link_Port;
     int Wake_Fd = -1;
     bool Begun = false;
+    Clock::time_point Sent_At{};      // when the last request had left the line
+    Clock::time_point Last_Byte_At{}; // when the last byte was received
     Port_Status Failure_Status = Port_Status::Ok;
     uint8_t Buff_Ser[Boot_Frames::Frame_Buffer_Size] = {};
 };

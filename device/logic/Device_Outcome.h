@@ -25,7 +25,7 @@ struct Device_Outcome
 {
     Device_Cause Cause = Device_Cause::None;
     QString Detail;              // what happened, for the user ("block 0x06C80 ...")
-    bool Reached_Device = false; // at least one byte was written into the device
+    bool Reached_Device = false; // at least one byte reached the device (it may hold new bytes)
     int Signal = 0;              // Interrupted: the signal that asked for the stop (0: none)
 
     bool Ok() const { return Cause == Device_Cause::None; }

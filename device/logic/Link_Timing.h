@@ -7,8 +7,15 @@ struct Link_Timing
     int Data_Reply_Ms = 500;     // the whole data reply must arrive within this
     int Max_Block_Attempts = 20; // failed attempts in a row on one block before giving up
     int Job_Stall_Ms = 60000;    // time without a completed block before giving up
-    // After a write that got no acknowledge in time, the line must stay quiet
-    // this long before the block is sent again: a late acknowledge of the
-    // first attempt is let go instead of passing for the second's.
+    // After a request that got no reply at all in time, the line must stay
+    // quiet this long before it is sent again: a late reply to the first
+    // attempt is let go instead of passing for the second's.
     int Settle_Quiet_Ms = 1000;
+    // After a reply that came but was not good (refused, cut short, garbled),
+    // the line must stay quiet this long, counted from its last byte: the
+    // device has spoken, and anything more is the rest of that reply. A
+    // good reply to a request repeated after silence is followed by the
+    // same wait, so that the earlier attempt's reply, if the device answers
+    // it only now, is let go instead of passing for the next request's.
+    int Answered_Quiet_Ms = 100;
 };

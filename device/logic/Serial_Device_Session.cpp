@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -14,13 +15,12 @@ using namespace Boot_Frames;
 
 namespace {
 
-constexpr int Failed_Read_Pause_Ms = 10;
 const QString Stopped_Text = QStringLiteral("stopped on request");
 
-// A block as the messages name it: its address in six hexadecimal digits.
-QString Block_Text(uint32_t address)
+// Seconds with at most one decimal: "11.5", "11", "0.3".
+QString Seconds_Text(int ms)
 {
-    return QString::number(address, 16).toUpper().rightJustified(6, u'0');
+    return QString::number(std::round(ms / 100.0) / 10.0, 'g', 6);
 }
 
 bool Is_Good(const Result<Reply_Verdict>& outcome)
@@ -117,7 +117,7 @@ Device_Outcome Serial_Device_Session::Close()
 {
     Link.Port().Close();
     Device_Outcome closed;
-    closed.Reached_Device = Acknowledged_Any;
+    closed.Reached_Device = Reached;
     return closed;
 }
 
@@ -224,7 +224,7 @@ Device_Outcome Serial_Device_Session::Compare_Section(uint8_t section, const QBy
                        QStringLiteral("section %1 does not hold what was written: first difference at %2")
                            .arg(section)
                            .arg(Memory_Map::Address_Text(address)));
-    outcome.Reached_Device = Acknowledged_Any;
+    outcome.Reached_Device = Reached;
     return outcome;
 }
 
@@ -235,7 +235,7 @@ Device_Outcome Serial_Device_Session::Check_Ready()
         outcome = Device_Failure(Device_Cause::Interrupted, Stopped_Text);
     else if (!Link.Port().Is_Open())
         outcome = Device_Failure(Device_Cause::Port_Missing, Path + QStringLiteral(" is not open"));
-    outcome.Reached_Device = Acknowledged_Any;
+    outcome.Reached_Device = Reached;
     return outcome;
 }
 
@@ -261,7 +261,7 @@ void Serial_Device_Session::Block_Done(uint32_t done)
 Device_Outcome Serial_Device_Session::End_Job()
 {
     Device_Outcome outcome = Current.Failed ? Current.Ended : Device_Outcome{};
-    outcome.Reached_Device = Acknowledged_Any;
+    outcome.Reached_Device = Reached;
     Current.Progress = {};
     return outcome;
 }
@@ -273,11 +273,9 @@ bool Serial_Device_Session::Write_Block(uint32_t address, const uint8_t* block,
     for (bool repeated = false;; repeated = true) {
         const Result<Reply_Verdict> outcome = Exchange_Write(address, block);
         if (Is_Good(outcome)) {
-            Acknowledged_Any = true;
             if (repeated)
                 resent[address] = QByteArray(reinterpret_cast<const char*>(block), Block_Size);
-            Note_Progress();
-            return true;
+            return Block_Good();
         }
         if (!Retry_Later(outcome, address, Command_Write))
             return false;
@@ -297,10 +295,9 @@ bool Serial_Device_Session::Verify_Resent_Block(std::map<uint32_t, QByteArray>& 
     const auto* sent = reinterpret_cast<const uint8_t*>(entry->second.constData());
     if (std::memcmp(Link.buf_rd, sent, Block_Size) == 0) {
         resent.erase(entry);
-        Note_Progress();
-        return true;
+        return Block_Good();
     }
-    if (!Count_Failed_Attempt(address, Trouble::Differs))
+    if (!Count_Failed_Attempt(address, Trouble::Differs, Command_Read))
         return false;
     const Result<Reply_Verdict> rewritten = Exchange_Write(address, sent);
     if (Is_Good(rewritten))
@@ -314,8 +311,7 @@ bool Serial_Device_Session::Read_Block(uint32_t address, QByteArray& out)
         const Result<Reply_Verdict> outcome = Exchange_Read(address);
         if (Is_Good(outcome)) {
             out.append(reinterpret_cast<const char*>(Link.buf_rd), Link.buf_count);
-            Note_Progress();
-            return true;
+            return Block_Good();
         }
         if (!Retry_Later(outcome, address, Command_Read))
             return false;
@@ -328,7 +324,17 @@ Result<Reply_Verdict> Serial_Device_Session::Exchange_Write(uint32_t address, co
     const Result<> sent = Link.send_data(Memory_Map::Program_Memory, address, Block_Size, Command_Write);
     if (!sent)
         return Fail(sent.Error_Message());
-    return Link.wait_ok();
+    const bool answered_before = Device_Answered;
+    const Result<Reply_Verdict> reply = Link.wait_ok();
+    Note_Answer();
+    // The device holds new bytes for certain once a write is acknowledged;
+    // it may hold them when a write to a device that answers gets no whole
+    // reply. A refusal alone changes nothing.
+    if (reply
+        && (reply.Value() == Reply_Verdict::Good
+            || (reply.Value() == Reply_Verdict::Missing && (answered_before || Link.Reply_Begun()))))
+        Reached = true;
+    return reply;
 }
 
 Result<Reply_Verdict> Serial_Device_Session::Exchange_Read(uint32_t address)
@@ -336,75 +342,121 @@ Result<Reply_Verdict> Serial_Device_Session::Exchange_Read(uint32_t address)
     const Result<> sent = Link.send_command(Memory_Map::Program_Memory, address, Block_Size, Command_Read);
     if (!sent)
         return Fail(sent.Error_Message());
-    return Link.read_data();
+    const Result<Reply_Verdict> reply = Link.read_data();
+    Note_Answer();
+    return reply;
 }
 
-// A request without a complete reply in time may still be answered late;
-// the line must go quiet before it is sent again, so that the late reply
-// cannot pass for the one of the next attempt (neither an acknowledge nor
-// a data reply names its block). A wrong reply is repeated at once (a
-// write) or after a short pause (a read). False: the job has ended.
+void Serial_Device_Session::Note_Answer()
+{
+    Device_Answered = Device_Answered || Link.Reply_Begun();
+}
+
+// A good reply ends the block. When an attempt on it went unanswered, the
+// device may yet answer that attempt as well: the line must go quiet before
+// the next block's request, or that reply would pass for the next one's.
+bool Serial_Device_Session::Block_Good()
+{
+    const bool after_silence = Current.Silent_Attempt;
+    Current.Failed_Attempts = 0;
+    Current.Late_Reply_Ms = -1;
+    Current.Silent_Attempt = false;
+    Current.Last_Progress = Clock::now();
+    return !after_silence || Settle(Timing_Values.Answered_Quiet_Ms, false, Command_Read);
+}
+
+// after_silence: the attempt got no reply in its wait, so a reply that
+// comes now is a late one (and a late reply to a write tells that the
+// write reached the device).
+bool Serial_Device_Session::Settle(int quiet_ms, bool after_silence, int command)
+{
+    const Result<Settled> settled = Link.Settle(quiet_ms);
+    if (!settled) {
+        Port_Failed(settled.Error_Message());
+        return false;
+    }
+    if (settled.Value().Reply_After_Ms >= 0)
+        Device_Answered = true;
+    if (after_silence && settled.Value().Reply_After_Ms >= 0 && command == Command_Write)
+        Reached = true;
+    if (after_silence && settled.Value().Reply_After_Ms >= 0)
+        Current.Late_Reply_Ms = std::max(Current.Late_Reply_Ms, settled.Value().Reply_After_Ms);
+    return true;
+}
+
+// Neither an acknowledge nor a data reply names its block: after any doubt
+// the line must go quiet before the request is sent again, so that the
+// rest of a reply, or a late one, cannot pass for the repeat's. The quiet
+// is counted from the last byte received; a device that said nothing at
+// all gets the longer quiet, as it may still be about to answer.
+// False: the job has ended.
 bool Serial_Device_Session::Retry_Later(const Result<Reply_Verdict>& outcome, uint32_t address, int command)
 {
     if (!outcome) {
         Port_Failed(outcome.Error_Message());
         return false;
     }
+    const bool begun = Link.Reply_Begun();
     const bool missing = outcome.Value() == Reply_Verdict::Missing;
-    const Trouble trouble = missing ? (Link.Reply_Begun() ? Trouble::Incomplete : Trouble::Silent)
+    const Trouble trouble = missing && !begun          ? Trouble::Silent
+                            : missing                  ? Trouble::Incomplete
                             : command == Command_Write ? Trouble::Refused
                                                        : Trouble::Garbled;
-    if (!Count_Failed_Attempt(address, trouble))
+    Current.Silent_Attempt = Current.Silent_Attempt || !begun;
+    if (!Settle(begun ? Timing_Values.Answered_Quiet_Ms : Timing_Values.Settle_Quiet_Ms, !begun, command))
         return false;
-    if (missing) {
-        const Result<size_t> settled = Link.Settle();
-        if (!settled) {
-            Port_Failed(settled.Error_Message());
-            return false;
-        }
-        Current.Late_Seen = Current.Late_Seen || settled.Value() > 0;
-        return true;
+    if (Stop_Requested.load()) {
+        Give_Up(Device_Cause::Interrupted, Stopped_Text);
+        return false;
     }
-    return command == Command_Read ? Pause_After_Failed_Read() : true;
+    return Count_Failed_Attempt(address, trouble, command);
 }
 
 // Counts a failed exchange; gives the job up when the bounds are reached.
 // False: the job has ended.
-bool Serial_Device_Session::Count_Failed_Attempt(uint32_t address, Trouble trouble)
+bool Serial_Device_Session::Count_Failed_Attempt(uint32_t address, Trouble trouble, int command)
 {
-    const QString where = Block_Text(address);
     ++Current.Failed_Attempts;
     if (Current.Failed_Attempts >= Timing_Values.Max_Block_Attempts) {
-        Give_Up(Cause_Of(trouble), QStringLiteral("no good reply for the block at %1 after %2 attempts")
-                                       .arg(where)
-                                       .arg(Current.Failed_Attempts));
+        Give_Up(Cause_Of(trouble),
+                Give_Up_Detail(trouble, address, command,
+                               QStringLiteral("after %1 attempts").arg(Current.Failed_Attempts)));
         return false;
     }
     if (Clock::now() - Current.Last_Progress >= std::chrono::milliseconds(Timing_Values.Job_Stall_Ms)) {
-        Give_Up(Cause_Of(trouble), QStringLiteral("no block completed for %1 ms (block at %2)")
-                                       .arg(Timing_Values.Job_Stall_Ms)
-                                       .arg(where));
+        Give_Up(
+            Cause_Of(trouble),
+            Give_Up_Detail(trouble, address, command,
+                           QStringLiteral("no block completed for %1 ms").arg(Timing_Values.Job_Stall_Ms)));
         return false;
     }
     return true;
 }
 
-void Serial_Device_Session::Note_Progress()
+// What the last attempt on the block met, in the user's words, with the
+// bound that ended the job.
+QString Serial_Device_Session::Give_Up_Detail(Trouble trouble, uint32_t address, int command,
+                                              const QString& why) const
 {
-    Current.Failed_Attempts = 0;
-    Current.Late_Seen = false;
-    Current.Last_Progress = Clock::now();
-}
-
-// A stop request ends the pause at once.
-bool Serial_Device_Session::Pause_After_Failed_Read()
-{
-    pollfd p{Wake_Fd, POLLIN, 0};
-    if (::poll(&p, 1, Failed_Read_Pause_Ms) > 0 || Stop_Requested.load()) {
-        Give_Up(Device_Cause::Interrupted, Stopped_Text);
-        return false;
+    const QString block = Memory_Map::Address_Text(address);
+    switch (Cause_Of(trouble)) {
+    case Device_Cause::Late_Device:
+        return QStringLiteral(
+                   "the device %1 after %2 s, later than the %3 s the protocol allows (block at %4, %5)")
+            .arg(command == Command_Write ? QStringLiteral("acknowledged") : QStringLiteral("answered"),
+                 Seconds_Text(Current.Late_Reply_Ms),
+                 Seconds_Text(command == Command_Write ? Timing_Values.Ack_Silence_Ms
+                                                       : Timing_Values.Data_Reply_Ms),
+                 block, why);
+    case Device_Cause::Silent_Device:
+        return QStringLiteral("the block at %1: no answer from the device (%2)").arg(block, why);
+    case Device_Cause::Refused_Block:
+        return QStringLiteral("the block at %1: the device refused it (%2)").arg(block, why);
+    case Device_Cause::Read_Back_Differs:
+        return QStringLiteral("the block at %1 does not read back as written (%2)").arg(block, why);
+    default:
+        return QStringLiteral("the block at %1: no good reply from the device (%2)").arg(block, why);
     }
-    return true;
 }
 
 void Serial_Device_Session::Port_Failed(const QString& detail)
@@ -425,7 +477,7 @@ Device_Cause Serial_Device_Session::Cause_Of(Trouble trouble) const
 {
     switch (trouble) {
     case Trouble::Silent:
-        return Current.Late_Seen ? Device_Cause::Late_Device : Device_Cause::Silent_Device;
+        return Current.Late_Reply_Ms >= 0 ? Device_Cause::Late_Device : Device_Cause::Silent_Device;
     case Trouble::Incomplete:
     case Trouble::Garbled:
         return Device_Cause::Bad_Reply;

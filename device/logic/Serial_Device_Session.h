@@ -1,11 +1,12 @@
 #pragma once
 // One device on a serial port, over bytes: program-memory sections are
 // written and read one block per exchange with the boot loader. A block
-// without a good reply is asked for again (a write at once, a read after a
-// short pause, either once the line has gone quiet when the reply did not
-// come in time); a block acknowledged only after a resend is read back
-// before the write counts as done. Every failure comes back with its cause.
-// All calls but Request_Stop belong to one thread.
+// without a good reply is asked for again once the line has gone quiet, so
+// that no reply to an earlier attempt can pass for the repeat's; a block
+// counts as written only on its own acknowledge, and one acknowledged only
+// after a resend is read back before the write counts as done. Every
+// failure comes back with its cause. All calls but Request_Stop belong to
+// one thread.
 #include "Boot_Link.h"
 #include "Device_Session.h"
 #include "Link_Timing.h"
@@ -93,7 +94,8 @@ private:
         int Percent = -1;
         Progress_Sink Progress;
         int Failed_Attempts = 0;
-        bool Late_Seen = false; // a late reply came for the current block
+        int Late_Reply_Ms = -1;      // a reply to the current block came this late (-1: none)
+        bool Silent_Attempt = false; // an attempt on the current block got no reply at all
         Clock::time_point Last_Progress;
         Device_Outcome Ended; // the failure that ended the job
         bool Failed = false;
@@ -111,18 +113,23 @@ private:
     Result<Reply_Verdict> Exchange_Read(uint32_t address);
 
     bool Retry_Later(const Result<Reply_Verdict>& outcome, uint32_t address, int command);
-    bool Count_Failed_Attempt(uint32_t address, Trouble trouble);
-    void Note_Progress();
-    bool Pause_After_Failed_Read();
+    bool Count_Failed_Attempt(uint32_t address, Trouble trouble, int command);
+    bool Block_Good();
+    bool Settle(int quiet_ms, bool after_silence, int command);
+    void Note_Answer();
     void Give_Up(Device_Cause cause, const QString& detail);
     void Port_Failed(const QString& detail);
     Device_Cause Cause_Of(Trouble trouble) const;
+    QString Give_Up_Detail(Trouble trouble, uint32_t address, int command, const QString& why) const;
 
     QString Path;
     Link_Timing Timing_Values;
     Boot_Link Link;
     int Failed_Open_Errno = 0;
-    bool Acknowledged_Any = false; // a block was acknowledged: the device holds new bytes
+    // At least one byte reached the device: a write was acknowledged, or a
+    // write request went to a device that had answered.
+    bool Reached = false;
+    bool Device_Answered = false; // any reply (not line ends alone) came from the device
     Block_Sink On_Block;
     Job Current;
 

@@ -59,3 +59,8 @@ QString Tarm_SER_Worker::Job_Error() const
 {
     return Ser->Job_Error();
 }
+
+bool Tarm_SER_Worker::Job_Unanswered() const
+{
+    return Ser->Job_Failed() && Ser->Job_Outcome().Cause == Device_Cause::Silent_Device;
+}

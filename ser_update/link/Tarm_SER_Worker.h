@@ -25,6 +25,7 @@ public:
     uint32_t indice_memoria_end() const override;
     bool Job_Failed() const override;
     QString Job_Error() const override;
+    bool Job_Unanswered() const override;
 
 private:
     std::unique_ptr<Tarm_SER> Ser;

@@ -7,12 +7,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Boot_Frames;
 
@@ -159,8 +161,9 @@ TEST_F(Pty_Link, Acknowledges_Are_Judged_At_Offsets_3_To_6)
     } cases[] = {
         {"xxxO.K.", "good"},     {"00 O.K.\r\n", "good"},
         {"\r\nACKO.K.", "good"}, // the line end of the previous acknowledge came late
-        {"O.K.", "bad"},         {"00 ERR.", "bad"},
-        {"", "missing"}, // silence: a late acknowledge may still come
+        {"O.K.xyz", "bad"},      {"00 ERR.", "bad"},
+        {"ERRBAD.", "bad"},      {"O.K.", "missing"}, // four characters are no acknowledge yet
+        {"", "missing"},                              // silence: a late acknowledge may still come
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
@@ -253,4 +256,98 @@ TEST_F(Pty_Link, An_Acknowledge_That_Never_Goes_Quiet_Fails)
     noise.join();
     EXPECT_TRUE(outcome == "missing" || outcome == "bad") << outcome;
     EXPECT_LT(waited, std::chrono::seconds(30)); // bounded by the acknowledge wait, not by the noise
+}
+
+// A USB adapter hands bytes over in chunks up to 16 ms apart, a loaded
+// machine later still: an acknowledge is judged on its 7 characters however
+// they came, never on the first piece alone.
+TEST_F(Pty_Link, An_Acknowledge_In_Pieces_Is_Judged_Whole)
+{
+    const struct
+    {
+        const char* first;
+        const char* second;
+        int gap_ms;
+        const char* verdict;
+    } cases[] = {
+        {"00 ", "O.K.", 15, "good"}, {"00 ", "O.K.", 60, "good"}, {"\r\n00 O", ".K.", 30, "good"},
+        {"ERR", "BAD.", 15, "bad"},  {"ERR", "BAD.", 60, "bad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " | " << c.gap_ms << " ms | " << c.second);
+        ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
+        Device_Receives(Write_Request_Size);
+        std::thread device([&] {
+            (void)!write(master_, c.first, strlen(c.first));
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.gap_ms));
+            (void)!write(master_, c.second, strlen(c.second));
+        });
+        EXPECT_EQ(Outcome(link_.wait_ok()), c.verdict);
+        device.join();
+        EXPECT_EQ(link_.Settle(20).Value().Bytes, 0u) << "the acknowledge was not taken whole";
+    }
+}
+
+// The quiet before a repeat is counted from the last byte received: a reply
+// cut short early costs its wait and little more. With nothing received at
+// all, the whole quiet follows the wait, as a late reply may still come; and
+// a reply that comes while the line settles is reported with its delay.
+TEST_F(Pty_Link, The_Quiet_Before_A_Repeat_Counts_From_The_Last_Byte)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto ms_since = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    };
+    ASSERT_TRUE(link_.send_command(0, 0x24000, Block_Size, Command_Read).Is_Ok());
+    Device_Receives(Read_Request_Size);
+    Device_Sends(Reply_Of_Fill(0x11).substr(0, 100));
+    ASSERT_EQ(Outcome(link_.read_data()), "missing");
+    auto start = Clock::now();
+    Result<Settled> settled = link_.Settle(600);
+    ASSERT_TRUE(settled.Is_Ok());
+    EXPECT_LT(ms_since(start), 550) << "the quiet was counted from the time-out";
+
+    ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
+    Device_Receives(Write_Request_Size);
+    ASSERT_EQ(Outcome(link_.wait_ok()), "missing");
+    start = Clock::now();
+    std::thread late([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        (void)!write(master_, "00 O.K.", 7);
+    });
+    settled = link_.Settle(300);
+    late.join();
+    ASSERT_TRUE(settled.Is_Ok());
+    EXPECT_GE(ms_since(start), 440) << "the quiet must follow the late reply";
+    EXPECT_EQ(settled.Value().Bytes, 7u);
+    EXPECT_GE(settled.Value().Reply_After_Ms, Short_Timing().Ack_Silence_Ms + 150);
+}
+
+// The purge before a request must never reach a request the device has not
+// read yet. On a pseudo-terminal an output flush does exactly that: the
+// bytes written but not yet handed to the far end are dropped, and under
+// load that is a request that was "sent". The machine is loaded on purpose
+// here, so that the pseudo-terminal's hand-over is late now and then.
+TEST_F(Pty_Link, The_Purge_Keeps_A_Request_The_Device_Has_Not_Read)
+{
+    std::atomic<bool> done{false};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&] {
+            while (!done.load())
+                ;
+        });
+    std::string received;
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(link_.send_command(0, 0x24000, Block_Size, Command_Read).Is_Ok());
+        ASSERT_TRUE(link_.send_command(0, 0x24080, Block_Size, Command_Read).Is_Ok());
+        received = Device_Receives(2 * Read_Request_Size);
+        if (received != "00024000030080\r00024080030080\r")
+            break;
+    }
+    done = true;
+    for (auto& t : load)
+        t.join();
+    EXPECT_EQ(received, "00024000030080\r00024080030080\r")
+        << "a request was thrown away by the purge before the next one";
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -288,11 +289,12 @@ std::vector<Give_Up_Case> Give_Up_Cases()
         {"Every_Write_Refused", options([](Device_Sim_Options& o) {
              o.Bad_Checksum = {1, 2, 3, 4};
          }),
-         true, Device_Cause::Refused_Block, "after 4 attempts", false, 4},
+         true, Device_Cause::Refused_Block, "the block at 0x24000: the device refused it", false, 4},
+        // Six characters are no acknowledge, and no refusal either.
         {"Every_Acknowledge_Cut_Short", options([](Device_Sim_Options& o) {
              o.Cut_Reply = {2, 3, 4, 5};
          }),
-         true, Device_Cause::Refused_Block, "at 024080 after 4 attempts", true, 5},
+         true, Device_Cause::Bad_Reply, "the block at 0x24080", true, 5},
         {"Every_Data_Reply_Garbled", options([](Device_Sim_Options& o) {
              o.Bad_Checksum = {1, 2, 3, 4};
          }),
@@ -302,11 +304,12 @@ std::vector<Give_Up_Case> Give_Up_Cases()
          }),
          false, Device_Cause::Bad_Reply, "after 4 attempts", false, 4},
         {"Every_Acknowledge_Late", options([](Device_Sim_Options& o) {
-             // After the acknowledge wait, and well before the quiet time that follows it ends.
+             // After the acknowledge wait, and well before the quiet time that
+             // follows it ends. The late acknowledge tells that the block reached the device.
              o.Late_Reply = {1, 2, 3, 4};
              o.Late_Ms = 600;
          }),
-         true, Device_Cause::Late_Device, "after 4 attempts", false, 4},
+         true, Device_Cause::Late_Device, "later than the 0.3 s the protocol allows", true, 4},
         // The corrupted block is acknowledged only after a resend, so it is
         // read back; it never holds what was sent, and each rewrite counts:
         // four writes, then three rounds of read and rewrite and a last read.
@@ -314,7 +317,7 @@ std::vector<Give_Up_Case> Give_Up_Cases()
              o.Drop_Ack = {2};
              o.Corrupt_Byte = Section1 + 130;
          }),
-         true, Device_Cause::Read_Back_Differs, "at 024080 after 4 attempts", true, 4 + 7},
+         true, Device_Cause::Read_Back_Differs, "the block at 0x24080", true, 4 + 7},
     };
 }
 
@@ -348,6 +351,128 @@ TEST_P(Transfers_Giving_Up, Name_Their_Cause)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Transfers_Giving_Up, ::testing::ValuesIn(Give_Up_Cases()),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+namespace {
+
+// How often the device stored each block it was sent.
+std::map<uint32_t, int> Stores(const Device_Sim_Runner& sim)
+{
+    std::map<uint32_t, int> stores;
+    for (const auto& e : sim.Exchanges())
+        if (e.Kind == 'W' && e.Outcome.startsWith("stored"))
+            ++stores[e.Address];
+    return stores;
+}
+
+struct Line_Fault_Case
+{
+    std::string Name;
+    Device_Sim_Options Options;
+    bool Read_Back;
+    bool Each_Block_Stored_Once; // no write was repeated
+};
+
+std::vector<Line_Fault_Case> Line_Fault_Cases()
+{
+    const auto options = With;
+    const auto split = [](Device_Sim_Options& o) { o.Split_Ack_Ms = 15; };
+    const auto refuse = [](Device_Sim_Options& o) { o.Refuse_Write = {3}; };
+    // The device stops reading after the 3rd request for longer than both
+    // waits: the requests sent meanwhile are answered one after another.
+    const auto stall = [](Device_Sim_Options& o) {
+        o.Stall_After = 3;
+        o.Stall_Ms = 1800;
+    };
+    std::vector<Line_Fault_Case> cases;
+    for (bool read_back : {false, true}) {
+        const std::string rb = read_back ? "_Read_Back" : "";
+        const auto add = [&](const std::string& name, Device_Sim_Options o, bool once) {
+            cases.push_back({name + rb, std::move(o), read_back, once});
+        };
+        add("Split_Acknowledge", options(split), true);
+        add("Refused_Block", options(refuse), false);
+        add("Split_And_Refused", options([&](Device_Sim_Options& o) {
+                split(o);
+                refuse(o);
+            }),
+            false);
+        add("Stalled_Reader", options(stall), false);
+        add("Cut_Replies", options([](Device_Sim_Options& o) { o.Cut_Reply = {2, 9}; }), false);
+        add("Damaged_Replies", options([](Device_Sim_Options& o) { o.Bad_Checksum = {2, 9}; }), false);
+        add("Noisy_Replies", options([](Device_Sim_Options& o) { o.Stray = {2, 9}; }), true);
+    }
+    return cases;
+}
+
+class Line_Faults : public Session_Transfers, public ::testing::WithParamInterface<Line_Fault_Case>
+{};
+
+} // namespace
+
+// Whatever the line does, a write that ends OK leaves the device holding
+// exactly what was sent: a block counts as written only on its own
+// acknowledge, so a refusal is never charged to the next block.
+TEST_P(Line_Faults, Never_Lose_A_Block)
+{
+    const Line_Fault_Case& c = GetParam();
+    Start(c.Options, Quick_Timing());
+    Device_Content content;
+    content.Bank_Table = Random_Bytes(1024, 21);
+    const Device_Outcome written = session_->Write_Part(Device_Part::Configuration, content, c.Read_Back, {});
+    ASSERT_TRUE(written.Ok()) << Text(written);
+    EXPECT_TRUE(written.Reached_Device);
+    EXPECT_EQ(sim_->Section(1).left(1024), content.Bank_Table);
+    const std::map<uint32_t, int> stores = Stores(*sim_);
+    ASSERT_EQ(stores.size(), 8u) << "a block was never stored";
+    if (c.Each_Block_Stored_Once) {
+        for (const auto& [address, count] : stores)
+            EXPECT_EQ(count, 1) << "block " << address << " was written more than once";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Line_Faults, ::testing::ValuesIn(Line_Fault_Cases()),
+                         [](const auto& info) { return info.param.Name; });
+
+// Many updates at once load the machine, and a loaded machine delays the
+// pieces of a reply. Each device must end up with every block, each stored
+// once, with and without acknowledges split in two.
+TEST_F(Session_Transfers, Parallel_Updates_Write_Every_Block_Once)
+{
+    constexpr int Devices = 16;
+    for (int split_ms : {-1, 15}) {
+        SCOPED_TRACE(testing::Message() << "split acknowledge " << split_ms << " ms");
+        std::vector<std::unique_ptr<Device_Sim_Runner>> sims;
+        for (int i = 0; i < Devices; ++i) {
+            Device_Sim_Options options;
+            options.Split_Ack_Ms = split_ms;
+            sims.push_back(std::make_unique<Device_Sim_Runner>(options));
+            ASSERT_TRUE(sims.back()->Start()) << sims.back()->Error().toStdString();
+        }
+        Device_Content content;
+        content.Bank_Table = Random_Bytes(16384, 22);
+        std::vector<Device_Outcome> outcomes(Devices);
+        std::vector<std::thread> runs;
+        for (int i = 0; i < Devices; ++i)
+            runs.emplace_back([&, i] {
+                Serial_Device_Session session(sims[i]->Port_Path(), Quick_Timing());
+                outcomes[i] = session.Open();
+                if (outcomes[i])
+                    outcomes[i] = session.Write_Part(Device_Part::Configuration, content, true, {});
+            });
+        for (auto& run : runs)
+            run.join();
+        for (int i = 0; i < Devices; ++i) {
+            SCOPED_TRACE(testing::Message() << "device " << i);
+            EXPECT_TRUE(outcomes[i].Ok()) << Text(outcomes[i]);
+            const std::map<uint32_t, int> stores = Stores(*sims[i]);
+            EXPECT_EQ(stores.size(), 128u) << "a block was never stored";
+            EXPECT_EQ(
+                std::count_if(stores.begin(), stores.end(), [](const auto& s) { return s.second != 1; }), 0)
+                << "blocks were written more than once";
+            EXPECT_EQ(sims[i]->Section(1), content.Bank_Table);
+        }
+    }
+}
 
 TEST_F(Session_Transfers, A_Transfer_Without_Progress_Gives_Up_After_Its_Stall_Time)
 {

@@ -33,4 +33,7 @@ public:
     // The last job gave up (valid once stato() is 0), and why.
     virtual bool Job_Failed() const = 0;
     virtual QString Job_Error() const = 0;
+    // The last job gave up because the device never answered at all: not
+    // late, not refusing, not garbled.
+    virtual bool Job_Unanswered() const = 0;
 };

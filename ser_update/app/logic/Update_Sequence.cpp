@@ -208,13 +208,14 @@ void Update_Sequence::Project_Stage()
 
 // After a job that gave up: the stage ends in "Error". When the device has
 // answered nothing in this whole run, it is silent rather than faulty, and
-// the run reports it as a device that was not found.
+// the run reports it as a device that was not found; a device that answered
+// too late, or refused, is there and the job's error says what it did.
 bool Update_Sequence::Job_Failed(int& code, const QString& what, const QString& action)
 {
     const bool none_done = Worker->indice_memoria() == Worker->indice_memoria_start();
     Services.Print_Detail(QStringLiteral("%1: %2 failed: %3").arg(what, action, Worker->Job_Error()));
     code = Stage_Error;
-    if (!Device_Answered && none_done)
+    if (!Device_Answered && none_done && Worker->Job_Unanswered())
         Report_Problem(Silent_Device_Problem(Cmd.Com_Port));
     else
         Show_Status();

@@ -32,14 +32,14 @@ Job_Start Fake_Worker::write_mem_prg(const QString& filename, uint8_t section, i
         return Job_Does_Not_Fit;
     dim = int32_t(data.size());
     Dev.Jobs << QStringLiteral("write %1 %2").arg(section).arg(dim);
-    if (!Dev.Fail_Writes && !Dev.Silent) {
+    if (!Dev.Fail_Writes && !Dev.Silent && !Dev.Late) {
         QByteArray& mem = Dev.Memory[section];
         mem = data;
         mem.append(QByteArray((128 - data.size() % 128) % 128, '\0'));
         if (Dev.Corrupt_Section == section && Dev.Corrupt_Offset < mem.size())
             mem[Dev.Corrupt_Offset] = char(mem[Dev.Corrupt_Offset] ^ 0x01);
     }
-    Begin(6, section, dim, Dev.Fail_Writes || Dev.Silent);
+    Begin(6, section, dim, Dev.Fail_Writes || Dev.Silent || Dev.Late);
     return Job_Started;
 }
 
@@ -73,4 +73,13 @@ int Fake_Worker::stato() const
         State = 0;
     }
     return State;
+}
+
+QString Fake_Worker::Job_Error() const
+{
+    if (!Failed)
+        return QString();
+    return Dev.Late ? QStringLiteral(
+               "the device acknowledged after 11.5 s, later than the 11 s the protocol allows")
+                    : QStringLiteral("device silent");
 }

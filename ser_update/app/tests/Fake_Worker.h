@@ -17,6 +17,7 @@ struct Fake_Device
     bool Fail_Writes = false; // write jobs give up
     bool Fail_Reads = false;  // read jobs give up (after a partial file)
     bool Silent = false;      // write jobs give up without a single block done
+    bool Late = false;        // write jobs give up without a block done: every acknowledge came too late
     int Corrupt_Section = -1; // stored byte to corrupt after a write
     int Corrupt_Offset = -1;
 
@@ -40,7 +41,8 @@ public:
     uint32_t indice_memoria_start() const override { return First; }
     uint32_t indice_memoria_end() const override { return Last; }
     bool Job_Failed() const override { return Failed; }
-    QString Job_Error() const override { return Failed ? QStringLiteral("device silent") : QString(); }
+    QString Job_Error() const override;
+    bool Job_Unanswered() const override { return Failed && !Dev.Late; }
 
     static constexpr uint32_t Section_First[2] = {0x04000, 0x24000};
     static constexpr int Section_Size[2] = {131072, 16384};

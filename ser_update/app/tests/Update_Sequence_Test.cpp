@@ -367,6 +367,15 @@ TEST(Update_Sequence, Silent_Device_Is_Not_Found)
     faulty.Device.Fail_Writes = true;
     EXPECT_EQ(faulty.Run(All_Flags), (std::array<int, 3>{1, 5, 1}));
     EXPECT_FALSE(faulty.Lines.join('\n').contains("error: ")) << "a device that answered is not silent";
+
+    // Every acknowledge too late: the device is there, and the job's error says what it did.
+    Sequence_Run late;
+    Both_Files(late);
+    late.Device.Late = true;
+    EXPECT_EQ(late.Run(All_Flags), (std::array<int, 3>{1, 5, 1}));
+    EXPECT_FALSE(late.Lines.join('\n').contains("Not Found")) << late.Lines.join('\n').toStdString();
+    EXPECT_FALSE(late.Lines.join('\n').contains("error: ")) << "a late device is no silent one";
+    EXPECT_TRUE(late.Details.join('\n').contains("later than the 11 s the protocol allows"));
 }
 
 // A stop asked for while a job runs ends the run at once: the job is

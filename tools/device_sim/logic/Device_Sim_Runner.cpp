@@ -72,11 +72,9 @@ bool Device_Sim_Runner::Start()
     if (Options.Program_Ms > 0)
         args << "--program-ms" << QString::number(Options.Program_Ms);
     const std::pair<const char*, const std::vector<int>*> faults[] = {
-        {"--drop-ack", &Options.Drop_Ack},
-        {"--bad-checksum", &Options.Bad_Checksum},
-        {"--cut-reply", &Options.Cut_Reply},
-        {"--stray", &Options.Stray},
-        {"--late-reply", &Options.Late_Reply}};
+        {"--drop-ack", &Options.Drop_Ack},     {"--bad-checksum", &Options.Bad_Checksum},
+        {"--cut-reply", &Options.Cut_Reply},   {"--stray", &Options.Stray},
+        {"--late-reply", &Options.Late_Reply}, {"--refuse-write", &Options.Refuse_Write}};
     for (const auto& f : faults)
         if (!f.second->empty())
             args << f.first << Join(*f.second);
@@ -90,6 +88,11 @@ bool Device_Sim_Runner::Start()
         args << "--late-ms" << QString::number(Options.Late_Ms);
     if (Options.Ack_Tail_Ms >= 0)
         args << "--ack-tail-ms" << QString::number(Options.Ack_Tail_Ms);
+    if (Options.Split_Ack_Ms >= 0)
+        args << "--split-ack-ms" << QString::number(Options.Split_Ack_Ms);
+    if (Options.Stall_After > 0)
+        args << "--stall-after" << QString::number(Options.Stall_After) << "--stall-ms"
+             << QString::number(Options.Stall_Ms);
     if (Options.Udp)
         args << "--udp"
              << "127.0.0.1:0"

@@ -21,6 +21,10 @@ struct Device_Sim_Options
     std::vector<int> Late_Reply; // answered late_ms after the request
     int Late_Ms = 11500;
     int Ack_Tail_Ms = -1;          // CR LF this long after every acknowledge (-1: none)
+    int Split_Ack_Ms = -1;         // every reply to a write in two pieces this far apart (-1: whole)
+    std::vector<int> Refuse_Write; // write requests refused (1 = first write request)
+    int Stall_After = 0;           // the device stops reading after this request (0: never)
+    int Stall_Ms = 2000;           // for this long
     int Silent_After = 0;          // 0: never
     int Hangup_After = 0;          // 0: never
     int64_t Corrupt_Byte = -1;     // address whose written byte is stored inverted

@@ -13,8 +13,10 @@
 namespace {
 
 constexpr int Block_Size = Memory_Map::Block_Size;
-const std::string Ack_Text = "00 O.K.";    // "O.K." at offsets 3 to 6
-const std::string Refuse_Text = "00 ERR."; // any request the device does not carry out
+const std::string Ack_Text = "00 O.K.";          // "O.K." at offsets 3 to 6
+const std::string Refuse_Text = "00 ERR.";       // any request the device does not carry out
+const std::string Refuse_Write_Text = "ERRBAD."; // a write refused on purpose (--refuse-write)
+constexpr size_t Split_Ack_At = 3;               // "00 " then "O.K."
 const std::string Stray_Bytes = "\r\n";
 const std::string Line_End = "\r\n"; // what --ack-tail-ms sends after an acknowledge
 constexpr int Stray_Tail_Wait_Ms = 1000;
@@ -137,6 +139,8 @@ void Serial_Boot_Device::Hang_Up()
 
 void Serial_Boot_Device::On_Readable()
 {
+    if (Stalled)
+        return;
     char chunk[512];
     for (;;) {
         const ssize_t n = ::read(Master_Fd, chunk, sizeof chunk);
@@ -152,7 +156,7 @@ void Serial_Boot_Device::On_Readable()
 void Serial_Boot_Device::Answer_Waiting_Requests()
 {
     size_t end;
-    while (Master_Fd >= 0 && !Late_Pending && (end = Input.find('\r')) != std::string::npos) {
+    while (Master_Fd >= 0 && !Late_Pending && !Stalled && (end = Input.find('\r')) != std::string::npos) {
         const std::string frame = Input.substr(0, end);
         Input.erase(0, end + 1);
         // The device answers once the whole request has come down the line;
@@ -174,12 +178,19 @@ void Serial_Boot_Device::Answer(const std::string& frame)
     const long command = Field(frame, 8, 2), length = Field(frame, 10, 4);
     const char kind = command == 2 ? 'W' : command == 3 ? 'R' : '?';
     const uint32_t where = address < 0 ? 0 : static_cast<uint32_t>(address);
+    const int write_number = kind == 'W' ? ++Writes : 0;
+    if (Options.Stall_After > 0 && request == Options.Stall_After) {
+        Stalled = true;
+        Stall_Until = Clock::now() + std::chrono::milliseconds(Options.Stall_Ms);
+    }
     if (Options.Silent_After > 0 && request > Options.Silent_After)
         return Log(request, kind, where, "silent");
     const char* outcome = "refused";
     std::string reply = Refuse_Text;
     const bool framed = tipo == 0 && address >= 0 && length > 0 && length <= Block_Size;
-    if (framed && kind == 'W' && frame.size() == 16 + 2 * static_cast<size_t>(length))
+    if (Options.Refuse_Write.count(write_number))
+        outcome = "refused-on-purpose", reply = Refuse_Write_Text;
+    else if (framed && kind == 'W' && frame.size() == 16 + 2 * static_cast<size_t>(length))
         reply = Answer_Write(frame, static_cast<uint32_t>(address), static_cast<int>(length), outcome);
     else if (framed && kind == 'R' && frame.size() == 14)
         reply = Answer_Read(static_cast<uint32_t>(address), static_cast<int>(length), outcome);
@@ -192,11 +203,15 @@ void Serial_Boot_Device::Answer(const std::string& frame)
         fault += " stray";
     if (Options.Late_Reply.count(request))
         fault += " late";
+    if (Options.Split_Ack_Ms >= 0 && kind == 'W')
+        fault += " split";
+    if (Options.Stall_After > 0 && request == Options.Stall_After)
+        fault += " stall";
     Log(request, kind, where, outcome + fault);
     if (Options.Late_Reply.count(request) && !Options.Drop_Reply.count(request))
-        Hold_Late_Reply(reply);
+        Hold_Late_Reply(reply, Options.Late_Ms, reply == Ack_Text);
     else if (!Options.Drop_Reply.count(request))
-        Send_Reply(reply, request);
+        Send_Reply(reply, request, kind == 'W');
     if (Options.Hangup_After > 0 && request >= Options.Hangup_After) {
         Log(request, kind, where, "hangup");
         Hang_Up();
@@ -250,11 +265,12 @@ std::string Serial_Boot_Device::Answer_Read(uint32_t address, int length, const 
     return reply;
 }
 
-void Serial_Boot_Device::Hold_Late_Reply(const std::string& reply)
+void Serial_Boot_Device::Hold_Late_Reply(const std::string& reply, int ms, bool acknowledge)
 {
     Late_Reply = reply;
-    Late_Due = Clock::now() + std::chrono::milliseconds(Options.Late_Ms);
+    Late_Due = Clock::now() + std::chrono::milliseconds(ms);
     Late_Pending = true;
+    Late_Is_Acknowledge = acknowledge;
 }
 
 // An acknowledge's line end is due some time after it, as a USB adapter
@@ -271,8 +287,8 @@ int Serial_Boot_Device::Ms_To_Next_Due() const
 {
     int ms = -1;
     const auto now = Clock::now();
-    for (const auto& [pending, due] :
-         {std::pair{Tail_Pending, Tail_Due}, std::pair{Late_Pending, Late_Due}}) {
+    for (const auto& [pending, due] : {std::pair{Tail_Pending, Tail_Due}, std::pair{Late_Pending, Late_Due},
+                                       std::pair{Stalled, Stall_Until}}) {
         if (!pending)
             continue;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
@@ -292,16 +308,25 @@ void Serial_Boot_Device::On_Timer()
     if (Late_Pending && now >= Late_Due) {
         Late_Pending = false;
         Send(Late_Reply);
-        if (Late_Reply == Ack_Text)
+        if (Late_Is_Acknowledge)
             Send_Acknowledge_Tail();
         Answer_Waiting_Requests();
     }
+    if (Stalled && now >= Stall_Until) {
+        Stalled = false;
+        On_Readable();
+    }
 }
 
-void Serial_Boot_Device::Send_Reply(std::string reply, int request)
+void Serial_Boot_Device::Send_Reply(std::string reply, int request, bool write)
 {
     if (Options.Cut_Reply.count(request))
         reply.pop_back();
+    // The second piece goes out like a late reply: nothing overtakes it.
+    if (write && Options.Split_Ack_Ms >= 0 && reply.size() > Split_Ack_At) {
+        Send(reply.substr(0, Split_Ack_At));
+        return Hold_Late_Reply(reply.substr(Split_Ack_At), Options.Split_Ack_Ms, reply == Ack_Text);
+    }
     if (reply == Ack_Text && !Options.Stray.count(request)) {
         Send(reply);
         return Send_Acknowledge_Tail();

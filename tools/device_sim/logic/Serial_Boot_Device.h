@@ -20,6 +20,8 @@ public:
     // Creates the pseudo-terminal and the link.
     Result<> Open();
     int Fd() const { return Master_Fd; } // -1 once the line is closed
+    // False while the device has stopped reading the line (--stall-after).
+    bool Reading() const { return !Stalled; }
     // Reads what has arrived and answers every complete request.
     void On_Readable();
     // Milliseconds until On_Timer has something to send, or -1 for nothing.
@@ -37,8 +39,8 @@ private:
     void Answer(const std::string& frame);
     std::string Answer_Write(const std::string& frame, uint32_t address, int length, const char*& outcome);
     std::string Answer_Read(uint32_t address, int length, const char*& outcome);
-    void Send_Reply(std::string reply, int request);
-    void Hold_Late_Reply(const std::string& reply);
+    void Send_Reply(std::string reply, int request, bool write);
+    void Hold_Late_Reply(const std::string& reply, int ms, bool acknowledge);
     void Send_Acknowledge_Tail();
     void Send(const std::string& bytes);
     void Send_Now(const std::string& bytes);
@@ -53,12 +55,17 @@ private:
     int Slave_Fd = -1; // keeps the terminal alive while no updater holds it
     std::string Input;
     int Requests = 0;
+    int Writes = 0;
     Clock::time_point In_Clock{};  // when the bytes received so far have left the line
     Clock::time_point Out_Clock{}; // when the line is free to send
     // A reply held back (--late-reply): no request is answered before it.
     std::string Late_Reply;
     Clock::time_point Late_Due{};
     bool Late_Pending = false;
+    bool Late_Is_Acknowledge = false; // the late piece ends an acknowledge: its line end follows
+    // --stall-after: the line is not read until Stall_Until.
+    bool Stalled = false;
+    Clock::time_point Stall_Until{};
     // A line end that follows an acknowledge (--ack-tail-ms): it goes out
     // when due, or at once before anything else the device sends.
     bool Tail_Pending = false;

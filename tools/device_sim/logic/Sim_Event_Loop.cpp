@@ -48,7 +48,9 @@ bool Sim_Event_Loop::Dump()
 int Sim_Event_Loop::Run(Serial_Boot_Device& serial)
 {
     for (;;) {
-        pollfd p[2] = {{Signal_Fd, POLLIN, 0}, {serial.Fd(), POLLIN, 0}};
+        // A stalled device leaves the line unread; polling it would spin.
+        const short line_events = serial.Reading() ? POLLIN : 0;
+        pollfd p[2] = {{Signal_Fd, POLLIN, 0}, {serial.Fd(), line_events, 0}};
         const nfds_t n = serial.Fd() >= 0 ? 2 : 1;
         if (::poll(p, n, serial.Ms_To_Next_Due()) < 0) {
             if (errno == EINTR)

@@ -66,6 +66,15 @@ Faults, N counts requests from 1; a list "2,5" or a repeated option adds more:
   --late-reply N        answer request N only --late-ms after it; the device takes
                         no other request meanwhile (they wait on the line)
   --late-ms MS          how late a --late-reply answer is (default 11500)
+  --split-ack-ms MS     send the reply to every write in two pieces MS ms apart
+                        ("00 " then "O.K."); the device takes no other request
+                        until the second piece is out
+  --refuse-write N      refuse the N-th write request (N counts write requests
+                        only, from 1) with "ERRBAD."; nothing is stored
+  --stall-after N       after answering request N, stop reading the line for
+                        --stall-ms; requests sent meanwhile wait on the line and
+                        are answered one after another when the device reads again
+  --stall-ms MS         how long a --stall-after stall lasts (default 2000)
 Ethernet boot loader (the LanFlash UDP protocol), when --udp is given:
   --udp ADDR[:PORT]     answer on this IPv4 address and UDP port (port 2008; 0
                         picks a free one); prints "udp ADDR:PORT" after PATH
@@ -148,6 +157,10 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
         {"ack-tail-ms", number(s.Ack_Tail_Ms)},
         {"late-reply", set(s.Late_Reply)},
         {"late-ms", number(s.Late_Ms)},
+        {"split-ack-ms", number(s.Split_Ack_Ms)},
+        {"refuse-write", set(s.Refuse_Write)},
+        {"stall-after", number(s.Stall_After)},
+        {"stall-ms", number(s.Stall_Ms)},
         {"udp", [&o](const std::string& v) { return Parse_Udp_Address(v, o.Eth); }},
         {"udp-app-port", number(o.Eth.App_Port)},
         {"udp-drop-every", number(o.Eth.Drop_Every)},

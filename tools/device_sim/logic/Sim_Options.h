@@ -23,6 +23,10 @@ struct Serial_Sim_Options
     int Ack_Tail_Ms = -1;         // CR LF this long after every acknowledge (-1: none)
     std::set<int> Late_Reply;     // the reply to these requests goes out late_ms after them
     int Late_Ms = 11500;          // the device takes no other request meanwhile
+    int Split_Ack_Ms = -1;        // a write's reply in two pieces this far apart (-1: whole)
+    std::set<int> Refuse_Write;   // these write requests (1 = first write) are refused, nothing stored
+    int Stall_After = 0;          // after answering this many requests the device stops reading (0: never)
+    int Stall_Ms = 2000;          // for this long; what comes meanwhile waits on the line
 };
 
 // The Ethernet boot loader, answered when --udp is given.
