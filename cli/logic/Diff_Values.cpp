@@ -1,4 +1,6 @@
 #include "Diff_Values.h"
+#include "Config_Choices.h"
+#include "Default_Texts.h"
 #include <QJsonArray>
 #include <QSet>
 
@@ -6,37 +8,17 @@ namespace {
 
 using E = Par_Gen_Element;
 
-// The texts of the fixed choice lists, as the settings dialog shows them.
-const QStringList Device_Type_Texts = {QStringLiteral("Without Ethernet Port"),
-                                       QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"),
-                                       QStringLiteral("With Ethernet Port (3xRS485)")};
-const QStringList Parity_Texts = {QStringLiteral("NONE"), QStringLiteral("EVEN"), QStringLiteral("ODD")};
-const QStringList Stop_Bits_Texts = {QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits")};
-const QStringList Master_Serial_Texts = {QStringLiteral("RS232"), QStringLiteral("RS485")};
-
-bool Is_One_Of(E element, std::initializer_list<E> elements)
-{
-    return std::find(elements.begin(), elements.end(), element) != elements.end();
-}
-
-QString Choice_Text(const QStringList& texts, int position)
-{
-    return position >= 0 && position < texts.size() ? texts[position] : QStringLiteral("no choice");
-}
-
+// A position as the settings dialog shows it: the entry of its list (from
+// the built-in text table, as `config show` words it), a baud rate in bit/s.
 QString Position_Meaning(E element, int position)
 {
-    if (element == E::Device_Type_Type)
-        return Choice_Text(Device_Type_Texts, position);
-    if (element == E::Port_Master_Serial)
-        return Choice_Text(Master_Serial_Texts, position);
-    if (Is_One_Of(element, {E::Port_0_Baud, E::Port_1_Baud, E::Port_Master_Baud}))
-        return position >= 0 && position < Baud_Count
-                   ? QStringLiteral("%1 bit/s").arg(Baud_Rates[size_t(position)])
-                   : QStringLiteral("no choice");
-    if (Is_One_Of(element, {E::Port_0_Par, E::Port_1_Par, E::Port_Master_Par}))
-        return Choice_Text(Parity_Texts, position);
-    return Choice_Text(Stop_Bits_Texts, position);
+    static const QStringList texts = Default_Texts();
+    const QStringList entries = Choice_Texts(element, texts);
+    if (position < 0 || position >= entries.size())
+        return QStringLiteral("no choice");
+    if (Is_Baud_Element(element))
+        return QStringLiteral("%1 bit/s").arg(Baud_Rates[size_t(position)]);
+    return entries[position];
 }
 
 // The four elements from `first` on as one dotted address.
