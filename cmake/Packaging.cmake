@@ -64,17 +64,41 @@ install(FILES ${PACKAGING_DIR}/icons/${PLEXOR_APP_ID}.svg
 install(FILES ${PACKAGING_DIR}/icons/${PLEXOR_APP_ID}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 
-# Man pages, compressed as Debian keeps them (-n: no time stamp, so the
-# same page gives the same bytes).
+# Man pages, made from each program's own --help by help2man, so that they
+# say what the programs do; packaging/man/<program>.h2m adds what --help
+# does not say (files, examples, exit status). plexor's page also carries
+# the --help of each of its commands. They are compressed as Debian keeps
+# them (-n: no time stamp, so the same page gives the same bytes).
+# The programs answer --help and --version without a display.
+find_program(HELP2MAN_PROGRAM help2man REQUIRED)
 find_program(GZIP_PROGRAM gzip REQUIRED)
+set(PLEXOR_MAN_DIR ${CMAKE_CURRENT_BINARY_DIR}/man)
 set(PLEXOR_MAN_OUTPUTS)
 foreach(page ${PLEXOR_MAN_PAGES})
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.gz)
+  set(includes --include=${PACKAGING_DIR}/man/${page}.h2m)
+  set(depends ${page} ${PACKAGING_DIR}/man/${page}.h2m)
+  if(page STREQUAL "plexor")
+    set(commands ${PLEXOR_MAN_DIR}/${page}-commands.h2m)
+    add_custom_command(
+      OUTPUT ${commands}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PLEXOR_MAN_DIR}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${page}> -DNAME=${page} -DOUTPUT=${commands}
+              -P ${CMAKE_CURRENT_LIST_DIR}/Command_Help_Section.cmake
+      DEPENDS ${page} ${CMAKE_CURRENT_LIST_DIR}/Command_Help_Section.cmake
+      COMMENT "Help of every ${page} command")
+    list(APPEND includes --include=${commands})
+    list(APPEND depends ${commands})
+  endif()
+  set(roff ${PLEXOR_MAN_DIR}/${page}.1)
+  set(output ${roff}.gz)
   add_custom_command(
-    OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-    COMMAND ${GZIP_PROGRAM} -9 -n -c ${PACKAGING_DIR}/man/${page}.1 > ${output}
-    DEPENDS ${PACKAGING_DIR}/man/${page}.1
+    OUTPUT ${roff} ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PLEXOR_MAN_DIR}
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+            ${HELP2MAN_PROGRAM} --no-info --section=1 --source=Plexor ${includes} --output=${roff}
+            $<TARGET_FILE:${page}>
+    COMMAND ${GZIP_PROGRAM} -9 -n -f -k ${roff}
+    DEPENDS ${depends}
     COMMENT "Man page ${page}(1)")
   list(APPEND PLEXOR_MAN_OUTPUTS ${output})
 endforeach()

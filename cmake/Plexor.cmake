@@ -1,5 +1,10 @@
 # Helpers shared by every folder of the project.
 
+# The one version every program prints for -V / --version: the project's,
+# which is also the Debian package's.
+add_library(plexor_version INTERFACE)
+target_compile_definitions(plexor_version INTERFACE PLEXOR_VERSION="${PROJECT_VERSION}")
+
 # A program of the portable folder: built straight into it.
 function(plexor_program target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PORTABLE_DIR})

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the programs and the tests
-# need; packages already present are left alone.
+# need, in one apt-get call; packages already present are left alone.
+# apt-get needs root: a user other than root runs it through sudo.
 #   --lint  also what CI's first check (scripts/ci/lint.sh) needs: the format
 #           and shell-script checkers, and git to list the project's files;
 #           building and testing do not need them.
+#   --ci    every package any step of .ci/run needs (lint, package and
+#           lintian, the fleet playbook, the fuzz build, the schema check),
+#           so that CI installs once, at its start.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,11 +20,22 @@ PACKAGES=(
   qt6-translations-l10n  # Qt's own texts (Yes, No, OK, Cancel) in the chosen language
   xvfb xauth
   dpkg-dev # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
-  python3-jsonschema # CI checks configuration exports against docs/config-schema.json
+  help2man # the man pages are made from the programs' --help
 )
-if [ "${1:-}" = "--lint" ]; then
-  PACKAGES+=(clang-format shellcheck git)
-fi
+LINT_PACKAGES=(clang-format shellcheck git)
+CI_PACKAGES=(
+  "${LINT_PACKAGES[@]}"
+  desktop-file-utils appstream groff-base lintian # scripts/ci/package.sh
+  ansible-core                                    # scripts/ci/fleet.sh
+  clang libfuzzer-14-dev                          # scripts/ci/fuzz.sh
+  python3-jsonschema                              # the configuration schema check
+)
+case "${1:-}" in
+  --lint) PACKAGES+=("${LINT_PACKAGES[@]}") ;;
+  --ci) PACKAGES+=("${CI_PACKAGES[@]}") ;;
+  "") ;;
+  *) echo "install-deps: unknown option '$1' (--lint or --ci)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -29,8 +44,9 @@ done
 
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
   echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $SUDO apt-get -o DPkg::Lock::Timeout=300 update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=300 install -y -qq \
+    --no-install-recommends "${missing[@]}"
 fi

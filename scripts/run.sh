@@ -1,11 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the configurator from the
-# portable folder, with a simulated device beside it so that an update can
-# be tried without hardware.
+# Installs what is missing, builds the programs it starts (the configurator,
+# the two updaters the configurator starts, the simulated device) and starts
+# the configurator from the portable folder, with a simulated device beside
+# it so that an update can be tried without hardware. The tests, benchmarks
+# and screenshot programs are left to scripts/test.sh.
+# Each step shows as one line; the whole output of the steps goes to a log,
+# shown on failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+mkdir -p build
+LOG="$PWD/build/run.log"
+: > "$LOG"
+
+Failed() {
+    echo
+    echo "Failed: $1. The last lines of the log ($LOG):" >&2
+    tail -n 25 "$LOG" >&2
+    echo "The whole log: $LOG" >&2
+    exit 1
+}
+
+# On a terminal the build's percentage is rewritten in place; elsewhere
+# (a log, CI) each tenth is a line of its own.
+Show_Build_Progress() {
+    local line percent shown=-1
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >> "$LOG"
+        [[ "$line" =~ ^\[\ *([0-9]+)%\] ]] || continue
+        percent=${BASH_REMATCH[1]}
+        if [ -t 1 ]; then
+            [ "$percent" = "$shown" ] || printf '\r[3/4] building (%s%%)...' "$percent"
+        elif [ $((percent / 10)) -ne $((shown < 0 ? -1 : shown / 10)) ]; then
+            printf '[3/4] building (%s%%)...\n' "$percent"
+        fi
+        shown=$percent
+    done
+    if [ -t 1 ]; then echo; fi
+}
+
+echo "[1/4] installing packages..."
+bash scripts/install-deps.sh >> "$LOG" 2>&1 || Failed "installing the packages"
+echo "[2/4] configuring..."
+cmake --preset release >> "$LOG" 2>&1 || Failed "configuring the build"
+cmake --build build -j"$(nproc)" --target plexor_run_programs 2>&1 | Show_Build_Progress || Failed "building"
+echo "[4/4] starting the simulated device and the configurator..."
 PORTABLE="$PWD/build/portable"
 CONFIGURATOR="$PORTABLE/Plexor_ZoderaDavazi2VivazoDuvizArova"
 
@@ -68,9 +106,25 @@ else
     echo "The simulated device did not start (see $SIM_DIR/device-sim.out); updates need a real device." >&2
 fi
 
+# The configurator runs in a session of its own, so that Ctrl+C or a kill
+# of this script ends all of it (with xvfb-run, also the virtual display).
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found: starting the configurator on a virtual X display (Xvfb)."
-    xvfb-run -a "$CONFIGURATOR"
+    cat <<TEXT
+No display found (DISPLAY and WAYLAND_DISPLAY are not set): the configurator
+runs on a virtual X display (xvfb-run), where its window cannot be seen.
+To see the window, run this command in a desktop session, or log in with
+"ssh -X" (or "ssh -Y") from a machine with a display.
+End it with Ctrl+C here, or from another shell: kill $$
+TEXT
+    setsid xvfb-run -a "$CONFIGURATOR" &
 else
-    "$CONFIGURATOR"
+    echo "Starting the configurator; closing its window ends this command (or Ctrl+C here)."
+    setsid "$CONFIGURATOR" &
 fi
+APP_PID=$!
+trap 'kill -TERM -- "-$APP_PID" 2>/dev/null' INT TERM
+status=0
+wait "$APP_PID" || status=$?
+# After Ctrl+C or a kill, wait until the configurator has ended.
+while kill -0 "$APP_PID" 2>/dev/null; do sleep 0.2; done
+exit "$status"

@@ -20,7 +20,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("LanFlash"));
-    QCoreApplication::setApplicationVersion(LanFlash_Version);
+    QCoreApplication::setApplicationVersion(QStringLiteral(PLEXOR_VERSION));
     LanFlash_Program program(command.Value().Options);
     Termination_Watch watch;
     QObject::connect(&watch, &Termination_Watch::Termination_Requested, &program, &LanFlash_Program::Stop);

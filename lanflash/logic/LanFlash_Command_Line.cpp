@@ -50,7 +50,10 @@ Result<LanFlash_Command> Parse_LanFlash_Command_Line(const QStringList& args)
         QStringLiteral("Writes firmware and configuration files into a device over UDP, "
                        "as the job file LanFlash.xml in the data folder says."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // -v as LanFlash always took it, -V and --version as every program of the package.
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("V"), QStringLiteral("version")},
+                                     QStringLiteral("Displays the version of the package."));
+    parser.addOption(version);
     const QCommandLineOption job({QStringLiteral("j"), QStringLiteral("job")},
                                  QStringLiteral("Job file to carry out instead of LanFlash.xml."),
                                  QStringLiteral("path"));
@@ -96,7 +99,7 @@ Result<LanFlash_Command> Parse_LanFlash_Command_Line(const QStringList& args)
     }
     if (parser.isSet(version)) {
         command.What = LanFlash_Command::Action::Version;
-        command.Text = QStringLiteral("LanFlash ") + LanFlash_Version + QLatin1Char('\n');
+        command.Text = QStringLiteral("LanFlash " PLEXOR_VERSION "\n");
         return command;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -28,8 +28,6 @@ struct LanFlash_Command
     QString Text; // the usage text or the version line
 };
 
-inline const QString LanFlash_Version = QStringLiteral("1.000");
-
 // args: the program's arguments without its name. Qt's own window-system
 // options (-platform, -display, ...) pass through for QApplication. A
 // failure is one line for standard error.

@@ -59,6 +59,8 @@ TEST(LanFlash_Command_Line, Accepts_Asks_And_Refuses)
         {"-h", {"-h"}, nullptr, Action::Help, none},
         {"help wins over a bad value", {"--attempts", "abc", "--help"}, nullptr, Action::Help, none},
         {"--version", {"--version"}, nullptr, Action::Version, none},
+        {"-V", {"-V"}, nullptr, Action::Version, none},
+        {"-v", {"-v"}, nullptr, Action::Version, none},
         {"attempts not a number",
          {"--attempts", "abc"},
          "--attempts: \"abc\" is not a whole number from 1 to 1000",
@@ -105,5 +107,5 @@ TEST(LanFlash_Command_Line, Usage_Names_The_Program_Its_Options_And_Exit_Statuse
 
     const Result<LanFlash_Command> version = Parse_LanFlash_Command_Line({QStringLiteral("--version")});
     ASSERT_TRUE(version.Is_Ok());
-    EXPECT_EQ(version.Value().Text, QStringLiteral("LanFlash 1.000\n"));
+    EXPECT_EQ(version.Value().Text, QStringLiteral("LanFlash " PLEXOR_VERSION "\n"));
 }

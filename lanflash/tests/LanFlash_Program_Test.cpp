@@ -139,7 +139,7 @@ TEST(LanFlash_Program, Answers_Help_Version_And_Bad_Command_Lines_Without_A_Wind
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: LanFlash [options]\n", nullptr},
-        {{"--version"}, 0, "LanFlash 1.000\n", nullptr},
+        {{"--version"}, 0, "LanFlash " PLEXOR_VERSION "\n", nullptr},
         {{"--attempts", "abc"},
          2,
          nullptr,

@@ -19,14 +19,16 @@ fi
 echo "== Desktop entry and metainfo"
 desktop-file-validate packaging/example.corvane.Plexor.desktop
 appstreamcli validate --no-net packaging/example.corvane.Plexor.metainfo.xml
-for page in packaging/man/*.1; do
-  warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
-  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
-done
 
 echo "== Package"
 [ -f build/CMakeCache.txt ] || cmake --preset release >/dev/null
 cmake --build build -j"$(nproc)" >/dev/null
+
+echo "== Man pages (made by the build from the programs' --help)"
+for page in build/man/*.1; do
+  warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
+  [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
+done
 rm -f build/plexor_*.deb
 (cd build && cpack -G DEB)
 deb=$(ls build/plexor_*.deb)
@@ -52,17 +54,18 @@ trap cleanup EXIT
 # The installed programs, run with a home of their own and no display.
 run() { env HOME="$home" XDG_DATA_HOME="$home/share" QT_QPA_PLATFORM=offscreen "$@"; }
 
-echo "== Installed configurator: --version"
-status=0
-output=$(run timeout 20 Plexor_ZoderaDavazi2VivazoDuvizArova --version 2>&1) || status=$?
-echo "$output"
-if [ "$status" -eq 124 ]; then
-  # A configurator without --version opens its window; it started and ran.
-  echo "warning: the configurator does not answer --version; it started and ran until stopped"
-elif [ "$status" -ne 0 ] || ! grep -q "2\.100" <<<"$output"; then
-  echo "the installed configurator's --version failed (status $status)"
-  exit 1
-fi
+echo "== Installed programs: -V and --version without a display"
+for program in Plexor_ZoderaDavazi2VivazoDuvizArova Ser_48270_Update LanFlash plexor plexor-image; do
+  for flag in -V --version; do
+    status=0
+    output=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" timeout 20 "$program" "$flag" 2>&1) || status=$?
+    version=$(dpkg-query -W -f='${Version}' plexor)
+    if [ "$status" -ne 0 ] || [ "$output" != "$program $version" ]; then
+      echo "the installed $program $flag (status $status) printed: $output"
+      exit 1
+    fi
+  done
+done
 
 echo "== Installed configurator: data in the user's folder"
 status=0
@@ -81,10 +84,8 @@ grep -q "$home/share/plexor/LanFlash.xml" <<<"$output" || { echo "$output"; echo
 
 echo "== Installed command-line programs"
 run plexor-image --help
-if command -v plexor >/dev/null; then
-  run plexor --help
-fi
-man -w Ser_48270_Update LanFlash plexor-image >/dev/null
+run plexor --help
+man -w Plexor_ZoderaDavazi2VivazoDuvizArova Ser_48270_Update LanFlash plexor plexor-image >/dev/null
 
 echo "== Remove"
 cleanup

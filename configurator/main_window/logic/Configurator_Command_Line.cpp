@@ -1,7 +1,6 @@
 #include "Configurator_Command_Line.h"
 
 #include "Read_Command_Line.h"
-#include "UComon.h"
 #include "Window_System_Options.h"
 
 #include <QCommandLineParser>
@@ -21,7 +20,7 @@ QString Usage()
                           "\n"
                           "Options:\n"
                           "  -h, --help     show this text and end\n"
-                          "  --version      show the version and end\n"
+                          "  -V, --version  show the version of the package and end\n"
                           "\n"
                           "Other arguments are Qt's own (for example -platform offscreen).\n")
         .arg(Program_Name);
@@ -35,7 +34,7 @@ std::optional<Command_Line_Answer> Answer_Command_Line(const QStringList& argume
     // Qt's own options are words after one dash (-platform, -style).
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
     parser.addOptions({help, version});
     Add_Window_System_Options(parser);
     // Any other argument is left to Qt, which ignores what it does not know;
@@ -45,6 +44,7 @@ std::optional<Command_Line_Answer> Answer_Command_Line(const QStringList& argume
     if (asked == &help)
         return Command_Line_Answer{Usage(), 0};
     if (asked == &version)
-        return Command_Line_Answer{Program_Name + QLatin1Char(' ') + SW_Version + QLatin1Char('\n'), 0};
+        return Command_Line_Answer{
+            Program_Name + QLatin1Char(' ') + QLatin1String(PLEXOR_VERSION) + QLatin1Char('\n'), 0};
     return std::nullopt;
 }

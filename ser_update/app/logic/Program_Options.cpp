@@ -37,7 +37,7 @@ Result<Program_Request> Parse_Program_Options(const QStringList& args)
 
 QString Version_Text()
 {
-    return QStringLiteral("Ser_48270_Update %1\n").arg(Updater_Version);
+    return QStringLiteral("Ser_48270_Update " PLEXOR_VERSION "\n");
 }
 
 QString Usage_Text()

@@ -14,6 +14,8 @@ enum class Program_Request
     Version, // --version / -V: the version on standard output
 };
 
+// The version the window shows at its top right; --version prints the
+// package's version instead.
 inline const QString Updater_Version = QStringLiteral("1.101");
 
 // `args` are the program's arguments without the program name. Options are

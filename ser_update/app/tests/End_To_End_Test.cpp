@@ -498,7 +498,7 @@ TEST(End_To_End_Start, Answers_Without_A_Window)
          "Usage: Ser_48270_Update PORT FW|NO FR|NO PW|NO PR|NO FIRMWARE_FILE PROJECT_FILE\n",
          {}},
         {{"-h"}, Exit_OK, "Usage: Ser_48270_Update ", {}},
-        {{"--version"}, Exit_OK, "Ser_48270_Update 1.101\n", {}},
+        {{"--version"}, Exit_OK, "Ser_48270_Update " PLEXOR_VERSION "\n", {}},
         {{"--force"}, Exit_Bad_Command_Line, {}, "Ser_48270_Update: unknown option '--force'"},
         {{"/dev/ttyUSB0", "FW", "FR", "PW", "PR", "/my", "firmware.sim", "/p/bank.bin"},
          Exit_Bad_Command_Line,

@@ -84,7 +84,7 @@ Ethernet boot loader (the LanFlash UDP protocol), when --udp is given:
   --udp-delay-ms MS     wait this long before every reply
   --udp-corrupt-byte ADDR  the byte written at ADDR (hex) is stored inverted
   --help                this text
-  --version             the version of device-sim
+  -V, --version         the version of the package
 
 Signals: SIGUSR1 writes both dumps (and ethernet.bin, the whole Ethernet
 memory 0x00000-0x8FFFF, with --udp) and prints "dumped K" (K counts dumps);
@@ -169,7 +169,7 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
     };
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
     parser.addOptions({help, version, QCommandLineOption(QStringLiteral("pace"))});
     for (const auto& [name, read] : with_value)
         parser.addOption(

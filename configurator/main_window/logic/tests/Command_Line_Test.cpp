@@ -14,6 +14,8 @@
 namespace {
 
 const QString Program = QStringLiteral("Plexor_ZoderaDavazi2VivazoDuvizArova");
+// The package's version, not the About box's fixed text.
+const QString Version_Line = Program + QStringLiteral(" " PLEXOR_VERSION "\n");
 
 TEST(Configurator_Command_Line, Help_And_Version_Answer_Without_A_Window_Or_Folders)
 {
@@ -27,9 +29,10 @@ TEST(Configurator_Command_Line, Help_And_Version_Answer_Without_A_Window_Or_Fold
     const Case cases[] = {
         {"--help", {"--help"}, "Usage: " + Program + " [--help | --version]\n", false},
         {"-h", {"-h"}, "Usage: " + Program + " [--help | --version]\n", false},
-        {"--version", {"--version"}, Program + " 2.100\n", true},
+        {"--version", {"--version"}, Version_Line, true},
+        {"-V", {"-V"}, Version_Line, true},
         {"help among other arguments", {"-style", "fusion", "--help"}, "Usage: ", false},
-        {"the first of the two wins", {"--version", "--help"}, Program + " 2.100\n", true},
+        {"the first of the two wins", {"--version", "--help"}, Version_Line, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
