@@ -3,8 +3,8 @@
 // while they are created; all live until the program ends. --help and
 // --version are answered before any of it.
 #include "Configurator_Command_Line.h"
-#include "Qt_Translations.h"
 #include "End_Signals.h"
+#include "Qt_Translations.h"
 #include "UAbout.h"
 #include "UBoot.h"
 #include "UComon.h"
