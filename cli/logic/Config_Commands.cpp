@@ -8,6 +8,7 @@
 #include "Exit_Codes.h"
 #include "Par_Gen_File.h"
 #include "Par_Gen_Save.h"
+#include "Project_Files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,13 @@ QString Par_Gen_Path(const QString& project_dir)
     return QDir::cleanPath(project_dir) + QLatin1Char('/') + Par_Gen_File_Name;
 }
 
+// PROJECT_DIR as a folder: as given, else by its name in the data folder's
+// PROJECTS (where `config new` makes it), as the other commands take it.
+QString Project_Dir_Of(const QString& name, const Cli_Context& context)
+{
+    return Project_Folder(name, QDir::currentPath(), context.Data_Dir);
+}
+
 // The values of a configuration folder: its ParGen.xml, or those of a new
 // configuration when it has none yet.
 Result<Par_Gen_Values> Read_Project(const QString& project_dir)
@@ -90,7 +98,7 @@ int Show(const QStringList& args, const Cli_Context& context, bool export_format
     const QStringList& operands = call->Arguments.Operands;
     if (operands.size() != 1)
         return Usage_Error(context, Command, QStringLiteral("expects one PROJECT_DIR"));
-    const Result<Par_Gen_Values> values = Read_Project(operands.first());
+    const Result<Par_Gen_Values> values = Read_Project(Project_Dir_Of(operands.first(), context));
     if (!values)
         return Bad_Input(context, values.Error_Message());
     if (export_format)
@@ -113,13 +121,14 @@ int Set(const QStringList& args, const Cli_Context& context)
     if (operands.size() < 2)
         return Usage_Error(context, Command,
                            QStringLiteral("expects PROJECT_DIR and at least one NAME=VALUE"));
-    Result<Par_Gen_Values> values = Read_Project(operands.first());
+    const QString project_dir = Project_Dir_Of(operands.first(), context);
+    Result<Par_Gen_Values> values = Read_Project(project_dir);
     if (!values)
         return Bad_Input(context, values.Error_Message());
     if (const Result<> applied = Apply_Config_Assignments(values.Value(), operands.mid(1), call->Texts);
         !applied)
         return Bad_Input(context, applied.Error_Message());
-    return Save(operands.first(), values.Value(), call->Texts, context);
+    return Save(project_dir, values.Value(), call->Texts, context);
 }
 
 int Import(const QStringList& args, const Cli_Context& context)
@@ -137,9 +146,10 @@ int Import(const QStringList& args, const Cli_Context& context)
     const Result<Par_Gen_Values> values = Import_Config_Json(file.readAll(), call->Texts);
     if (!values)
         return Bad_Input(context, QStringLiteral("%1: %2").arg(operands[0], values.Error_Message()));
-    if (!QFileInfo(operands[1]).isDir())
+    const QString project_dir = Project_Dir_Of(operands[1], context);
+    if (!QFileInfo(project_dir).isDir())
         return Bad_Input(context, QStringLiteral("%1: no such folder").arg(operands[1]));
-    return Save(operands[1], values.Value(), call->Texts, context);
+    return Save(project_dir, values.Value(), call->Texts, context);
 }
 
 int New(const QStringList& args, const Cli_Context& context)

@@ -8,7 +8,9 @@ const char Config_Text[] = R"(Usage: plexor config show [--json] PROJECT_DIR
   or:  plexor config export PROJECT_DIR
   or:  plexor config import FILE.json PROJECT_DIR
 Show and change the communication parameters of a configuration folder
-(its ParGen.xml) without the configurator's window.
+(its ParGen.xml) without the configurator's window. A PROJECT_DIR that is
+not a folder from here is looked up by its name in the data folder's
+PROJECTS, where 'config new' and the configurator make them.
 
   show      print every parameter by its element name with its stored value
             and its meaning; --json prints one JSON object instead

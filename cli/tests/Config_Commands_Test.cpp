@@ -419,6 +419,15 @@ TEST_F(Config_Command, New_Creates_A_Configuration_Folder_As_The_Dialog_Does)
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath("outside")));
 }
 
+TEST_F(Config_Command, A_Name_Is_The_Configuration_Of_That_Name_In_Projects)
+{
+    ASSERT_EQ(Plexor({"config", "new", "line1"}).Exit, 0);
+    const Cli_Result set = Plexor({"config", "set", "line1", "Port_0_Baud=115200"});
+    ASSERT_EQ(set.Exit, 0) << set.Err.toStdString();
+    EXPECT_TRUE(Get(Dir.filePath("PROJECTS/line1/ParGen.xml")).contains("<Port_0_Baud>7</Port_0_Baud>"));
+    EXPECT_TRUE(Plexor({"config", "show", "line1"}).Out.contains("Port_0_Baud = 7 (115200 bit/s)"));
+}
+
 TEST_F(Config_Command, Usage_Errors_Name_What_Is_Wrong)
 {
     const struct
