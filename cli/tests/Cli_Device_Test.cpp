@@ -1,28 +1,13 @@
 // plexor against simulated devices: what lands in each device's memory,
 // what is read before writing, and what a run reports.
 #include "Cli_Fixture.h"
-#include "Device_Sim_Runner.h"
+#include "Sim_Helpers.h"
 #include <QJsonArray>
 #include <memory>
 
 namespace {
 
 constexpr uint32_t Section1_First = 0x24000;
-
-std::unique_ptr<Device_Sim_Runner> Start_Sim(Device_Sim_Options options = {})
-{
-    auto sim = std::make_unique<Device_Sim_Runner>(options);
-    EXPECT_TRUE(sim->Start()) << sim->Error().toStdString();
-    return sim;
-}
-
-int Writes(const Device_Sim_Runner& sim)
-{
-    int writes = 0;
-    for (const auto& e : sim.Exchanges())
-        writes += e.Kind == 'W' ? 1 : 0;
-    return writes;
-}
 
 class Cli_Device : public Cli_Fixture
 {};

@@ -1,8 +1,8 @@
 // plexor diff: what two configurations are compared by, what it prints,
 // and how it ends, for folders, image files and simulated devices.
 #include "Cli_Fixture.h"
-#include "Device_Sim_Runner.h"
 #include "Par_Gen_File.h"
+#include "Sim_Helpers.h"
 #include <memory>
 
 namespace {
@@ -239,21 +239,6 @@ TEST_F(Diff, Bad_Input_Exits_2_Naming_The_Fault)
         EXPECT_TRUE(lines.value(0).startsWith("plexor: ") && lines.value(0).contains(c.Says))
             << run.Err.toStdString();
     }
-}
-
-std::unique_ptr<Device_Sim_Runner> Start_Sim(Device_Sim_Options options = {})
-{
-    auto sim = std::make_unique<Device_Sim_Runner>(options);
-    EXPECT_TRUE(sim->Start()) << sim->Error().toStdString();
-    return sim;
-}
-
-int Writes(const Device_Sim_Runner& sim)
-{
-    int writes = 0;
-    for (const auto& e : sim.Exchanges())
-        writes += e.Kind == 'W' ? 1 : 0;
-    return writes;
 }
 
 // A device just updated from a folder equals it, firmware included; after
