@@ -12,6 +12,7 @@
 #include "Collapsible_Panel_Group.h"
 #include "Par_Gen_File.h"
 #include "Qt_Translations.h"
+#include "Screenshot_Steps.h"
 #include "UAbout.h"
 #include "UBoot.h"
 #include "UComon.h"
@@ -66,22 +67,6 @@ bool Open_Sample_Configuration(TFPlexoreFirmWare& main_window)
     Set_Files();
     main_window.Set_Configuration_Labels();
     return Write_Par_Gen_File(ParGen_File, Sample_Values()).Is_Ok();
-}
-
-void Settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
-bool Save(const QPixmap& picture, const QString& file)
-{
-    if (picture.save(file))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    return false;
 }
 
 bool Save_Windows(const QDir& out, const QString& suffix, TFPlexoreFirmWare& main_window, TFParGen& par_gen,

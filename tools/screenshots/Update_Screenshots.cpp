@@ -5,6 +5,7 @@
 // firmware (update_firmware_missing.png, update_firmware_choose.png,
 // update_firmware_copy.png) and the box for a user who may not send pings
 // (update_ping_permission.png).
+#include "Screenshot_Steps.h"
 #include "UBoot.h"
 
 #include "Event_Loop_Wait.h"
@@ -25,22 +26,6 @@
 #include <deque>
 
 namespace {
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
-bool Save(const QPixmap& picture, const QString& file)
-{
-    if (picture.save(file))
-        return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    return false;
-}
 
 // The boxes the dialog shows, each saved as a picture under the next name,
 // and answered as the script says.
