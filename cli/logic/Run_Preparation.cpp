@@ -1,5 +1,6 @@
 #include "Run_Preparation.h"
 #include "Device_Values.h"
+#include "Firmware_Check.h"
 #include "Memory_Map.h"
 #include "Par_Gen_Model.h"
 #include "Project_Files.h"
@@ -11,20 +12,27 @@ namespace {
 
 const QString Firmware_Source = QStringLiteral("the firmware files come from the device maker");
 
-QString Firmware_Problem(const QString& path, qint64 max)
+// The update dialog's check of the firmware file, in the command line's words.
+QString Firmware_Words(const QString& path, qint64 max)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("firmware file %1 is missing (%2)").arg(path, Firmware_Source);
-    if (!info.isFile())
-        return QStringLiteral("firmware file %1 is not a regular file").arg(path);
-    if (info.size() == 0)
+    const Firmware_Check check = Check_Firmware_File(path, max);
+    switch (check.Problem) {
+    case Firmware_Problem::None:
+        return {};
+    case Firmware_Problem::Missing:
+        return QFileInfo::exists(path)
+                   ? QStringLiteral("firmware file %1 is not a regular file").arg(path)
+                   : QStringLiteral("firmware file %1 is missing (%2)").arg(path, Firmware_Source);
+    case Firmware_Problem::Empty:
         return QStringLiteral("firmware file %1 is empty (%2)").arg(path, Firmware_Source);
-    if (info.size() > max)
+    case Firmware_Problem::Too_Large:
         return QStringLiteral("firmware file %1 has %2 bytes, more than its section holds (%3)")
             .arg(path)
-            .arg(info.size())
+            .arg(check.Size)
             .arg(max);
+    case Firmware_Problem::Unreadable:
+        break; // reading it names the reason
+    }
     return {};
 }
 
@@ -33,7 +41,7 @@ QString Firmware_Problem(const QString& path, qint64 max)
 // `path` absolute, so that the message names the file wherever the run started.
 Result<QByteArray> Firmware_Bytes(const QString& path, qint64 max)
 {
-    if (const QString problem = Firmware_Problem(path, max); !problem.isEmpty())
+    if (const QString problem = Firmware_Words(path, max); !problem.isEmpty())
         return Fail(problem);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
