@@ -131,7 +131,7 @@ Result<> Choose_Firmware(Device_Wanted& device, const Parsed_Arguments& a, const
 
 // Reads the device into its side; on failure returns the exit status.
 int Read_Into(const Device_Wanted& device, const Cli_Context& context, Diff_Side& side,
-              std::vector<Firmware_Check>& checks)
+              std::vector<Firmware_Comparison>& checks)
 {
     Device_Content held;
     const Device_Outcome read = Read_Device(device.Target, context, int(device.Firmware.size()), held);

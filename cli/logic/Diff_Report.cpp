@@ -16,7 +16,7 @@ QString Value_With_Meaning(const Shown_Value& v)
 
 bool Firmware_Equal(const Diff_Report& report)
 {
-    for (const Firmware_Check& check : report.Firmware)
+    for (const Firmware_Comparison& check : report.Firmware)
         if (!check.Equal)
             return false;
     return true;
@@ -35,7 +35,7 @@ QString Diff_Text(const Diff_Report& report)
     for (const Diff_Line& line : report.Outcome.Differences)
         text += QStringLiteral("%1: %2 -> %3\n")
                     .arg(line.Name, Value_With_Meaning(line.A), Value_With_Meaning(line.B));
-    for (const Firmware_Check& check : report.Firmware)
+    for (const Firmware_Comparison& check : report.Firmware)
         text +=
             QStringLiteral("firmware of %1 (%2): %3 %4\n")
                 .arg(check.Side, check.Target,
@@ -59,7 +59,7 @@ QString Diff_Json(const Diff_Report& report)
                   {QStringLiteral("not_compared"), QJsonArray::fromStringList(report.Outcome.Not_Compared)}};
     if (!report.Firmware.empty()) {
         QJsonArray checks;
-        for (const Firmware_Check& check : report.Firmware)
+        for (const Firmware_Comparison& check : report.Firmware)
             checks.append(QJsonObject{{QStringLiteral("side"), check.Side},
                                       {QStringLiteral("target"), check.Target},
                                       {QStringLiteral("file"), check.File},

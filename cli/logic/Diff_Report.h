@@ -5,7 +5,7 @@
 #include <vector>
 
 // Whether a device's firmware part holds a firmware file.
-struct Firmware_Check
+struct Firmware_Comparison
 {
     QString Side;   // "A" or "B"
     QString Target; // the device as the user named it
@@ -18,7 +18,7 @@ struct Diff_Report
     QString A_Label;
     QString B_Label;
     Diff_Outcome Outcome;
-    std::vector<Firmware_Check> Firmware;
+    std::vector<Firmware_Comparison> Firmware;
 
     bool Equal() const;
 };

@@ -51,5 +51,20 @@ if ! shellcheck "${shell_files[@]}"; then
     failed=1
 fi
 
+# A type defined at the top of a header under a name that another header
+# also defines is two types for the linker, which keeps one of them: code
+# built against the other reads past its end. The compiler cannot see it.
+echo "lint: one definition for each type named at the top of a header"
+mapfile -t headers < <(Project_Files '*.h')
+twice=$(grep -HoE '^(struct|class|enum class|enum) [A-Za-z_][A-Za-z0-9_]*( final)?( *[:{].*)?$' "${headers[@]}" \
+    | sed -E 's/^([^:]*):(struct|class|enum class|enum) ([A-Za-z0-9_]+).*/\3 \1/' \
+    | sort | awk '{ files[$1] = files[$1] " " $2; count[$1]++ }
+        END { for (name in count) if (count[name] > 1) print name ":" files[name] }')
+if [ -n "$twice" ]; then
+    echo "lint: these types are defined in more than one header; rename one:" >&2
+    echo "$twice" >&2
+    failed=1
+fi
+
 if [ "$failed" -eq 0 ]; then echo "lint: OK"; fi
 exit "$failed"
