@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI: every C++ source and header of the project must already be in the
-# house format (.clang-format), and every shell script must pass shellcheck.
+# house format (.clang-format), every shell script must pass shellcheck,
+# and no two headers may define a type of the same name.
 # The files are those under version control, so build folders are left out
 # by themselves; the fuzz corpora hold data, not code.
 # Needs clang-format and shellcheck, and git for a checkout
