@@ -1,5 +1,6 @@
 #include "Config_Assignment.h"
 #include "Config_Choices.h"
+#include "Config_Show.h"
 #include "Device_ID_Check.h"
 
 namespace {
@@ -27,14 +28,6 @@ const Shorthand* Shorthand_Named(const QString& name)
         if (name == QLatin1String(shorthand.Name))
             return &shorthand;
     return nullptr;
-}
-
-std::optional<Par_Gen_Element> Element_Named(const QString& name)
-{
-    for (const Par_Gen_Element element : Par_Gen_Elements)
-        if (name == Par_Gen_Name(element))
-            return element;
-    return std::nullopt;
 }
 
 Result<int> Position_Of(Par_Gen_Element element, const QString& value, const QStringList& texts)
@@ -117,7 +110,7 @@ bool Is_Storable_Text(const QString& text)
 
 bool Is_Config_Name(const QString& name)
 {
-    return Shorthand_Named(name) || Element_Named(name);
+    return Shorthand_Named(name) || Par_Gen_Element_Named(name);
 }
 
 Result<> Apply_Config_Value(Par_Gen_Values& values, const QString& name, const QString& value,
@@ -125,7 +118,7 @@ Result<> Apply_Config_Value(Par_Gen_Values& values, const QString& name, const Q
 {
     if (const Shorthand* shorthand = Shorthand_Named(name))
         return Set_Address(values, *shorthand, value);
-    const std::optional<Par_Gen_Element> element = Element_Named(name);
+    const std::optional<Par_Gen_Element> element = Par_Gen_Element_Named(name);
     if (!element)
         return Fail(QStringLiteral("unknown parameter '%1'").arg(name));
     if (int* position = values.Position(*element)) {
@@ -165,20 +158,8 @@ Result<> Apply_Config_Assignments(Par_Gen_Values& values, const QStringList& wor
 
 QString Config_Value_Text(const Par_Gen_Values& values, const QString& name)
 {
-    if (const Shorthand* shorthand = Shorthand_Named(name)) {
-        QStringList bytes;
-        for (int i = 0; i < 4; ++i)
-            bytes << *values.Text(Par_Gen_Next(shorthand->First, i));
-        return bytes.join(QLatin1Char('.'));
-    }
-    const std::optional<Par_Gen_Element> element = Element_Named(name);
-    if (!element)
-        return {};
-    if (const int* position = values.Position(*element))
-        return QString::number(*position);
-    if (const QString* text = values.Text(*element))
-        return *text;
-    if (const QStringList* list = values.List(*element))
-        return list->join(QLatin1Char(','));
-    return values.Ethernet_EN_GAT ? QStringLiteral("1") : QStringLiteral("0");
+    if (const Shorthand* shorthand = Shorthand_Named(name))
+        return Dotted_Address(values, shorthand->First);
+    const std::optional<Par_Gen_Element> element = Par_Gen_Element_Named(name);
+    return element ? Config_Shown_Value(values, *element, QStringLiteral(",")) : QString();
 }

@@ -84,14 +84,6 @@ Result<> Import_Element(Par_Gen_Values& values, Par_Gen_Element element, const Q
     return Import_Flag(values.Ethernet_EN_GAT, value);
 }
 
-std::optional<Par_Gen_Element> Element_Named(const QString& name)
-{
-    for (const Par_Gen_Element element : Par_Gen_Elements)
-        if (name == Par_Gen_Name(element))
-            return element;
-    return std::nullopt;
-}
-
 } // namespace
 
 QJsonValue Json_Of_Text(const QString& text)
@@ -153,7 +145,7 @@ Result<Par_Gen_Values> Import_Config_Json(const QByteArray& bytes, const QString
         return Fail(QStringLiteral("\"parameters\" is missing or not an object"));
     const QJsonObject parameters = root.value(QStringLiteral("parameters")).toObject();
     for (const QString& key : parameters.keys())
-        if (!Element_Named(key))
+        if (!Par_Gen_Element_Named(key))
             return Fail(QStringLiteral("unknown parameter '%1'").arg(key));
     // In file order, so that of several faults the first parameter's is told.
     Par_Gen_Values values = Par_Gen_Missing_File_Defaults();

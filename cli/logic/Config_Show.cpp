@@ -27,18 +27,20 @@ QJsonValue Meaning(const Par_Gen_Values& values, Par_Gen_Element element, const 
     return QJsonValue::Undefined;
 }
 
-QString Value_Text(const Par_Gen_Values& values, Par_Gen_Element element)
+} // namespace
+
+QString Config_Shown_Value(const Par_Gen_Values& values, Par_Gen_Element element, const QString& separator)
 {
     if (const int* position = values.Position(element))
         return QString::number(*position);
     if (const QString* text = values.Text(element))
         return *text;
     if (const QStringList* list = values.List(element))
-        return list->join(QStringLiteral(", "));
+        return list->join(separator);
     return values.Ethernet_EN_GAT ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString Meaning_Text(const Par_Gen_Values& values, Par_Gen_Element element, const QStringList& texts)
+QString Config_Meaning(const Par_Gen_Values& values, Par_Gen_Element element, const QStringList& texts)
 {
     const QJsonValue meaning = Meaning(values, element, texts);
     if (meaning.isNull())
@@ -48,15 +50,22 @@ QString Meaning_Text(const Par_Gen_Values& values, Par_Gen_Element element, cons
     return meaning.toString();
 }
 
-} // namespace
+QString Dotted_Address(const Par_Gen_Values& values, Par_Gen_Element first)
+{
+    QStringList parts;
+    for (int i = 0; i < 4; ++i)
+        parts << *values.Text(Par_Gen_Next(first, i));
+    return parts.join(QLatin1Char('.'));
+}
 
 QStringList Config_Show_Lines(const Par_Gen_Values& values, const QStringList& texts)
 {
     QStringList lines;
     for (const Par_Gen_Element element : Par_Gen_Elements) {
-        QString line = QStringLiteral("%1 = %2").arg(Par_Gen_Name(element), Value_Text(values, element));
+        QString line =
+            QStringLiteral("%1 = %2").arg(Par_Gen_Name(element), Config_Shown_Value(values, element));
         if (!Meaning(values, element, texts).isUndefined())
-            line += QStringLiteral(" (%1)").arg(Meaning_Text(values, element, texts));
+            line += QStringLiteral(" (%1)").arg(Config_Meaning(values, element, texts));
         lines << line;
     }
     return lines;

@@ -4,7 +4,6 @@
 #include "Cli_Arguments.h"
 #include "Diff_Report.h"
 #include "Failure_Text.h"
-#include "Memory_Map.h"
 #include "Plexor_Cli.h"
 #include "Project_Files.h"
 #include "Read_Device.h"
@@ -113,14 +112,9 @@ Result<> Choose_Firmware(Device_Wanted& device, const Parsed_Arguments& a, const
 {
     if (a.Has(QStringLiteral("no-firmware")))
         return {};
-    const bool serial = device.Target.Kind == Target_Kind::Serial;
     device.Firmware_File =
-        a.Has(QStringLiteral("firmware"))
-            ? a.Last(QStringLiteral("firmware"))
-            : master_dir + QLatin1Char('/')
-                  + (serial ? Memory_Map::Serial_Firmware_Name : Memory_Map::Ethernet_Firmware_Name);
-    const Result<QByteArray> bytes = Firmware_Bytes(
-        device.Firmware_File, serial ? Memory_Map::Serial_Firmware_Max : Memory_Map::Ethernet_Firmware_Max);
+        Firmware_File_For(device.Target.Kind, a.Last(QStringLiteral("firmware")), master_dir);
+    const Result<QByteArray> bytes = Firmware_Bytes(device.Firmware_File, device.Target.Kind);
     if (!bytes)
         return Fail(QStringLiteral("%1: %2\ngive the firmware with --firmware FILE, or compare the "
                                    "configuration alone with --no-firmware")

@@ -1,35 +1,16 @@
 #include "Diff_Values.h"
-#include "Config_Choices.h"
+#include "Config_Json.h"
+#include "Config_Show.h"
 #include "Default_Texts.h"
-#include <QJsonArray>
 #include <QSet>
 
 namespace {
 
 using E = Par_Gen_Element;
 
-// A position as the settings dialog shows it: the entry of its list (from
-// the built-in text table, as `config show` words it), a baud rate in bit/s.
-QString Position_Meaning(E element, int position)
-{
-    static const QStringList texts = Default_Texts();
-    const QStringList entries = Choice_Texts(element, texts);
-    if (position < 0 || position >= entries.size())
-        return QStringLiteral("no choice");
-    if (Is_Baud_Element(element))
-        return QStringLiteral("%1 bit/s").arg(Baud_Rates[size_t(position)]);
-    return entries[position];
-}
-
-// The four elements from `first` on as one dotted address.
-QString Dotted(const Par_Gen_Values& v, E first)
-{
-    QStringList parts;
-    for (int i = 0; i < 4; ++i)
-        parts << *v.Text(Par_Gen_Next(first, i));
-    return parts.join(QLatin1Char('.'));
-}
-
+// A text's meaning, which `config show` leaves to the text itself: in a
+// line of differences one byte of an address is read better with the
+// whole address beside it.
 QString Text_Meaning(const Par_Gen_Values& v, E element)
 {
     if (element == E::Port_Master_TO) {
@@ -40,44 +21,21 @@ QString Text_Meaning(const Par_Gen_Values& v, E element)
     }
     const int at = static_cast<int>(element);
     if (at < static_cast<int>(E::Ethernet_SM1))
-        return QStringLiteral("IP address ") + Dotted(v, E::Ethernet_IP1);
+        return QStringLiteral("IP address ") + Dotted_Address(v, E::Ethernet_IP1);
     if (at < static_cast<int>(E::Ethernet_GAT1))
-        return QStringLiteral("subnet mask ") + Dotted(v, E::Ethernet_SM1);
-    return QStringLiteral("gateway ") + Dotted(v, E::Ethernet_GAT1);
-}
-
-// A stored text that is a plain decimal number goes to scripts as that
-// number; any other text as it stands.
-QJsonValue Json_Of(const QString& text)
-{
-    const int number = Parse_Int_Or(text, 0);
-    return QString::number(number) == text ? QJsonValue(number) : QJsonValue(text);
-}
-
-QString Count_Of_IDs(int count)
-{
-    if (count == 0)
-        return QStringLiteral("no ID");
-    return count == 1 ? QStringLiteral("1 ID") : QStringLiteral("%1 IDs").arg(count);
+        return QStringLiteral("subnet mask ") + Dotted_Address(v, E::Ethernet_SM1);
+    return QStringLiteral("gateway ") + Dotted_Address(v, E::Ethernet_GAT1);
 }
 
 } // namespace
 
+// The value and its meaning as `config show` gives them, in the built-in
+// English texts.
 Shown_Value Show_Value(const Par_Gen_Values& v, Par_Gen_Element element)
 {
-    if (const int* position = v.Position(element))
-        return {QString::number(*position), QJsonValue(*position), Position_Meaning(element, *position)};
-    if (const QString* text = v.Text(element))
-        return {*text, Json_Of(*text), Text_Meaning(v, element)};
-    if (const QStringList* list = v.List(element)) {
-        QJsonArray ids;
-        for (const QString& id : *list)
-            ids.append(Json_Of(id));
-        return {list->join(QStringLiteral(", ")), ids, Count_Of_IDs(int(list->size()))};
-    }
-    return {v.Ethernet_EN_GAT ? QStringLiteral("1") : QStringLiteral("0"),
-            QJsonValue(v.Ethernet_EN_GAT ? 1 : 0),
-            v.Ethernet_EN_GAT ? QStringLiteral("gateway in use") : QStringLiteral("no gateway")};
+    static const QStringList texts = Default_Texts();
+    const QString meaning = v.Text(element) ? Text_Meaning(v, element) : Config_Meaning(v, element, texts);
+    return {Config_Shown_Value(v, element), Json_Of_Element(v, element), meaning};
 }
 
 bool Same_Value(const Par_Gen_Values& a, const Par_Gen_Values& b, Par_Gen_Element element)

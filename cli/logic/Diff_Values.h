@@ -8,7 +8,7 @@ struct Shown_Value
 {
     QString Text;    // as stored: a position's number, a list's IDs joined by ", "
     QJsonValue Json; // numbers as numbers, a list as an array, other text as a string
-    QString Meaning; // "115200 bit/s", "EVEN", "2 IDs" ...; empty where the value says it all
+    QString Meaning; // "115200 bit/s", "EVEN", "2 device IDs", "IP address 10.0.0.7" ...
 };
 
 Shown_Value Show_Value(const Par_Gen_Values& values, Par_Gen_Element element);

@@ -1,7 +1,6 @@
 #include "Run_Preparation.h"
 #include "Device_Values.h"
 #include "Firmware_Check.h"
-#include "Memory_Map.h"
 #include "Par_Gen_Model.h"
 #include "Project_Files.h"
 #include <QFile>
@@ -36,12 +35,21 @@ QString Firmware_Words(const QString& path, qint64 max)
     return {};
 }
 
+Firmware_Need Need_Of(Target_Kind kind)
+{
+    return Firmware_For_Channel(kind == Target_Kind::Ethernet ? 1 : 0);
+}
+
 } // namespace
 
-// `path` absolute, so that the message names the file wherever the run started.
-Result<QByteArray> Firmware_Bytes(const QString& path, qint64 max)
+QString Firmware_File_For(Target_Kind kind, const QString& chosen, const QString& master_dir)
 {
-    if (const QString problem = Firmware_Words(path, max); !problem.isEmpty())
+    return chosen.isEmpty() ? master_dir + QLatin1Char('/') + Need_Of(kind).Name : chosen;
+}
+
+Result<QByteArray> Firmware_Bytes(const QString& path, Target_Kind kind)
+{
+    if (const QString problem = Firmware_Words(path, Need_Of(kind).Limit); !problem.isEmpty())
         return Fail(problem);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -153,19 +161,13 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
             problems << Problem_Of(t, image.Error_Message());
         Result<QByteArray> firmware = QByteArray();
         if (input.Choice.Firmware) {
-            const QString file = QFileInfo(!input.Firmware_Override.isEmpty()
-                                               ? input.Firmware_Override
-                                               : input.Master_Dir + QLatin1Char('/')
-                                                     + (serial ? Memory_Map::Serial_Firmware_Name
-                                                               : Memory_Map::Ethernet_Firmware_Name))
-                                     .absoluteFilePath();
+            // Absolute, so that a message names the file wherever the run started.
+            const QString file =
+                QFileInfo(Firmware_File_For(t.Kind, input.Firmware_Override, input.Master_Dir))
+                    .absoluteFilePath();
             auto read = firmwares.find(file + channel);
             if (read == firmwares.end())
-                read = firmwares
-                           .emplace(file + channel,
-                                    Firmware_Bytes(file, serial ? Memory_Map::Serial_Firmware_Max
-                                                                : Memory_Map::Ethernet_Firmware_Max))
-                           .first;
+                read = firmwares.emplace(file + channel, Firmware_Bytes(file, t.Kind)).first;
             firmware = read->second;
             if (!firmware)
                 problems << Problem_Of(t, firmware.Error_Message());

@@ -20,6 +20,10 @@ struct Preparation_Input
 // target.
 Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input);
 
-// A firmware file's bytes; fails when it is missing, not a regular file,
-// empty or larger than `max`.
-Result<QByteArray> Firmware_Bytes(const QString& path, qint64 max);
+// The firmware file a run writes into a device of `kind`: `chosen` when
+// given (--firmware), else the channel's file in `master_dir`.
+QString Firmware_File_For(Target_Kind kind, const QString& chosen, const QString& master_dir);
+
+// A firmware file's bytes for a device of `kind`; fails when it is
+// missing, not a regular file, empty or larger than the channel's section.
+Result<QByteArray> Firmware_Bytes(const QString& path, Target_Kind kind);

@@ -138,13 +138,13 @@ TEST_F(Diff, Prints_Each_Difference_With_Its_Meaning)
     EXPECT_EQ(run.Out,
               "Device_Type_Type: 2 (With Ethernet Port (3xRS485)) -> 1 (With Ethernet Port (1xRS232, "
               "2xRS485))\n"
-              "Port_1_Devices: 5 (1 ID) -> 8, 7, 9 (3 IDs; added 8, 7, 9; removed 5)\n"
-              "Port_0_Devices: 17, 3 (2 IDs) -> 17 (1 ID; removed 3)\n"
+              "Port_1_Devices: 5 (1 device ID) -> 8, 7, 9 (3 device IDs; added 8, 7, 9; removed 5)\n"
+              "Port_0_Devices: 17, 3 (2 device IDs) -> 17 (1 device ID; removed 3)\n"
               "Port_Master_Par: 1 (EVEN) -> 2 (ODD)\n"
               "Port_Master_StopBits: 0 (1 Stop Bits) -> 1 (2 Stop Bits)\n"
               "Port_Master_TO: 1000 (1000 ms) -> (empty, not a number)\n"
               "Ethernet_IP4: 3 (IP address 10.1.2.3) -> 40 (IP address 10.1.2.40)\n"
-              "Ethernet_EN_GAT: 1 (gateway in use) -> 0 (no gateway)\n");
+              "Ethernet_EN_GAT: 1 (gateway in use) -> 0 (gateway not in use)\n");
     EXPECT_EQ(run.Err, "");
 
     const Cli_Result json = Run_Cli({"diff", "--json", Dir.filePath("a"), Dir.filePath("b")});
@@ -157,8 +157,8 @@ TEST_F(Diff, Prints_Each_Difference_With_Its_Meaning)
     EXPECT_EQ(d[1].toObject(), (QJsonObject{{"name", "Port_1_Devices"},
                                             {"a", QJsonArray{5}},
                                             {"b", QJsonArray{8, 7, 9}},
-                                            {"a_meaning", "1 ID"},
-                                            {"b_meaning", "3 IDs; added 8, 7, 9; removed 5"}}));
+                                            {"a_meaning", "1 device ID"},
+                                            {"b_meaning", "3 device IDs; added 8, 7, 9; removed 5"}}));
     EXPECT_EQ(d[3].toObject().value("b"), QJsonValue(2));
     EXPECT_EQ(d[5].toObject().value("a"), QJsonValue(1000));
     EXPECT_EQ(d[5].toObject().value("b"), QJsonValue(""));
@@ -176,7 +176,9 @@ TEST_F(Diff, A_List_In_Another_Order_Differs)
     const Cli_Result run =
         Run_Cli({"diff", Project("a", Serial_Values({"3", "17"})), Project("b", Serial_Values({"17", "3"}))});
     EXPECT_EQ(run.Exit, 1);
-    EXPECT_EQ(run.Out, "Port_0_Devices: 3, 17 (2 IDs) -> 17, 3 (2 IDs; the same IDs in another order)\n");
+    EXPECT_EQ(
+        run.Out,
+        "Port_0_Devices: 3, 17 (2 device IDs) -> 17, 3 (2 device IDs; the same IDs in another order)\n");
 }
 
 // What a serial image does not hold is not compared, and the user is told.
@@ -257,7 +259,7 @@ TEST_F(Diff, A_Device_Just_Updated_Equals_Its_Folder)
          false,
          Serial_Values(),
          {"<Device>17<", "<Device>44<"},
-         "Port_0_Devices: 3, 44 (2 IDs) -> 3, 17 (2 IDs; added 17; removed 44)"},
+         "Port_0_Devices: 3, 44 (2 device IDs) -> 3, 17 (2 device IDs; added 17; removed 44)"},
         {"Ethernet",
          true,
          Ethernet_Values(),

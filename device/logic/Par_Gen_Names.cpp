@@ -52,3 +52,11 @@ QLatin1String Par_Gen_Name(Par_Gen_Element element)
 {
     return QLatin1String(Par_Gen_Row_Of(element).Name);
 }
+
+std::optional<Par_Gen_Element> Par_Gen_Element_Named(const QString& name)
+{
+    for (const Par_Gen_Element element : Par_Gen_Elements)
+        if (name == Par_Gen_Name(element))
+            return element;
+    return std::nullopt;
+}

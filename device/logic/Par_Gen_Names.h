@@ -4,6 +4,7 @@
 // spells an element name.
 #include <QLatin1String>
 #include <QString>
+#include <optional>
 
 // The parameters in the order the file stores them.
 enum class Par_Gen_Element
@@ -63,6 +64,8 @@ struct Par_Gen_Row
 
 const Par_Gen_Row& Par_Gen_Row_Of(Par_Gen_Element element);
 QLatin1String Par_Gen_Name(Par_Gen_Element element);
+// The element of that exact name; none for any other text.
+std::optional<Par_Gen_Element> Par_Gen_Element_Named(const QString& name);
 
 // The n-th element from `first` on (Ethernet_IP1 + 2 is Ethernet_IP3).
 constexpr Par_Gen_Element Par_Gen_Next(Par_Gen_Element first, int n)
