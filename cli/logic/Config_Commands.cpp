@@ -161,7 +161,7 @@ int New(const QStringList& args, const Cli_Context& context)
     const QStringList& operands = call->Arguments.Operands;
     if (operands.size() != 1)
         return Usage_Error(context, Command, QStringLiteral("expects one NAME"));
-    const QString projects = context.Data_Dir + QStringLiteral("/PROJECTS");
+    const QString projects = Projects_Folder(context.Data_Dir);
     QDir().mkpath(projects); // the configurator makes it at its start
     const int created = Create_Configuration_Folder(projects, operands.first());
     if (created != Configuration_Created)

@@ -1,4 +1,5 @@
 #include "Project_Files.h"
+#include "Data_Folder.h"
 #include "Par_Gen_File.h"
 #include <QDir>
 #include <QFileInfo>
@@ -25,12 +26,12 @@ Result<> Save_Par_Gen(const QString& path, const Par_Gen_Values& values)
 
 QString Master_Folder(const QString& data_dir)
 {
-    return data_dir + QStringLiteral("/MASTER");
+    return data_dir + QLatin1Char('/') + Master_Folder_Name;
 }
 
 QString Projects_Folder(const QString& data_dir)
 {
-    return data_dir + QStringLiteral("/PROJECTS");
+    return data_dir + QLatin1Char('/') + Projects_Folder_Name;
 }
 
 QString Project_Folder(const QString& name, const QString& base_dir, const QString& data_dir)

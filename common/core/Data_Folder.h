@@ -13,6 +13,12 @@
 // can write /usr/lib, but its data do not belong there).
 inline const QString Per_User_Marker_Name = QStringLiteral("Per_User_Data");
 
+// The data folder's own folders: the maker's firmware files, the
+// configurations, the text tables.
+inline const QString Master_Folder_Name = QStringLiteral("MASTER");
+inline const QString Projects_Folder_Name = QStringLiteral("PROJECTS");
+inline const QString Language_Folder_Name = QStringLiteral("LANGUAGE");
+
 struct Data_Folder
 {
     QString Path;          // where the data live, without a trailing "/"

@@ -43,15 +43,15 @@ void Set_Folders(const Data_Folder& data)
 {
     Data_Dir = data.Path;
     Data_Dir_Writable = data.Writable;
-    Master_Dir = Data_Dir + QStringLiteral("/MASTER");
-    Projects_Dir = Data_Dir + QStringLiteral("/PROJECTS");
-    Language_Dir = Data_Dir + QStringLiteral("/LANGUAGE");
+    Master_Dir = Data_Dir + u'/' + Master_Folder_Name;
+    Projects_Dir = Data_Dir + u'/' + Projects_Folder_Name;
+    Language_Dir = Data_Dir + u'/' + Language_Folder_Name;
     if (!Data_Dir_Writable)
         return; // read what is there; the user is told once
     Make_Folder(Master_Dir);
     Make_Folder(Projects_Dir);
     if (Make_Folder(Language_Dir) && Data_Dir != Exe_Dir)
-        Copy_Shipped_Language_Files(Exe_Dir + QStringLiteral("/LANGUAGE"), Language_Dir);
+        Copy_Shipped_Language_Files(Exe_Dir + u'/' + Language_Folder_Name, Language_Dir);
 }
 
 } // namespace
