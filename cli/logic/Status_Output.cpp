@@ -1,6 +1,5 @@
 #include "Status_Output.h"
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "Ordered_Json.h"
 #include <QJsonObject>
 
 namespace {
@@ -10,11 +9,8 @@ namespace {
 QString Ordered_Object(const std::vector<std::pair<const char*, QJsonValue>>& members)
 {
     QStringList parts;
-    for (const auto& [name, value] : members) {
-        const QString array =
-            QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
-        parts << QStringLiteral("\"%1\":%2").arg(QLatin1String(name), array.mid(1, array.size() - 2));
-    }
+    for (const auto& [name, value] : members)
+        parts << QStringLiteral("\"%1\":%2").arg(QLatin1String(name), QString::fromUtf8(Compact_Json(value)));
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
