@@ -217,8 +217,8 @@ Ethernet settings) are not compared and are listed on standard error.
 Options:
   -f, --firmware FILE    compare each device's firmware part with FILE
                          (default: MASTER/{SERIAL_FIRMWARE} for serial devices,
-                         MASTER/{ETHERNET_FIRMWARE} for Ethernet ones, beside
-                         the program, as 'plexor update' writes them)
+                         MASTER/{ETHERNET_FIRMWARE} for Ethernet ones, in the
+                         data folder, as 'plexor update' writes them)
       --no-firmware      compare the configuration only
       --json             print one JSON object: {"equal":..,"a":..,"b":..,
                          "differences":[{"name","a","b","a_meaning",
