@@ -15,17 +15,12 @@
 #include "Par_Gen_File.h"
 #include "Plexor_Cli.h"
 #include "Recording_Messages.h"
+#include "Test_Files.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "Window_Look.h"
 
 namespace {
-
-QByteArray Bytes_Of(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class Dialog_And_Command_Line : public ::testing::Test
 {
@@ -108,13 +103,13 @@ TEST_F(Dialog_And_Command_Line, Same_Values_Give_The_Same_Project_File_And_Image
         0)
         << Cli_Errors.toStdString();
 
-    EXPECT_EQ(Bytes_Of(By_Command_Line + "/ParGen.xml"), Bytes_Of(By_Dialog + "/ParGen.xml"));
+    EXPECT_EQ(File_Bytes(By_Command_Line + "/ParGen.xml"), File_Bytes(By_Dialog + "/ParGen.xml"));
     ASSERT_EQ(Plexor({"image", By_Dialog}), 0) << Cli_Errors.toStdString();
     ASSERT_EQ(Plexor({"image", By_Command_Line}), 0) << Cli_Errors.toStdString();
     for (const char* name : {"bank.bin", "bankK1.bin", "bankK2.bin"}) {
-        const QByteArray dialog_image = Bytes_Of(By_Dialog + "/bin/" + name);
+        const QByteArray dialog_image = File_Bytes(By_Dialog + "/bin/" + name);
         EXPECT_FALSE(dialog_image.isEmpty()) << name;
-        EXPECT_EQ(Bytes_Of(By_Command_Line + "/bin/" + name), dialog_image) << name;
+        EXPECT_EQ(File_Bytes(By_Command_Line + "/bin/" + name), dialog_image) << name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The configurator ended by a signal, as a session's end or a service
 // manager ends it: it saves its settings (the open configuration among
 // them) as closing its window does, and ends with status 0.
+#include "Test_Files.h"
 #include "Test_Paths.h"
 
 #include <QDeadlineTimer>
@@ -29,12 +30,6 @@ bool Catches(qint64 pid, int signo)
         if (line.startsWith("SigCgt:"))
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signo - 1)) & 1;
     return false;
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(Configurator_Signals, End_Signal_Saves_The_Settings)
@@ -71,7 +66,7 @@ TEST(Configurator_Signals, End_Signal_Saves_The_Settings)
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        const QByteArray written = Read(settings);
+        const QByteArray written = File_Bytes(settings);
         EXPECT_TRUE(written.contains("<projectname>Alpha</projectname>")) << written.toStdString();
         EXPECT_TRUE(written.contains("<language>")) << written.toStdString();
         EXPECT_TRUE(written.contains("<enable_internet>")) << written.toStdString();

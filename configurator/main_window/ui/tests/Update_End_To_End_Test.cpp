@@ -9,6 +9,7 @@
 #include "Par_Gen_File.h"
 #include "Recording_Messages.h"
 #include "Send_Ping.h"
+#include "Test_Files.h"
 #include "Test_Paths.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -45,18 +46,6 @@ QByteArray Firmware_Bytes()
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char((i * 7 + 3) & 0xFF);
     return bytes;
-}
-
-bool Put_File(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray File_Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Runs a started updater as the user's desktop would, reading its standard

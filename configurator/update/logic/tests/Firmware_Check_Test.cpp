@@ -3,6 +3,7 @@
 // a chosen file in its place whole.
 #include "Firmware_Check.h"
 #include "Firmware_Check_Text.h"
+#include "Test_Files.h"
 #include "ULanguage.h"
 
 #include <QDir>
@@ -13,18 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool Put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray Bytes_Of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 TEST(Firmware_Check, Each_Channel_Needs_Its_Own_File_And_Limit)
 {
@@ -44,9 +33,9 @@ TEST(Firmware_Check, Problems_And_Their_Messages)
     Load_Default_Texts();
     QTemporaryDir dir;
     const qint64 limit = 256;
-    ASSERT_TRUE(Put(dir.filePath("empty.sim"), {}));
-    ASSERT_TRUE(Put(dir.filePath("exact.sim"), QByteArray(256, 'x')));
-    ASSERT_TRUE(Put(dir.filePath("large.sim"), QByteArray(257, 'x')));
+    ASSERT_TRUE(Put_File(dir.filePath("empty.sim"), {}));
+    ASSERT_TRUE(Put_File(dir.filePath("exact.sim"), QByteArray(256, 'x')));
+    ASSERT_TRUE(Put_File(dir.filePath("large.sim"), QByteArray(257, 'x')));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.sim"));
     struct Case
     {
@@ -78,7 +67,7 @@ TEST(Firmware_Check, Unreadable_File)
         GTEST_SKIP() << "root reads every file";
     QTemporaryDir dir;
     const QString path = dir.filePath("locked.sim");
-    ASSERT_TRUE(Put(path, "abc"));
+    ASSERT_TRUE(Put_File(path, "abc"));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
     EXPECT_EQ(Check_Firmware_File(path, 10).Problem, Firmware_Problem::Unreadable);
 }
@@ -90,10 +79,10 @@ TEST(Firmware_Check, Install_Copies_Whole_Or_Not_At_All)
     QTemporaryDir dir;
     const QString target = dir.filePath("MASTER/sim48270.sim");
     ASSERT_TRUE(QDir(dir.path()).mkdir("MASTER"));
-    ASSERT_TRUE(Put(target, "old"));
-    ASSERT_TRUE(Put(dir.filePath("good.sim"), QByteArray(100, 'g')));
-    ASSERT_TRUE(Put(dir.filePath("large.sim"), QByteArray(101, 'l')));
-    ASSERT_TRUE(Put(dir.filePath("empty.sim"), {}));
+    ASSERT_TRUE(Put_File(target, "old"));
+    ASSERT_TRUE(Put_File(dir.filePath("good.sim"), QByteArray(100, 'g')));
+    ASSERT_TRUE(Put_File(dir.filePath("large.sim"), QByteArray(101, 'l')));
+    ASSERT_TRUE(Put_File(dir.filePath("empty.sim"), {}));
 
     for (const char* bad : {"large.sim", "empty.sim", "missing.sim"}) {
         SCOPED_TRACE(bad);
@@ -101,10 +90,10 @@ TEST(Firmware_Check, Install_Copies_Whole_Or_Not_At_All)
         EXPECT_FALSE(copied.Is_Ok());
         EXPECT_TRUE(copied.Error_Message().contains(dir.filePath(bad)))
             << copied.Error_Message().toStdString();
-        EXPECT_EQ(Bytes_Of(target), "old");
+        EXPECT_EQ(File_Bytes(target), "old");
     }
     ASSERT_TRUE(Install_Firmware_File(dir.filePath("good.sim"), target, 100).Is_Ok());
-    EXPECT_EQ(Bytes_Of(target), QByteArray(100, 'g'));
+    EXPECT_EQ(File_Bytes(target), QByteArray(100, 'g'));
     EXPECT_EQ(QDir(dir.filePath("MASTER")).entryList(QDir::Files), QStringList{"sim48270.sim"})
         << "no temporary file is left behind";
 }

@@ -6,6 +6,7 @@
 #include "Port_Hint.h"
 #include "Recording_Messages.h"
 #include "Simulated_Wait.h"
+#include "Test_Files.h"
 #include "UBoot.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -38,18 +39,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace {
-
-bool Put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray Bytes_Of(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
 
 // The number of lines the block holding `part` takes when the rich text
 // is laid out `width` pixels wide.
@@ -125,7 +114,7 @@ protected:
         // The maker's firmware files, as a user has them after the first update.
         ASSERT_TRUE(QDir().mkpath(Master_Dir));
         for (const char* name : {"sim48270.sim", "Sim48270K.sim"})
-            ASSERT_TRUE(Put(Master_Dir + QLatin1Char('/') + name, QByteArray(1000, 'f')));
+            ASSERT_TRUE(Put_File(Master_Dir + QLatin1Char('/') + name, QByteArray(1000, 'f')));
 
         boot = std::make_unique<TFBoot>();
         boot->Choose_File = [this](const QString& title, const QString&, const QString& filter) {
@@ -712,8 +701,8 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
     QTemporaryDir downloads;
     const QString good = downloads.filePath("fw.sim");
     const QString empty = downloads.filePath("empty.sim");
-    ASSERT_TRUE(Put(good, QByteArray(500, 'g')));
-    ASSERT_TRUE(Put(empty, {}));
+    ASSERT_TRUE(Put_File(good, QByteArray(500, 'g')));
+    ASSERT_TRUE(Put_File(empty, {}));
     const QString serial = Master_Dir + QStringLiteral("/sim48270.sim");
     const QString ethernet = Master_Dir + QStringLiteral("/Sim48270K.sim");
     const QString master = QDir::toNativeSeparators(Master_Dir);
@@ -786,7 +775,7 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
         QFile::remove(serial);
         QFile::remove(ethernet);
         if (c.in_master) {
-            ASSERT_TRUE(Put(target, c.in_master));
+            ASSERT_TRUE(Put_File(target, c.in_master));
         }
         messages.clear();
         started.clear();
@@ -818,7 +807,7 @@ TEST_F(Update_Dialog, Firmware_Is_Checked_Before_The_Updater_Starts)
         if (c.answers.size() > 0 && c.answers.front()) {
             EXPECT_TRUE(choose_titles.value(0).contains("*.sim")) << choose_titles.join(", ").toStdString();
         }
-        EXPECT_EQ(Bytes_Of(target),
+        EXPECT_EQ(File_Bytes(target),
                   c.in_master_after.isEmpty() && c.in_master ? QByteArray() : c.in_master_after);
         if (c.form_type == 1 && !c.starts) {
             EXPECT_TRUE(echo.hosts.isEmpty()) << "no device is asked for an update that cannot be written";
