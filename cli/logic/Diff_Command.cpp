@@ -8,7 +8,7 @@
 #include "Project_Files.h"
 #include "Read_Device.h"
 #include "Run_Preparation.h"
-#include "Target_Run.h"
+#include "Update_Run.h"
 
 namespace {
 

@@ -169,6 +169,7 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
             if (read == firmwares.end())
                 read = firmwares.emplace(file + channel, Firmware_Bytes(file, t.Kind)).first;
             firmware = read->second;
+            f.Firmware_File = file;
             if (!firmware)
                 problems << Problem_Of(t, firmware.Error_Message());
         }
