@@ -89,7 +89,7 @@ QString Write_Failure_Text(const Update_Target& target, const QString& stage, co
 {
     QStringList why;
     if (target.Kind == Target_Kind::Serial && outcome.Cause == Device_Cause::Silent_Device
-        && !outcome.Reached_Device)
+        && !outcome.Device_Answered)
         why << Silent_Device_Problem(target.Port_Path).Reason;
     why << QStringLiteral("%1: %2").arg(stage, outcome.Cause == Device_Cause::Read_Back_Differs
                                                    ? QStringLiteral("Error After Read")

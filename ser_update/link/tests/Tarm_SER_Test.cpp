@@ -220,7 +220,8 @@ TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
     EXPECT_TRUE(worker_->Job_Failed());
     EXPECT_TRUE(worker_->Job_Error().contains("4 attempts")) << worker_->Job_Error().toStdString();
     EXPECT_EQ(worker_->Job_Outcome().Cause, Device_Cause::Silent_Device);
-    EXPECT_EQ(Requests('W').size(), 5u) << "one good block, then four attempts at the second";
+    EXPECT_EQ(Requests('W').size(), 2u) << "one good block, then one attempt at the second";
+    EXPECT_EQ(Requests('R').size(), 4u) << "the missing acknowledge has the first block read back, in vain";
     EXPECT_EQ(Counted_Bytes(), 128) << "the job's address stops after the last acknowledged block";
     Expect_Honest_Write(1, content);
 
