@@ -290,6 +290,7 @@ TEST(Link_Timing, The_Updater_Runs_With_The_Product_Waits_And_Bounds)
         {"time without progress, ms", t.Job_Stall_Ms, 60000},
         {"quiet line before a repeat, ms", t.Settle_Quiet_Ms, 1000},
         {"quiet line after a reply that came, ms", t.Answered_Quiet_Ms, 100},
+        {"reads of a block that reads back different", t.Reread_Attempts, 3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.value, c.expected) << c.name;

@@ -217,7 +217,8 @@ void Serial_Boot_Device::Answer(const std::string& frame)
           std::pair{faults.Stray, " stray"}, std::pair{Options.Late_Reply.count(request) > 0, " late"},
           std::pair{Options.Split_Ack_Ms >= 0 && kind == 'W', " split"},
           std::pair{Options.Stall_After > 0 && request == Options.Stall_After, " stall"},
-          std::pair{faults.Duplicate, " duplicate"}, std::pair{faults.Stale, " stale"}})
+          std::pair{faults.Duplicate, " duplicate"}, std::pair{faults.Stale, " stale"},
+          std::pair{faults.Bad && kind == 'R', " damaged"}})
         if (hit)
             words += word;
     if (acknowledge && !faults.Drop && Options.Dup_Ack_Every > 0
