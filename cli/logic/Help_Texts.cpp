@@ -1,6 +1,8 @@
 #include "Help_Texts.h"
 #include "Config_Commands.h"
+#include "History_Command.h"
 #include "Memory_Map.h"
+#include "Scan_Command.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ Commands:
   config show|set|new|export|import
                              show, change, create, export and import a
                              configuration's parameters
+  scan [--probe]             list the serial ports (and Ethernet addresses)
+                             with their adapters; with --probe, which hold
+                             a boot loader and what configuration
+  history                    list the device runs every program recorded
 
 Options:
   -h, --help     display this help and exit
@@ -269,5 +275,9 @@ QString Command_Help(const QString& command)
         return With_Device_Facts(Diff_Text);
     if (command == QLatin1String("config"))
         return Config_Help();
+    if (command == QLatin1String("scan"))
+        return Scan_Help();
+    if (command == QLatin1String("history"))
+        return History_Help();
     return {};
 }

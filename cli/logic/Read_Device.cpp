@@ -7,18 +7,6 @@
 
 namespace {
 
-Device_Content Configuration_Shape(Target_Kind kind)
-{
-    Device_Content shape;
-    if (kind == Target_Kind::Serial) {
-        shape.Bank_Table = QByteArray(Bank_Layout::Read_Size, '\0');
-    } else {
-        shape.Record_Image = QByteArray(Memory_Map::Record_Size, '\0');
-        shape.ID_Tables = QByteArray(Memory_Map::ID_Tables_Size, '\0');
-    }
-    return shape;
-}
-
 Device_Outcome Read_Parts(Device_Session& session, Target_Kind kind, int firmware_size, Device_Content& held)
 {
     Device_Outcome outcome =
@@ -35,6 +23,18 @@ Device_Outcome Read_Parts(Device_Session& session, Target_Kind kind, int firmwar
 }
 
 } // namespace
+
+Device_Content Configuration_Shape(Target_Kind kind)
+{
+    Device_Content shape;
+    if (kind == Target_Kind::Serial) {
+        shape.Bank_Table = QByteArray(Bank_Layout::Read_Size, '\0');
+    } else {
+        shape.Record_Image = QByteArray(Memory_Map::Record_Size, '\0');
+        shape.ID_Tables = QByteArray(Memory_Map::ID_Tables_Size, '\0');
+    }
+    return shape;
+}
 
 Device_Outcome Read_Device(const Update_Target& target, const Cli_Context& context, int firmware_size,
                            Device_Content& held)

@@ -25,9 +25,12 @@ enum class Device_Cause
 struct Device_Outcome
 {
     Device_Cause Cause = Device_Cause::None;
-    QString Detail;              // what happened, for the user ("block 0x06C80 ...")
-    bool Reached_Device = false; // at least one byte reached the device (it may hold new bytes)
-    int Signal = 0;              // Interrupted: the signal that asked for the stop (0: none)
+    QString Detail; // what happened, for the user ("block 0x06C80 ...")
+    // A write request left the program whole: the device may hold new bytes,
+    // whether or not it acknowledged them.
+    bool Reached_Device = false;
+    bool Device_Answered = false; // the device answered at least once (it is not silent)
+    int Signal = 0;               // Interrupted: the signal that asked for the stop (0: none)
 
     bool Ok() const { return Cause == Device_Cause::None; }
     explicit operator bool() const { return Ok(); }

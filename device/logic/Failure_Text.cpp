@@ -93,7 +93,7 @@ QString Write_Failure_Text(Target_Kind kind, const QString& port_path, const QSt
 {
     QStringList why;
     if (kind == Target_Kind::Serial && outcome.Cause == Device_Cause::Silent_Device
-        && !outcome.Reached_Device)
+        && !outcome.Device_Answered)
         why << Silent_Device_Problem(port_path).Reason;
     why << QStringLiteral("%1: %2").arg(stage, outcome.Cause == Device_Cause::Read_Back_Differs
                                                    ? QStringLiteral("Error After Read")
