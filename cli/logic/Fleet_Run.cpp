@@ -1,7 +1,9 @@
 #include "Fleet_Run.h"
+#include "Program_Journal.h"
 #include "Stop_Relay.h"
 #include "Update_Run.h"
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -19,7 +21,9 @@ Target_Outcome Run_One(const Fleet_Input& input, const Fleet_Target& t, const St
     run.Stop = input.Stop;
     run.Journal = input.Journal;
     run.Entry = input.Entry;
-    run.Entry.Target = t.Target.Text;
+    Name_Target(run.Entry, t.Target.Text,
+                t.Target.Kind == Target_Kind::Serial ? t.Target.Port_Path : QString());
+    run.Entry.Configuration = QFileInfo(t.Target.Project_Dir).fileName();
     run.Firmware_File = t.Firmware_File;
     Target_Outcome outcome = Run_Update(*session, run, sink);
     outcome.Project_Dir = t.Target.Project_Dir;

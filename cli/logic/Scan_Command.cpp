@@ -7,6 +7,7 @@
 #include "Write_File_Atomic.h"
 #include <QDir>
 #include <QRegularExpression>
+#include <thread>
 
 namespace {
 
@@ -118,8 +119,7 @@ std::vector<Scan_Row> Rows_Of(const Scan_Request& r, const Cli_Context& context)
     const Scan_Roots roots{context.Dev_Root, context.Sys_Root};
     std::vector<Scanned_Port> ports;
     if (!r.Ports.isEmpty())
-        for (const QString& port : r.Ports)
-            ports.push_back(Describe_Port(port, roots));
+        ports = Describe_Ports(r.Ports, roots);
     else if (r.Addresses.empty())
         ports = List_Serial_Ports(roots);
     for (Scanned_Port& port : ports) {
@@ -234,8 +234,16 @@ int Run_Scan(const QStringList& args, const Cli_Context& context)
         project = side.Value();
     }
     std::vector<Scan_Row> rows = Rows_Of(r, context);
+    // The holders are found while the devices are asked: both take a
+    // while, and neither needs the other.
+    std::vector<Scanned_Port*> ports;
+    for (Scan_Row& row : rows)
+        if (row.Target.Kind == Target_Kind::Serial)
+            ports.push_back(&row.Port);
+    std::thread holders([&ports] { Find_Holders(ports); });
     if (r.Probe)
         Probe_All(rows, context);
+    holders.join();
     if (project)
         Compare_With(rows, *project);
     context.Out(r.Table ? Scan_Table(rows, r.Probe, !r.Project_Dir.isEmpty()) : Scan_Json(rows, r.Probe));

@@ -31,10 +31,15 @@ QString Answer_Text(const Scan_Row& row)
 {
     if (!row.Probe)
         return QStringLiteral("not asked");
-    if (row.Probe->Answer == Probe_Answer::Boot_Loader)
+    switch (row.Probe->Answer) {
+    case Probe_Answer::Boot_Loader:
         return QStringLiteral("boot loader");
-    return Answer_Word(row.Probe->Answer)
-           + (row.Probe->Reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(row.Probe->Reason));
+    case Probe_Answer::Silent:
+        return QStringLiteral("no answer");
+    case Probe_Answer::Failed:
+        break;
+    }
+    return QStringLiteral("not asked (%1)").arg(row.Probe->Reason);
 }
 
 QString Configuration_Text(const Scan_Row& row)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -39,7 +40,6 @@ Scanned_Port Describe_Port(const QString& path, const Scan_Roots& roots)
         port.Access_Problem = Port_Open_Problem(port.Path, ENOENT).Reason;
         return port;
     }
-    port.Holders = Port_Holders(port.Path);
     port.May_Open = ::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) == 0;
     if (!port.May_Open) {
         const Port_Problem problem = Port_Open_Problem(port.Path, errno);
@@ -48,13 +48,30 @@ Scanned_Port Describe_Port(const QString& path, const Scan_Roots& roots)
     return port;
 }
 
+std::vector<Scanned_Port> Describe_Ports(const QStringList& paths, const Scan_Roots& roots)
+{
+    std::vector<Scanned_Port> ports;
+    for (const QString& path : paths)
+        ports.push_back(Describe_Port(path, roots));
+    return ports;
+}
+
+void Find_Holders(std::vector<Scanned_Port*>& ports)
+{
+    std::vector<std::thread> threads;
+    for (Scanned_Port* port : ports)
+        if (port->Exists)
+            threads.emplace_back([port] { port->Holders = Port_Holders(port->Path); });
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 std::vector<Scanned_Port> List_Serial_Ports(const Scan_Roots& roots)
 {
     const QString sys = roots.Sys;
-    const QStringList names =
-        Get_COM_Ports(roots.Dev, [sys](const QString& path) { return Presence_Without_Opening(path, sys); });
-    std::vector<Scanned_Port> ports;
-    for (const QString& name : names)
-        ports.push_back(Describe_Port(roots.Dev + QLatin1Char('/') + name, roots));
-    return ports;
+    QStringList paths;
+    for (const QString& name :
+         Get_COM_Ports(roots.Dev, [sys](const QString& path) { return Presence_Without_Opening(path, sys); }))
+        paths << roots.Dev + QLatin1Char('/') + name;
+    return Describe_Ports(paths, roots);
 }

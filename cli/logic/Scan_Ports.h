@@ -24,8 +24,14 @@ struct Scanned_Port
     QString Access_Problem; // why not, with what fixes it
 };
 
-// The port at path: a device path, a link to one, or a name in Dev.
+// The port at path: a device path, a link to one, or a name in Dev;
+// without its holders, which take longer to find.
 Scanned_Port Describe_Port(const QString& path, const Scan_Roots& roots);
+std::vector<Scanned_Port> Describe_Ports(const QStringList& paths, const Scan_Roots& roots);
+
+// Fills in each port's holders, each port on a thread of its own: finding
+// them reads every process's descriptors.
+void Find_Holders(std::vector<Scanned_Port*>& ports);
 
 // Every serial port of Dev, by family and number (ttyS0, ttyUSB0, ...).
 // Serial ports of the mainboard that the kernel lists without a UART

@@ -62,6 +62,11 @@ void Read_Configuration(const Update_Target& target, Stop_Relay& relay, Probe_Re
         result.Configuration_Problem = QStringLiteral("cannot read the configuration: ") + read.Detail;
         return;
     }
+    const QByteArray& first_part = target.Kind == Target_Kind::Serial ? held.Bank_Table : held.Record_Image;
+    if (first_part.count('\xFF') == first_part.size()) {
+        result.Configuration_Problem = QStringLiteral("no configuration (erased)");
+        return;
+    }
     const Result<Image_Bytes> image = Configuration_Image(target, held);
     const Result<Decoded_Configuration> decoded =
         image ? Decode_Device_Image(image.Value())

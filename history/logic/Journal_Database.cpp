@@ -145,11 +145,11 @@ Result<void> Journal_Database::Open(const Journal_Place& place)
         return Fail(
             QStringLiteral("cannot open the journal %1: %2").arg(place.Shown(), Db.lastError().text()));
     if (!pg) {
-        // The log lets readers and one writer go on at once; FULL makes a
-        // run's "started" survive a power loss, not only a crash.
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
-            if (Result<void> set = Execute(Db, QString::fromLatin1(pragma)); !set)
-                return set;
+        // The log lets readers and one writer go on at once.
+        if (Result<void> set = Execute(Db, QStringLiteral("PRAGMA journal_mode=WAL")); !set)
+            return set;
+        if (Result<void> set = Sync(true); !set)
+            return set;
     }
     if (Result<void> prepared = Prepare_Journal_Schema(Db); !prepared)
         return Fail(QStringLiteral("journal %1: %2").arg(place.Shown(), prepared.Error_Message()));
@@ -197,8 +197,21 @@ Result<void> Journal_Database::In_Transaction(const std::function<Result<void>()
     return {};
 }
 
+Result<void> Journal_Database::Sync(bool durable)
+{
+    if (Is_Postgresql(Db) || Durable == durable)
+        return {};
+    Durable = durable;
+    return Execute(Db, durable ? QStringLiteral("PRAGMA synchronous=FULL")
+                               : QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
 Result<qint64> Journal_Database::Insert(const Run_Entry& entry)
 {
+    // A run's start reaches the disk before its first byte goes out, so
+    // that a power loss leaves it "started".
+    if (Result<void> synced = Sync(true); !synced)
+        return Fail(synced.Error_Message());
     qint64 id = 0;
     const Result<void> done = In_Transaction([&]() -> Result<void> {
         QVariantList values{Time_Value(entry.Started), Time_Value(entry.Ended)};
@@ -230,6 +243,10 @@ Result<qint64> Journal_Database::Insert(const Run_Entry& entry)
 
 Result<void> Journal_Database::Complete(qint64 id, const Run_Entry& entry)
 {
+    // The end may wait for the log's next sync: lost to a power loss, the
+    // run shows as unfinished, which is what the loss left it.
+    if (Result<void> synced = Sync(false); !synced)
+        return synced;
     return In_Transaction([&]() -> Result<void> {
         QStringList sets{QStringLiteral("ended = ?")};
         QVariantList values{Time_Value(entry.Ended)};

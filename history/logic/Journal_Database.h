@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
+#include <optional>
 #include <vector>
 
 struct Journal_Record
@@ -55,6 +56,8 @@ public:
     Result<Journal_Record> Find_One(qint64 id);
 
 private:
+    // SQLite: whether each commit waits for the disk (synchronous FULL).
+    Result<void> Sync(bool durable);
     Result<QVariant> Text_Id(const QString& text);
     Result<void> In_Transaction(const std::function<Result<void>()>& work);
     Result<std::vector<Journal_Record>> Select(const QString& where, const QVariantList& values,
@@ -64,4 +67,5 @@ private:
     QSqlDatabase Db;
     QHash<QString, qint64> Known_Texts; // committed texts and their numbers
     QHash<QString, qint64> New_Texts;   // found in the running transaction
+    std::optional<bool> Durable;
 };

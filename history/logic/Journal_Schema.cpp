@@ -111,7 +111,7 @@ Result<void> Prepare_Journal_Schema(QSqlDatabase& db)
         return begun;
     Result<void> prepared = Prepare_Locked(db);
     if (!prepared) {
-        Execute(db, QStringLiteral("ROLLBACK"));
+        (void)Execute(db, QStringLiteral("ROLLBACK"));
         return prepared;
     }
     return Execute(db, QStringLiteral("COMMIT"));

@@ -134,8 +134,9 @@ TEST_P(Journal, Filters_Newest_First)
         const Result<qint64> begun = journal.Begin(e);
         ASSERT_TRUE(begun) << begun.Error_Message().toStdString();
         id.push_back(begun.Value());
-        if (!outcome.isEmpty())
+        if (!outcome.isEmpty()) {
             ASSERT_TRUE(journal.Finish(begun.Value(), Ended(e, outcome)));
+        }
     };
     Run_Entry serial = Entry(by_id, QStringLiteral("line1"), 1);
     serial.Adapter_Serial = QStringLiteral("A50285BI");
