@@ -10,6 +10,7 @@ enum class Device_Cause
     None,              // it worked
     Bad_Input,         // a file, a value or an argument that cannot be used
     Port_Missing,      // no such port, not a serial device, or an unusable address
+    Unreachable,       // nothing ever answered at the device's network address
     Permission,        // the port exists but this user may not open it
     Busy,              // another program holds the port
     Silent_Device,     // the device never answered
@@ -43,6 +44,6 @@ Device_Outcome Device_Failure(Device_Cause cause, QString detail);
 int Exit_Status(const Device_Outcome& outcome);
 
 // The cause as one word for scripts: "ok", "bad-input", "port-missing",
-// "permission", "busy", "silent-device", "late-device", "bad-reply",
+// "unreachable", "permission", "busy", "silent-device", "late-device", "bad-reply",
 // "refused-block", "line-lost", "read-back-differs", "interrupted".
 QString Cause_Word(Device_Cause cause);

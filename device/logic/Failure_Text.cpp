@@ -14,6 +14,8 @@ QString Cause_Sentence(Device_Cause cause)
         return QStringLiteral("the input cannot be used");
     case Device_Cause::Port_Missing:
         return QStringLiteral("no such port or address");
+    case Device_Cause::Unreachable:
+        return QStringLiteral("nothing answers at the address");
     case Device_Cause::Permission:
         return QStringLiteral("permission denied on the port");
     case Device_Cause::Busy:
