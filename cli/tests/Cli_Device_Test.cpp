@@ -41,6 +41,34 @@ TEST_F(Cli_Device, Update_Writes_Both_Sections_And_Reports_Each_Change)
     EXPECT_TRUE(QDir(Dir.path() + "/MASTER").entryList({"*.b79"}, QDir::Files).isEmpty());
 }
 
+// A device that puts line ends in front of its "O.K.", a prompt after it,
+// sends every third acknowledge twice and refuses one block: the update
+// ends OK, and the device holds exactly what was sent, with read-back on
+// and off.
+TEST_F(Cli_Device, A_Device_That_Talks_Around_Its_Acknowledges_Ends_Holding_What_Was_Sent)
+{
+    const QString project = Project("line1", Serial_Values());
+    for (const bool read_back : {true, false}) {
+        SCOPED_TRACE(read_back ? "read-back" : "no read-back");
+        Device_Sim_Options options;
+        options.Ack_Prefix = QByteArray("\n\r\n");
+        options.Ack_Suffix = "\r\n> ";
+        options.Ack_Tail_Ms = 3;
+        options.Dup_Ack_Every = 3;
+        options.Refuse_Write = {4};
+        auto sim = Start_Sim(options);
+        QStringList args{"update", "--port", sim->Port_Path(), project};
+        if (!read_back)
+            args.insert(1, "--no-read-back");
+        const Cli_Result run = Run_Cli(args, Dir.path());
+        ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
+        EXPECT_EQ(run.Summary().value("devices").toArray().at(0).toObject().value("changed"),
+                  QJsonValue(true));
+        EXPECT_EQ(sim->Section(0).left(Serial_Firmware.size()), Serial_Firmware);
+        EXPECT_EQ(sim->Section(1).left(Bank_Of(project).size()), Bank_Of(project));
+    }
+}
+
 TEST_F(Cli_Device, If_Different_Writes_Only_The_Section_That_Differs)
 {
     const QString project = Project("line1", Serial_Values());
