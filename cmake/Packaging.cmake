@@ -6,7 +6,11 @@
 #                               per user, see common/core/Data_Folder.h) and
 #                               LANGUAGE, a link to the shipped language files
 #   /usr/share/plexor/LANGUAGE  the shipped language files and flags
-#   /usr/bin/                   links to the command-line and desktop programs
+#   /usr/bin/                   links to the command-line and desktop programs,
+#                               and the simulated device as plexor-device-sim
+#   /usr/share/doc/plexor       README, the fleet page, the simulator's page and
+#                               the configuration schema that the pages name
+#   /usr/share/bash-completion/completions, zsh/vendor-completions
 #   /usr/share/applications, icons/hicolor, metainfo, man/man1
 #
 #   cmake --build build && (cd build && cpack -G DEB)
@@ -31,6 +35,12 @@ if(TARGET plexor)
 endif()
 
 install(TARGETS ${PLEXOR_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${PLEXOR_LIB_DIR})
+# The simulated device, so that a user without hardware can follow every
+# page; installed under a name of the package's own.
+if(TARGET device-sim)
+  install(PROGRAMS $<TARGET_FILE:device-sim> DESTINATION ${PLEXOR_LIB_DIR} RENAME plexor-device-sim)
+  list(APPEND PLEXOR_INSTALLED_PROGRAMS plexor-device-sim)
+endif()
 install(FILES ${PACKAGING_DIR}/Per_User_Data DESTINATION ${PLEXOR_LIB_DIR})
 
 file(GLOB PLEXOR_SHIPPED_LANGUAGE_FILES
@@ -117,6 +127,13 @@ add_custom_command(
 add_custom_target(plexor_changelog ALL DEPENDS ${PLEXOR_CHANGELOG})
 set(PLEXOR_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/plexor)
 install(FILES ${PACKAGING_DIR}/copyright ${PLEXOR_CHANGELOG} DESTINATION ${PLEXOR_DOC_DIR})
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/docs/fleet.md
+              ${CMAKE_CURRENT_SOURCE_DIR}/docs/device-sim.md ${CMAKE_CURRENT_SOURCE_DIR}/docs/config-schema.json
+        DESTINATION ${PLEXOR_DOC_DIR})
+
+# Completion of plexor's commands, options, configurations and ports.
+install(FILES ${PACKAGING_DIR}/completion/plexor DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${PACKAGING_DIR}/completion/_plexor DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME plexor)
 

@@ -21,6 +21,8 @@ PACKAGES=(
   xvfb xauth
   dpkg-dev # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
   help2man # the man pages are made from the programs' --help
+  man-db groff-base # the man pages' layout test reads them as man shows them
+  bash-completion # the completion test runs plexor's bash completion as bash does
 )
 LINT_PACKAGES=(clang-format shellcheck git)
 CI_PACKAGES=(

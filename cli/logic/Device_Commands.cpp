@@ -35,20 +35,24 @@ std::vector<Option_Rule> Update_Options(bool verify_only)
 
 // The targets in command-line order: --port and --ip as given (all with
 // PROJECT_DIR), then the targets file's.
-Result<std::vector<Update_Target>> Targets_Of(const Parsed_Arguments& a, const QString& project_dir,
+Result<std::vector<Update_Target>> Targets_Of(const Parsed_Arguments& a, const Project_Place& project,
                                               const QString& data_dir)
 {
     std::vector<Update_Target> targets;
+    const QString missing =
+        project.Found || a.Operands.isEmpty() ? QString() : Project_Not_Found(a.Operands.first(), project);
     for (const QString& port : a.All(QStringLiteral("port"))) {
-        const Result<Update_Target> t = Serial_Target(port, project_dir);
+        Result<Update_Target> t = Serial_Target(port, project.Path);
         if (!t)
             return Fail(t.Error_Message());
+        t.Value().Project_Missing = missing;
         targets.push_back(t.Value());
     }
     for (const QString& address : a.All(QStringLiteral("ip"))) {
-        const Result<Update_Target> t = Ethernet_Target(address, project_dir);
+        Result<Update_Target> t = Ethernet_Target(address, project.Path);
         if (!t)
             return Fail(t.Error_Message());
+        t.Value().Project_Missing = missing;
         targets.push_back(t.Value());
     }
     for (const QString& file : a.All(QStringLiteral("targets"))) {
@@ -78,14 +82,14 @@ Result<Update_Choice> Choice_Of(const Parsed_Arguments& a, bool verify_only)
 }
 
 // PROJECT_DIR as a folder: as given, else from the data folder's PROJECTS.
-Result<QString> Project_Operand(const Parsed_Arguments& a, const QString& data_dir)
+Result<Project_Place> Project_Operand(const Parsed_Arguments& a, const QString& data_dir)
 {
     if (a.Operands.isEmpty())
-        return QString();
+        return Project_Place{};
     const QString& name = a.Operands.first();
     if (const QString problem = Name_Problem(name); !problem.isEmpty())
         return Fail(QStringLiteral("PROJECT_DIR %1: %2").arg(Shown_Name(name), problem));
-    return Project_Folder(name, QDir::currentPath(), data_dir);
+    return Find_Project_Here(name, data_dir);
 }
 
 // The command-line part of a run: targets, project folder, choices.
@@ -99,7 +103,7 @@ Result<Preparation_Input> Read_Run_Arguments(const Parsed_Arguments& a, bool ver
         return Fail(QStringLiteral("missing PROJECT_DIR"));
     if (!listed && !a.Operands.isEmpty())
         return Fail(QStringLiteral("PROJECT_DIR without --port or --ip"));
-    const Result<QString> project = Project_Operand(a, data_dir);
+    const Result<Project_Place> project = Project_Operand(a, data_dir);
     if (!project)
         return Fail(project.Error_Message());
     const Result<std::vector<Update_Target>> targets = Targets_Of(a, project.Value(), data_dir);
@@ -200,7 +204,9 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
 int Run_Read(const QStringList& args, const Cli_Context& context)
 {
     const QString command = QStringLiteral("read");
-    const Result<Parsed_Arguments> parsed = Parse_Arguments(args, Target_Options);
+    std::vector<Option_Rule> rules = Target_Options;
+    rules.push_back({QStringLiteral("quiet"), QLatin1Char('q'), false});
+    const Result<Parsed_Arguments> parsed = Parse_Arguments(args, rules);
     if (!parsed)
         return Usage_Error(context, command, parsed.Error_Message());
     const Parsed_Arguments& a = parsed.Value();
@@ -210,7 +216,8 @@ int Run_Read(const QStringList& args, const Cli_Context& context)
         return Usage_Error(context, command,
                            a.Operands.isEmpty() ? QStringLiteral("missing OUT_DIR")
                                                 : QStringLiteral("only one OUT_DIR is taken"));
-    const QString out = QDir::cleanPath(a.Operands.first());
+    // A bare name is a new configuration in PROJECTS, as `config new` makes it.
+    const QString out = Find_Project_Here(a.Operands.first(), context.Data_Dir).Path;
     const Result<Update_Target> target = a.Has(QStringLiteral("port"))
                                              ? Serial_Target(a.Last(QStringLiteral("port")), out)
                                              : Ethernet_Target(a.Last(QStringLiteral("ip")), out);
@@ -223,7 +230,12 @@ int Run_Read(const QStringList& args, const Cli_Context& context)
         return Exit_Failed;
     }
     Device_Content held;
-    if (const Device_Outcome read = Read_Device(target.Value(), context, 0, held); !read) {
+    Progress_Line progress(context.Terminal && !a.Has(QStringLiteral("quiet")), target.Value().Text,
+                           context.Err);
+    const Device_Outcome read =
+        Read_Device(target.Value(), context, 0, held, [&progress](int percent) { progress.Show(percent); });
+    progress.Clear();
+    if (!read) {
         Tell_Error(context, QStringLiteral("%1: %2").arg(target.Value().Text, Outcome_Text(read)));
         return Exit_Status(read);
     }

@@ -52,8 +52,10 @@ Data folder: MASTER (the firmware files, from the device maker) and
 PROJECTS (the configurations) lie where the configurator keeps them:
 beside the program when that folder can be written and holds no file
 Per_User_Data, else in $XDG_DATA_HOME/plexor (~/.local/share/plexor).
-A relative PROJECT_DIR that is no folder from here is looked up in
-PROJECTS.
+Every command that takes a configuration (image, update, verify, read,
+diff, config) finds it the same way: a relative PROJECT_DIR that is no
+folder from here is looked up in PROJECTS, so a name such as line1 is
+PROJECTS/line1; read and config import make a new one there.
 )";
 
 const char Image_Text[] = R"(Usage: plexor image [OPTION] PROJECT_DIR
@@ -136,10 +138,17 @@ Exit status: see 'plexor --help'.
 const char Verify_Text[] = R"(Usage: plexor verify [OPTION]... TARGET... PROJECT_DIR
   or:  plexor verify [OPTION]... --targets FILE
 Read each device back and compare it with the image of its configuration
-and with the firmware file. Nothing is written into any device.
+and with the firmware file. Nothing is written into any device. Targets,
+options and output as for 'plexor update':
 
-Targets and options as for 'plexor update': -p/--port, -i/--ip,
--t/--targets, -f/--firmware, -o/--operation, --json, -h/--help.
+  -p, --port PORT        a device without Ethernet port on serial port PORT
+  -i, --ip ADDRESS[:PORT]
+                         a device with Ethernet port at IPv4 ADDRESS
+  -t, --targets FILE     devices from a CSV file, one a line
+  -f, --firmware FILE    the firmware to compare with
+  -o, --operation WHAT   both (default), firmware or configuration
+      --json             JSON lines even on a terminal
+  -h, --help             display this help and exit
 
 Exit status: 0 when every device holds its files, 6 when one differs,
 otherwise as 'plexor --help' tells.
@@ -147,13 +156,17 @@ otherwise as 'plexor --help' tells.
 
 const char Read_Text[] = R"(Usage: plexor read [OPTION]... TARGET OUT_DIR
 Read the configuration a device holds and write it as a new configuration
-folder OUT_DIR (ParGen.xml and bin/) that the configurator opens.
+folder OUT_DIR (ParGen.xml and bin/) that the configurator opens. A name
+without "/" is a configuration in PROJECTS (plexor read -p ttyUSB0 line1
+writes PROJECTS/line1), unless a folder of that name is here.
 
   -p, --port PORT        a device without Ethernet port (reads bank.bin
                          from its configuration section)
   -i, --ip ADDRESS[:PORT]
                          a device with Ethernet port (reads its record and
                          its ID tables)
+  -q, --quiet            no progress line (there is none when standard
+                         output is not a terminal)
   -h, --help             display this help and exit
 
 Parameters the device does not hold take the values of a new
@@ -192,11 +205,16 @@ parameter that differs, in the order of ParGen.xml:
   NAME: VALUE_IN_A (MEANING) -> VALUE_IN_B (MEANING)
 Meanings are the baud rate in bit/s, the parity, stop-bit, serial line and
 device type texts, the time-out in ms, the addresses, and the ID lists
-with what B adds or removes. Nothing is printed when A and B are equal.
+with what B adds or removes. When A and B are equal no parameter line is
+printed; a device's firmware line ("firmware of B (ttyUSB0): same as
+FILE") still is, and the parameters that were not compared are listed on
+standard error.
 
 A and B are each one of:
   PROJECT_DIR            a configuration folder: its ParGen.xml (a folder
-                         without one stands for a new configuration)
+                         without one stands for a new configuration); a
+                         name that is no file or folder here is looked up
+                         in PROJECTS
   FILE[,FILE]...         image files: bank.bin, or bankK1.bin,bankK2.bin
                          joined by a comma; a folder that holds image files
                          but no ParGen.xml (such as PROJECT_DIR/bin) gives
@@ -220,6 +238,8 @@ Options:
                          MASTER/{ETHERNET_FIRMWARE} for Ethernet ones, in the
                          data folder, as 'plexor update' writes them)
       --no-firmware      compare the configuration only
+  -q, --quiet            no progress line while a device is read (there is
+                         none when standard output is not a terminal)
       --json             print one JSON object: {"equal":..,"a":..,"b":..,
                          "differences":[{"name","a","b","a_meaning",
                          "b_meaning"}],"not_compared":[..]}, with

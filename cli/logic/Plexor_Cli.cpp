@@ -109,5 +109,7 @@ int Run_Plexor(const QStringList& args, const Cli_Context& context)
         return Run_Diff(rest, context);
     if (command == QLatin1String("config"))
         return Run_Config(rest, context);
+    if (command == QLatin1String("__complete"))
+        return Run_Complete(rest, context);
     return Usage_Error(context, {}, QStringLiteral("unknown command '%1'").arg(command));
 }

@@ -175,3 +175,27 @@ void Status_Output::Finish(const std::vector<Target_Outcome>& outcomes, int exit
 {
     Write(Terminal ? Summary_Text(outcomes) : Summary_Json(outcomes, exit_code) + QLatin1Char('\n'));
 }
+
+Progress_Line::Progress_Line(bool shown, const QString& label, std::function<void(const QString&)> write)
+    : Shown(shown), Label(label), Write(std::move(write))
+{}
+
+void Progress_Line::Show(int percent)
+{
+    if (!Shown || percent == Last_Percent)
+        return;
+    if (!Clock.isValid())
+        Clock.start();
+    Last_Percent = percent;
+    Write(QStringLiteral("\r\x1b[2K%1  reading %2%  %3")
+              .arg(Label)
+              .arg(percent, 3)
+              .arg(Time_Left(Clock, percent)));
+}
+
+void Progress_Line::Clear()
+{
+    if (Shown && Last_Percent >= 0)
+        Write(QStringLiteral("\r\x1b[2K"));
+    Last_Percent = -1;
+}

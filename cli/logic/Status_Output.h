@@ -44,3 +44,22 @@ private:
     QHash<QString, Line> Lines;
     bool Drawn = false;
 };
+
+// One live line for a long piece of work on one device (plexor read, a
+// device side of plexor diff): the percent of the whole work and its time
+// left, redrawn in place on a terminal; nothing at all when not shown.
+class Progress_Line
+{
+public:
+    Progress_Line(bool shown, const QString& label, std::function<void(const QString&)> write);
+    void Show(int percent);
+    // Removes the line, so that what follows starts on a clean one.
+    void Clear();
+
+private:
+    bool Shown;
+    QString Label;
+    std::function<void(const QString&)> Write;
+    QElapsedTimer Clock;
+    int Last_Percent = -1;
+};
