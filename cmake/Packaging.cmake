@@ -33,6 +33,9 @@ if(TARGET plexor)
   list(APPEND PLEXOR_INSTALLED_PROGRAMS plexor)
   list(APPEND PLEXOR_MAN_PAGES plexor)
 endif()
+if(TARGET device-sim)
+  list(APPEND PLEXOR_MAN_PAGES plexor-device-sim)
+endif()
 
 install(TARGETS ${PLEXOR_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${PLEXOR_LIB_DIR})
 # The simulated device, so that a user without hardware can follow every
@@ -87,6 +90,20 @@ set(PLEXOR_MAN_OUTPUTS)
 foreach(page ${PLEXOR_MAN_PAGES})
   set(includes --include=${PACKAGING_DIR}/man/${page}.h2m)
   set(depends ${page} ${PACKAGING_DIR}/man/${page}.h2m)
+  set(program $<TARGET_FILE:${page}>)
+  set(prepare)
+  set(title)
+  if(page STREQUAL "Plexor_ZoderaDavazi2VivazoDuvizArova")
+    set(title -DTITLE=PLEXOR_CONFIGURATOR)
+  endif()
+  if(page STREQUAL "plexor-device-sim")
+    # The simulated device is built as device-sim and installed under the
+    # package's name, which its page is made with (its --help and --version
+    # name the program as it was called).
+    set(depends device-sim ${PACKAGING_DIR}/man/${page}.h2m)
+    set(program ${PLEXOR_MAN_DIR}/${page})
+    set(prepare COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:device-sim> ${program})
+  endif()
   if(page STREQUAL "plexor")
     set(commands ${PLEXOR_MAN_DIR}/${page}-commands.h2m)
     add_custom_command(
@@ -104,11 +121,13 @@ foreach(page ${PLEXOR_MAN_PAGES})
   add_custom_command(
     OUTPUT ${roff} ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PLEXOR_MAN_DIR}
+    ${prepare}
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
             ${HELP2MAN_PROGRAM} --no-info --section=1 --source=Plexor ${includes} --output=${roff}
-            $<TARGET_FILE:${page}>
+            ${program}
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${roff} ${title} -P ${CMAKE_CURRENT_LIST_DIR}/Man_Page_Sections.cmake
     COMMAND ${GZIP_PROGRAM} -9 -n -f -k ${roff}
-    DEPENDS ${depends}
+    DEPENDS ${depends} ${CMAKE_CURRENT_LIST_DIR}/Man_Page_Sections.cmake
     COMMENT "Man page ${page}(1)")
   list(APPEND PLEXOR_MAN_OUTPUTS ${output})
 endforeach()

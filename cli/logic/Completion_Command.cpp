@@ -1,10 +1,10 @@
 // plexor __complete: the candidates the shell completion scripts show
 // (packaging/completion), one a line. Not a command of the usage text: the
 // scripts alone call it.
+#include "Cli_Commands.h"
 #include "Completion.h"
 #include "Configuration_Folders.h"
 #include "Language_Folders.h"
-#include "Plexor_Cli.h"
 #include "Project_Files.h"
 #include <QCoreApplication>
 #include <QDir>

@@ -34,20 +34,6 @@ Options:
 
 'plexor COMMAND --help' tells more about each command.
 
-Exit status (update, verify, read):
-  0  every device ended OK
-  2  wrong command line or bad input (a project, firmware file or targets
-     file that cannot be used, a device listed twice); no device is touched
-  3  a port cannot be opened (missing, not a serial device, held by another
-     program) or a device cannot be reached
-  4  this user may not open a port
-  5  a stage ended in error (device silent, write failed, port gone)
-  6  a device differs from the files (read-back or verify)
-  130, 143  stopped by SIGINT or SIGTERM (128 + the signal); a device cut
-     off in a write is named as possibly half written
-With several devices the status is that of the first failed device in the
-order they were given, or 128 + the signal when a signal stopped the run.
-
 Data folder: MASTER (the firmware files, from the device maker) and
 PROJECTS (the configurations) lie where the configurator keeps them:
 beside the program when that folder can be written and holds no file
@@ -56,6 +42,22 @@ Every command that takes a configuration (image, update, verify, read,
 diff, config) finds it the same way: a relative PROJECT_DIR that is no
 folder from here is looked up in PROJECTS, so a name such as line1 is
 PROJECTS/line1; read and config import make a new one there.
+
+Exit status:
+  0  every device ended OK
+  2  wrong command line or bad input (a project, firmware file or targets
+     file that cannot be used, a device listed twice); no device is touched
+  3  a port cannot be opened (missing, not a serial device, held by another
+     program) or a device cannot be reached
+  4  this user may not open a port
+  5  a stage ended in error (device silent, write failed, port gone)
+  6  a device differs from the files (read-back or verify)
+  130, 143  stopped by SIGINT or SIGTERM (128 + the signal); a device
+            cut off in a write is named as possibly half written
+With several devices the status is that of the first failed device in the
+order they were given, or 128 + the signal when a signal stopped the run.
+These are the statuses of update, verify and read; every other command
+lists its own in its --help.
 )";
 
 const char Image_Text[] = R"(Usage: plexor image [OPTION] PROJECT_DIR
