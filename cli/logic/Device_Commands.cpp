@@ -190,6 +190,12 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
         return Exit_Bad_Command_Line;
     }
     Status_Output output(!json, Target_Names(prepared.Value()), context.Out);
+    for (const Fleet_Target& t : prepared.Value()) {
+        const Device_Content& c = t.Content;
+        output.Plan(t.Target.Text,
+                    {c.Firmware.size(), c.Bank_Table.size() + c.Record_Image.size() + c.ID_Tables.size(),
+                     input.Value().Choice});
+    }
     Fleet_Input fleet{prepared.Value(), input.Value().Choice, context.Make_Session, context.Stop};
     const std::vector<Target_Outcome> outcomes =
         Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });

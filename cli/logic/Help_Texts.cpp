@@ -112,9 +112,10 @@ Options:
       --json             JSON lines even on a terminal
   -h, --help             display this help and exit
 
-Output: on a terminal one live line per device (stage, status, percent,
-time left) and a summary. Otherwise one JSON object per line for every
-change, {"target":...,"stage":...,"status":...,"percent":...} with
+Output: on a terminal one live line per device (stage, status, percent
+of the stage, time left of the device's whole run) and a summary.
+Otherwise one JSON object per line for every change,
+{"target":...,"stage":...,"status":...,"percent":...} with
 "changed" once known and "reason" (the cause in one word) when a stage
 fails, and a last line {"summary":true,"exit":...,
 "devices":[...]} that names each device, its own values ("values"),
