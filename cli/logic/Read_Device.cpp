@@ -9,18 +9,6 @@ namespace {
 // Enough blocks for the largest parameter table (26 + 2 x 255 IDs).
 constexpr int Bank_Read_Size = 5 * Memory_Map::Block_Size;
 
-Device_Content Configuration_Shape(Target_Kind kind)
-{
-    Device_Content shape;
-    if (kind == Target_Kind::Serial) {
-        shape.Bank_Table = QByteArray(Bank_Read_Size, '\0');
-    } else {
-        shape.Record_Image = QByteArray(Memory_Map::Record_Size, '\0');
-        shape.ID_Tables = QByteArray(Memory_Map::ID_Tables_Size, '\0');
-    }
-    return shape;
-}
-
 qint64 Byte_Count(const Device_Content& shape)
 {
     return shape.Bank_Table.size() + shape.Record_Image.size() + shape.ID_Tables.size()
@@ -57,6 +45,18 @@ Device_Outcome Read_Parts(Device_Session& session, Target_Kind kind, int firmwar
 }
 
 } // namespace
+
+Device_Content Configuration_Shape(Target_Kind kind)
+{
+    Device_Content shape;
+    if (kind == Target_Kind::Serial) {
+        shape.Bank_Table = QByteArray(Bank_Read_Size, '\0');
+    } else {
+        shape.Record_Image = QByteArray(Memory_Map::Record_Size, '\0');
+        shape.ID_Tables = QByteArray(Memory_Map::ID_Tables_Size, '\0');
+    }
+    return shape;
+}
 
 Device_Outcome Read_Device(const Update_Target& target, const Cli_Context& context, int firmware_size,
                            Device_Content& held, const Progress_Sink& progress)

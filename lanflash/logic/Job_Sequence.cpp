@@ -136,9 +136,9 @@ Result<QString> Job_Sequence::Run_Operation(const LanFlash_Job& job, int index)
     if (Result<> done = Carry_Out(step.Value()); !done)
         return Fail(done.Error_Message());
     return QStringLiteral("%1 bytes written at %2%3")
-        .arg(step.Value().Data.size())
-        .arg(Memory_Map::Address_Text(step.Value().Plan.Start_Address))
-        .arg(step.Value().Op.Read_Back ? QStringLiteral(" and verified") : QString());
+        .arg(QString::number(step.Value().Data.size()),
+             Memory_Map::Address_Text(step.Value().Plan.Start_Address),
+             step.Value().Op.Read_Back ? QStringLiteral(" and verified") : QString());
 }
 
 Result<Job_Sequence::Step_Context> Job_Sequence::Prepare_Operation(const LanFlash_Job& job, int index) const
