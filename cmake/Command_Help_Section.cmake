@@ -41,6 +41,8 @@ foreach(command IN LISTS commands)
   string(REPLACE "-" "\\-" help "${help}")
   string(REGEX REPLACE "\n$" "" help "${help}")
   string(REPLACE "\n" "\n\\&" help "${help}")
-  string(APPEND content ".SS \"${NAME} ${command}\"\n.nf\n\\&${help}\n.fi\n")
+  # At the left margin: a usage text uses up to 79 columns, more than an
+  # 80-column page leaves beside the indentation of a section.
+  string(APPEND content ".SS \"${NAME} ${command}\"\n.nf\n.in 0\n\\&${help}\n.fi\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${content}")

@@ -6,7 +6,11 @@
 #                               per user, see common/core/Data_Folder.h) and
 #                               LANGUAGE, a link to the shipped language files
 #   /usr/share/plexor/LANGUAGE  the shipped language files and flags
-#   /usr/bin/                   links to the command-line and desktop programs
+#   /usr/bin/                   links to the command-line and desktop programs,
+#                               and the simulated device as plexor-device-sim
+#   /usr/share/doc/plexor       README, the fleet page, the simulator's page and
+#                               the configuration schema that the pages name
+#   /usr/share/bash-completion/completions, zsh/vendor-completions
 #   /usr/share/applications, icons/hicolor, metainfo, man/man1
 #
 #   cmake --build build && (cd build && cpack -G DEB)
@@ -29,8 +33,17 @@ if(TARGET plexor)
   list(APPEND PLEXOR_INSTALLED_PROGRAMS plexor)
   list(APPEND PLEXOR_MAN_PAGES plexor)
 endif()
+if(TARGET device-sim)
+  list(APPEND PLEXOR_MAN_PAGES plexor-device-sim)
+endif()
 
 install(TARGETS ${PLEXOR_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${PLEXOR_LIB_DIR})
+# The simulated device, so that a user without hardware can follow every
+# page; installed under a name of the package's own.
+if(TARGET device-sim)
+  install(PROGRAMS $<TARGET_FILE:device-sim> DESTINATION ${PLEXOR_LIB_DIR} RENAME plexor-device-sim)
+  list(APPEND PLEXOR_INSTALLED_PROGRAMS plexor-device-sim)
+endif()
 install(FILES ${PACKAGING_DIR}/Per_User_Data DESTINATION ${PLEXOR_LIB_DIR})
 
 file(GLOB PLEXOR_SHIPPED_LANGUAGE_FILES
@@ -77,6 +90,20 @@ set(PLEXOR_MAN_OUTPUTS)
 foreach(page ${PLEXOR_MAN_PAGES})
   set(includes --include=${PACKAGING_DIR}/man/${page}.h2m)
   set(depends ${page} ${PACKAGING_DIR}/man/${page}.h2m)
+  set(program $<TARGET_FILE:${page}>)
+  set(prepare)
+  set(title)
+  if(page STREQUAL "Plexor_ZoderaDavazi2VivazoDuvizArova")
+    set(title -DTITLE=PLEXOR_CONFIGURATOR)
+  endif()
+  if(page STREQUAL "plexor-device-sim")
+    # The simulated device is built as device-sim and installed under the
+    # package's name, which its page is made with (its --help and --version
+    # name the program as it was called).
+    set(depends device-sim ${PACKAGING_DIR}/man/${page}.h2m)
+    set(program ${PLEXOR_MAN_DIR}/${page})
+    set(prepare COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:device-sim> ${program})
+  endif()
   if(page STREQUAL "plexor")
     set(commands ${PLEXOR_MAN_DIR}/${page}-commands.h2m)
     add_custom_command(
@@ -94,11 +121,13 @@ foreach(page ${PLEXOR_MAN_PAGES})
   add_custom_command(
     OUTPUT ${roff} ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PLEXOR_MAN_DIR}
+    ${prepare}
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
             ${HELP2MAN_PROGRAM} --no-info --section=1 --source=Plexor ${includes} --output=${roff}
-            $<TARGET_FILE:${page}>
+            ${program}
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${roff} ${title} -P ${CMAKE_CURRENT_LIST_DIR}/Man_Page_Sections.cmake
     COMMAND ${GZIP_PROGRAM} -9 -n -f -k ${roff}
-    DEPENDS ${depends}
+    DEPENDS ${depends} ${CMAKE_CURRENT_LIST_DIR}/Man_Page_Sections.cmake
     COMMENT "Man page ${page}(1)")
   list(APPEND PLEXOR_MAN_OUTPUTS ${output})
 endforeach()
@@ -117,6 +146,13 @@ add_custom_command(
 add_custom_target(plexor_changelog ALL DEPENDS ${PLEXOR_CHANGELOG})
 set(PLEXOR_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/plexor)
 install(FILES ${PACKAGING_DIR}/copyright ${PLEXOR_CHANGELOG} DESTINATION ${PLEXOR_DOC_DIR})
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/docs/fleet.md
+              ${CMAKE_CURRENT_SOURCE_DIR}/docs/device-sim.md ${CMAKE_CURRENT_SOURCE_DIR}/docs/config-schema.json
+        DESTINATION ${PLEXOR_DOC_DIR})
+
+# Completion of plexor's commands, options, configurations and ports.
+install(FILES ${PACKAGING_DIR}/completion/plexor DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${PACKAGING_DIR}/completion/_plexor DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 install(FILES ${PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME plexor)
 

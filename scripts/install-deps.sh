@@ -22,6 +22,8 @@ PACKAGES=(
   xvfb xauth
   dpkg-dev # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
   help2man # the man pages are made from the programs' --help
+  man-db groff-base # the man pages' layout test reads them as man shows them
+  bash-completion # the completion test runs plexor's bash completion as bash does
   libqt6sql6-sqlite # the journal of device runs (History.sqlite)
   libqt6sql6-psql   # the journal in a PostgreSQL database that a line shares
   postgresql        # the journal's tests start a server of their own

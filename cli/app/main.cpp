@@ -31,7 +31,11 @@ int main(int argc, char** argv)
     context.Out = [](const QString& text) { Write_To(stdout, text); };
     context.Err = [](const QString& text) { Write_To(stderr, text); };
     context.Terminal = isatty(STDOUT_FILENO) == 1;
-    context.Data_Dir = Choose_Data_Folder(QCoreApplication::applicationDirPath()).Path;
+    // Where the data live, without making the folder: --help and a wrong
+    // command line leave no trace; a command that writes makes what it needs.
+    context.Data_Dir =
+        Choose_Data_Folder(QCoreApplication::applicationDirPath(), Per_User_Data_Folder(), Could_Write_Folder)
+            .Path;
     context.Stop = &stop_signal;
     return Run_Plexor(app.arguments().mid(1), context);
 }

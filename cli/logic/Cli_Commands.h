@@ -9,3 +9,5 @@ int Run_Decode(const QStringList& args, const Cli_Context& context);
 int Run_Read(const QStringList& args, const Cli_Context& context);
 int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_only);
 int Run_Diff(const QStringList& args, const Cli_Context& context);
+// The candidates of a shell's completion (Completion_Command.cpp).
+int Run_Complete(const QStringList& args, const Cli_Context& context);

@@ -53,18 +53,18 @@ QString Par_Gen_Path(const QString& project_dir)
 
 // PROJECT_DIR as a folder: as given, else by its name in the data folder's
 // PROJECTS (where `config new` makes it), as the other commands take it.
-QString Project_Dir_Of(const QString& name, const Cli_Context& context)
+Project_Place Project_Dir_Of(const QString& name, const Cli_Context& context)
 {
-    return Project_Folder(name, QDir::currentPath(), context.Data_Dir);
+    return Find_Project_Here(name, context.Data_Dir);
 }
 
 // The values of a configuration folder: its ParGen.xml, or those of a new
 // configuration when it has none yet.
-Result<Par_Gen_Values> Read_Project(const QString& project_dir)
+Result<Par_Gen_Values> Read_Project(const QString& name, const Project_Place& place)
 {
-    if (!QFileInfo(project_dir).isDir())
-        return Fail(QStringLiteral("%1: no such folder").arg(project_dir));
-    return Read_Par_Gen_File(Par_Gen_Path(project_dir));
+    if (!place.Found)
+        return Fail(Project_Not_Found(name, place));
+    return Read_Par_Gen_File(Par_Gen_Path(place.Path));
 }
 
 // Saves as the dialog's OK does; tells a refusal and gives the exit status.
@@ -83,6 +83,15 @@ int Save(const QString& project_dir, const Par_Gen_Values& values, const QString
     return Exit_Not_Written;
 }
 
+// A new configuration folder name in parent, made as the configurator's
+// new configuration dialog makes it (its name checked, with bin/). Gives
+// Configuration_Created or the Texts index of the refusal.
+int Create_Project(const QString& parent, const QString& name)
+{
+    QDir().mkpath(parent); // PROJECTS: the configurator makes it at its start
+    return Create_Configuration_Folder(parent, name);
+}
+
 int Bad_Input(const Cli_Context& context, const QString& message)
 {
     Tell_Error(context, message);
@@ -98,7 +107,8 @@ int Show(const QStringList& args, const Cli_Context& context, bool export_format
     const QStringList& operands = call->Arguments.Operands;
     if (operands.size() != 1)
         return Usage_Error(context, Command, QStringLiteral("expects one PROJECT_DIR"));
-    const Result<Par_Gen_Values> values = Read_Project(Project_Dir_Of(operands.first(), context));
+    const Result<Par_Gen_Values> values =
+        Read_Project(operands.first(), Project_Dir_Of(operands.first(), context));
     if (!values)
         return Bad_Input(context, values.Error_Message());
     if (export_format)
@@ -121,8 +131,9 @@ int Set(const QStringList& args, const Cli_Context& context)
     if (operands.size() < 2)
         return Usage_Error(context, Command,
                            QStringLiteral("expects PROJECT_DIR and at least one NAME=VALUE"));
-    const QString project_dir = Project_Dir_Of(operands.first(), context);
-    Result<Par_Gen_Values> values = Read_Project(project_dir);
+    const Project_Place place = Project_Dir_Of(operands.first(), context);
+    const QString& project_dir = place.Path;
+    Result<Par_Gen_Values> values = Read_Project(operands.first(), place);
     if (!values)
         return Bad_Input(context, values.Error_Message());
     if (const Result<> applied = Apply_Config_Assignments(values.Value(), operands.mid(1), call->Texts);
@@ -146,10 +157,14 @@ int Import(const QStringList& args, const Cli_Context& context)
     const Result<Par_Gen_Values> values = Import_Config_Json(file.readAll(), call->Texts);
     if (!values)
         return Bad_Input(context, QStringLiteral("%1: %2").arg(operands[0], values.Error_Message()));
-    const QString project_dir = Project_Dir_Of(operands[1], context);
-    if (!QFileInfo(project_dir).isDir())
-        return Bad_Input(context, QStringLiteral("%1: no such folder").arg(operands[1]));
-    return Save(project_dir, values.Value(), call->Texts, context);
+    const Project_Place place = Project_Dir_Of(operands[1], context);
+    if (!place.Found) {
+        if (const int created =
+                Create_Project(QFileInfo(place.Path).absolutePath(), QFileInfo(place.Path).fileName());
+            created != Configuration_Created)
+            return Bad_Input(context, call->Texts.value(created));
+    }
+    return Save(place.Path, values.Value(), call->Texts, context);
 }
 
 int New(const QStringList& args, const Cli_Context& context)
@@ -162,8 +177,7 @@ int New(const QStringList& args, const Cli_Context& context)
     if (operands.size() != 1)
         return Usage_Error(context, Command, QStringLiteral("expects one NAME"));
     const QString projects = Projects_Folder(context.Data_Dir);
-    QDir().mkpath(projects); // the configurator makes it at its start
-    const int created = Create_Configuration_Folder(projects, operands.first());
+    const int created = Create_Project(projects, operands.first());
     if (created != Configuration_Created)
         return Bad_Input(context, call->Texts.value(created));
     context.Out(projects + QLatin1Char('/') + operands.first() + QLatin1Char('\n'));

@@ -2,7 +2,8 @@
 #include "Data_Folder.h"
 #include "Default_Texts.h"
 #include "Language_File.h"
-#include <QFileInfo>
+#include "Language_Folders.h"
+#include <QCoreApplication>
 
 Result<QStringList> Load_Config_Texts(const QString& data_dir, const QString& language)
 {
@@ -11,10 +12,11 @@ Result<QStringList> Load_Config_Texts(const QString& data_dir, const QString& la
         return texts;
     if (language.contains(QLatin1Char('/')) || language.startsWith(QLatin1Char('.')))
         return Fail(QStringLiteral("'%1' is not the name of a language").arg(language));
-    const QString folder = data_dir + QLatin1Char('/') + Language_Folder_Name;
-    const QString path = folder + QLatin1Char('/') + language + QStringLiteral(".lng");
-    if (!QFileInfo(path).isFile())
-        return Fail(QStringLiteral("no language file %1.lng in %2").arg(language, folder));
+    const QStringList folders = Language_Folders(data_dir, QCoreApplication::applicationDirPath());
+    const QString path = Find_Language_File(folders, language);
+    if (path.isEmpty())
+        return Fail(QStringLiteral("no language file %1.lng in %2")
+                        .arg(language, folders.join(QStringLiteral(" or in "))));
     if (!Read_Language_File(path, texts))
         return Fail(QStringLiteral("%1: cannot be read as a language file").arg(path));
     return texts;

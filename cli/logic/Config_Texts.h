@@ -7,6 +7,7 @@
 #include <QStringList>
 
 // The built-in texts when `language` is empty; else those with the file
-// LANGUAGE/<language>.lng of the data folder applied (the configurator
-// keeps its language files there). A language without a file is refused.
+// <language>.lng applied, from the data folder's LANGUAGE or else from the
+// language files shipped beside the program (Language_Folders.h). A
+// language without a file is refused, naming both folders.
 Result<QStringList> Load_Config_Texts(const QString& data_dir, const QString& language);

@@ -38,20 +38,24 @@ std::vector<Option_Rule> Update_Options(bool verify_only)
 
 // The targets in command-line order: --port and --ip as given (all with
 // PROJECT_DIR), then the targets file's.
-Result<std::vector<Update_Target>> Targets_Of(const Parsed_Arguments& a, const QString& project_dir,
+Result<std::vector<Update_Target>> Targets_Of(const Parsed_Arguments& a, const Project_Place& project,
                                               const QString& data_dir)
 {
     std::vector<Update_Target> targets;
+    const QString missing =
+        project.Found || a.Operands.isEmpty() ? QString() : Project_Not_Found(a.Operands.first(), project);
     for (const QString& port : a.All(QStringLiteral("port"))) {
-        const Result<Update_Target> t = Serial_Target(port, project_dir);
+        Result<Update_Target> t = Serial_Target(port, project.Path);
         if (!t)
             return Fail(t.Error_Message());
+        t.Value().Project_Missing = missing;
         targets.push_back(t.Value());
     }
     for (const QString& address : a.All(QStringLiteral("ip"))) {
-        const Result<Update_Target> t = Ethernet_Target(address, project_dir);
+        Result<Update_Target> t = Ethernet_Target(address, project.Path);
         if (!t)
             return Fail(t.Error_Message());
+        t.Value().Project_Missing = missing;
         targets.push_back(t.Value());
     }
     for (const QString& file : a.All(QStringLiteral("targets"))) {
@@ -81,14 +85,14 @@ Result<Update_Choice> Choice_Of(const Parsed_Arguments& a, bool verify_only)
 }
 
 // PROJECT_DIR as a folder: as given, else from the data folder's PROJECTS.
-Result<QString> Project_Operand(const Parsed_Arguments& a, const QString& data_dir)
+Result<Project_Place> Project_Operand(const Parsed_Arguments& a, const QString& data_dir)
 {
     if (a.Operands.isEmpty())
-        return QString();
+        return Project_Place{};
     const QString& name = a.Operands.first();
     if (const QString problem = Name_Problem(name); !problem.isEmpty())
         return Fail(QStringLiteral("PROJECT_DIR %1: %2").arg(Shown_Name(name), problem));
-    return Project_Folder(name, QDir::currentPath(), data_dir);
+    return Find_Project_Here(name, data_dir);
 }
 
 // The command-line part of a run: targets, project folder, choices.
@@ -102,7 +106,7 @@ Result<Preparation_Input> Read_Run_Arguments(const Parsed_Arguments& a, bool ver
         return Fail(QStringLiteral("missing PROJECT_DIR"));
     if (!listed && !a.Operands.isEmpty())
         return Fail(QStringLiteral("PROJECT_DIR without --port or --ip"));
-    const Result<QString> project = Project_Operand(a, data_dir);
+    const Result<Project_Place> project = Project_Operand(a, data_dir);
     if (!project)
         return Fail(project.Error_Message());
     const Result<std::vector<Update_Target>> targets = Targets_Of(a, project.Value(), data_dir);
@@ -177,7 +181,8 @@ void Tell_Refused_Run(const Cli_Context& context, const std::vector<Update_Targe
 // A read is a device run of its own in the journal: started before the
 // first request, ended with the read's cause.
 Device_Outcome Recorded_Read(const Update_Target& target, const Cli_Context& context,
-                             const QString& journal_option, Device_Content& held)
+                             const QString& journal_option, Device_Content& held,
+                             const Progress_Sink& progress)
 {
     const std::unique_ptr<Run_Journal> journal = Open_Program_Journal(context.Data_Dir, journal_option);
     Run_Entry entry = Program_Entry(QStringLiteral("plexor"), QStringLiteral(PLEXOR_VERSION));
@@ -185,7 +190,7 @@ Device_Outcome Recorded_Read(const Update_Target& target, const Cli_Context& con
     entry.Configuration = QFileInfo(target.Project_Dir).fileName();
     Run_Record record(journal.get(), entry);
     record.Begin(QStringLiteral("read"), target.Text, {}, {}, {});
-    const Device_Outcome read = Read_Device(target, context, 0, held);
+    const Device_Outcome read = Read_Device(target, context, 0, held, progress);
     Target_Outcome outcome;
     outcome.Cause = read.Cause;
     outcome.Error = read ? QString() : Outcome_Text(read);
@@ -224,6 +229,12 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
     Status_Output output(!json, Target_Names(prepared.Value()), context.Out);
     const std::unique_ptr<Run_Journal> journal =
         Open_Program_Journal(context.Data_Dir, parsed.Value().Last(QStringLiteral("journal")));
+    for (const Fleet_Target& t : prepared.Value()) {
+        const Device_Content& c = t.Content;
+        output.Plan(t.Target.Text,
+                    {c.Firmware.size(), c.Bank_Table.size() + c.Record_Image.size() + c.ID_Tables.size(),
+                     input.Value().Choice});
+    }
     Fleet_Input fleet;
     fleet.Targets = prepared.Value();
     fleet.Choice = input.Value().Choice;
@@ -251,6 +262,7 @@ int Run_Read(const QStringList& args, const Cli_Context& context)
     const QString command = QStringLiteral("read");
     std::vector<Option_Rule> rules = Target_Options;
     rules.push_back({QStringLiteral("journal"), QChar(), true});
+    rules.push_back({QStringLiteral("quiet"), QLatin1Char('q'), false});
     const Result<Parsed_Arguments> parsed = Parse_Arguments(args, rules);
     if (!parsed)
         return Usage_Error(context, command, parsed.Error_Message());
@@ -261,7 +273,8 @@ int Run_Read(const QStringList& args, const Cli_Context& context)
         return Usage_Error(context, command,
                            a.Operands.isEmpty() ? QStringLiteral("missing OUT_DIR")
                                                 : QStringLiteral("only one OUT_DIR is taken"));
-    const QString out = QDir::cleanPath(a.Operands.first());
+    // A bare name is a new configuration in PROJECTS, as `config new` makes it.
+    const QString out = Find_Project_Here(a.Operands.first(), context.Data_Dir).Path;
     const Result<Update_Target> target = a.Has(QStringLiteral("port"))
                                              ? Serial_Target(a.Last(QStringLiteral("port")), out)
                                              : Ethernet_Target(a.Last(QStringLiteral("ip")), out);
@@ -273,8 +286,11 @@ int Run_Read(const QStringList& args, const Cli_Context& context)
         return Exit_Failed;
     }
     Device_Content held;
-    const Device_Outcome read =
-        Recorded_Read(target.Value(), context, a.Last(QStringLiteral("journal")), held);
+    Progress_Line progress(context.Terminal && !a.Has(QStringLiteral("quiet")), target.Value().Text,
+                           context.Err);
+    const Device_Outcome read = Recorded_Read(target.Value(), context, a.Last(QStringLiteral("journal")),
+                                              held, [&progress](int percent) { progress.Show(percent); });
+    progress.Clear();
     if (!read) {
         Tell_Error(context, QStringLiteral("%1: %2").arg(target.Value().Text, Outcome_Text(read)));
         return Exit_Status(read);

@@ -16,11 +16,11 @@ Result<Device_Values_Image> Build_Device_Values_Image(const Update_Target& targe
         return Fail(values.Error_Message());
     // A fleet run speaks the built-in English texts.
     const QStringList texts = Default_Texts();
-    const QString where = target.Origin + QStringLiteral(": ");
+    // The caller names the row and the target once, before the message.
     if (const Result<> applied = Apply_Config_Assignments(values.Value(), target.Overrides, texts); !applied)
-        return Fail(where + applied.Error_Message());
+        return Fail(applied.Error_Message());
     if (const std::optional<Par_Gen_Rule_Failure> failure = First_Failing_Rule(values.Value()))
-        return Fail(where + texts.value(failure->Message_Index));
+        return Fail(texts.value(failure->Message_Index));
 
     Device_Values_Image built;
     built.Image = Build_Device_Image(Par_Gen_Model_Of(values.Value()));

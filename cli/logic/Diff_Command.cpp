@@ -8,6 +8,7 @@
 #include "Project_Files.h"
 #include "Read_Device.h"
 #include "Run_Preparation.h"
+#include "Status_Output.h"
 #include "Update_Run.h"
 
 namespace {
@@ -20,6 +21,7 @@ const std::vector<Option_Rule> Diff_Options = {
     {QStringLiteral("firmware"), QLatin1Char('f'), true},
     {QStringLiteral("no-firmware"), QChar(), false},
     {QStringLiteral("json"), QChar(), false},
+    {QStringLiteral("quiet"), QLatin1Char('q'), false},
 };
 
 // A device side and the firmware its firmware part is compared with.
@@ -124,11 +126,14 @@ Result<> Choose_Firmware(Device_Wanted& device, const Parsed_Arguments& a, const
 }
 
 // Reads the device into its side; on failure returns the exit status.
-int Read_Into(const Device_Wanted& device, const Cli_Context& context, Diff_Side& side,
+int Read_Into(const Device_Wanted& device, const Cli_Context& context, bool show_progress, Diff_Side& side,
               std::vector<Firmware_Comparison>& checks)
 {
     Device_Content held;
-    const Device_Outcome read = Read_Device(device.Target, context, int(device.Firmware.size()), held);
+    Progress_Line progress(show_progress, device.Target.Text, context.Err);
+    const Device_Outcome read = Read_Device(device.Target, context, int(device.Firmware.size()), held,
+                                            [&progress](int percent) { progress.Show(percent); });
+    progress.Clear();
     if (!read) {
         Tell_Error(context, QStringLiteral("%1: %2").arg(device.Target.Text, Outcome_Text(read)));
         return Exit_Status(read);
@@ -177,7 +182,7 @@ int Run_Diff(const QStringList& args, const Cli_Context& context)
     for (int side = 0, operand = 0; side < 2; ++side) {
         if (order[side] != QLatin1Char('o'))
             continue;
-        const Result<Diff_Side> read = Side_Of_Operand(a.Operands[operand++]);
+        const Result<Diff_Side> read = Side_Of_Operand(a.Operands[operand++], context.Data_Dir);
         if (!read) {
             Tell_Error(context, read.Error_Message());
             return Exit_Bad_Command_Line;
@@ -191,8 +196,9 @@ int Run_Diff(const QStringList& args, const Cli_Context& context)
         }
     }
     Diff_Report report;
+    const bool show_progress = context.Terminal && !a.Has(QStringLiteral("quiet"));
     for (const Device_Wanted& device : devices.Value()) {
-        if (const int status = Read_Into(device, context, sides[device.Side], report.Firmware);
+        if (const int status = Read_Into(device, context, show_progress, sides[device.Side], report.Firmware);
             status != Exit_OK)
             return status;
     }

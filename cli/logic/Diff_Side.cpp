@@ -2,6 +2,7 @@
 #include "Device_Image.h"
 #include "Load_Images.h"
 #include "Par_Gen_Model.h"
+#include "Project_Lookup.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -55,7 +56,7 @@ Result<Diff_Side> Images_Side(const QString& operand, const QStringList& files)
 
 } // namespace
 
-Result<Diff_Side> Side_Of_Operand(const QString& operand)
+Result<Diff_Side> Side_Of_Operand(const QString& operand, const QString& data_dir)
 {
     if (operand.isEmpty())
         return Fail(QStringLiteral("an empty name is neither a folder nor a file"));
@@ -70,6 +71,13 @@ Result<Diff_Side> Side_Of_Operand(const QString& operand)
         return Images_Side(operand, {operand});
     if (operand.contains(QLatin1Char(',')))
         return Images_Side(operand, operand.split(QLatin1Char(',')));
+    // A configuration by its name, as the other commands take it.
+    const Project_Place project = Find_Project(operand, QDir::currentPath(), data_dir);
+    if (project.Found)
+        return Folder_Side(project.Path);
+    if (project.Looked.size() > 1)
+        return Fail(QStringLiteral("%1: no such file or folder (looked in %2)")
+                        .arg(operand, project.Looked.join(QStringLiteral(" and in "))));
     return Fail(QStringLiteral("%1: no such file or folder").arg(operand));
 }
 

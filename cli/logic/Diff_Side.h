@@ -26,7 +26,8 @@ struct Diff_Side
 // An operand: a configuration folder (one without ParGen.xml stands for a
 // new configuration), a folder that holds image files but no ParGen.xml
 // (such as a configuration's bin/), or image files joined by commas
-// ("bankK1.bin,bankK2.bin").
-Result<Diff_Side> Side_Of_Operand(const QString& operand);
+// ("bankK1.bin,bankK2.bin"), or a configuration by its name in the data
+// folder's PROJECTS.
+Result<Diff_Side> Side_Of_Operand(const QString& operand, const QString& data_dir);
 
 Diff_Side Device_Side(const QString& label, const Image_Bytes& image);

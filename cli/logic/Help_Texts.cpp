@@ -40,7 +40,16 @@ Options:
 
 'plexor COMMAND --help' tells more about each command.
 
-Exit status (update, verify, read):
+Data folder: MASTER (the firmware files, from the device maker) and
+PROJECTS (the configurations) lie where the configurator keeps them:
+beside the program when that folder can be written and holds no file
+Per_User_Data, else in $XDG_DATA_HOME/plexor (~/.local/share/plexor).
+Every command that takes a configuration (image, update, verify, read,
+diff, config) finds it the same way: a relative PROJECT_DIR that is no
+folder from here is looked up in PROJECTS, so a name such as line1 is
+PROJECTS/line1; read and config import make a new one there.
+
+Exit status:
   0  every device ended OK
   2  wrong command line or bad input (a project, firmware file or targets
      file that cannot be used, a device listed twice); no device is touched
@@ -49,17 +58,13 @@ Exit status (update, verify, read):
   4  this user may not open a port
   5  a stage ended in error (device silent, write failed, port gone)
   6  a device differs from the files (read-back or verify)
-  129, 130, 143  stopped by SIGHUP, SIGINT or SIGTERM (128 + the signal);
-     a device cut off in a write is named as possibly half written
+  129, 130, 143  stopped by SIGHUP, SIGINT or SIGTERM (128 + the
+                 signal); a device cut off in a write is named as
+                 possibly half written
 With several devices the status is that of the first failed device in the
 order they were given, or 128 + the signal when a signal stopped the run.
-
-Data folder: MASTER (the firmware files, from the device maker) and
-PROJECTS (the configurations) lie where the configurator keeps them:
-beside the program when that folder can be written and holds no file
-Per_User_Data, else in $XDG_DATA_HOME/plexor (~/.local/share/plexor).
-A relative PROJECT_DIR that is no folder from here is looked up in
-PROJECTS.
+These are the statuses of update, verify and read; every other command
+lists its own in its --help.
 )";
 
 const char Image_Text[] = R"(Usage: plexor image [OPTION] PROJECT_DIR
@@ -114,9 +119,10 @@ Options:
       --json             JSON lines even on a terminal
   -h, --help             display this help and exit
 
-Output: on a terminal one live line per device (stage, status, percent,
-time left) and a summary. Otherwise one JSON object per line for every
-change, {"target":...,"stage":...,"status":...,"percent":...} with
+Output: on a terminal one live line per device (stage, status, percent
+of the stage, time left of the device's whole run) and a summary.
+Otherwise one JSON object per line for every change,
+{"target":...,"stage":...,"status":...,"percent":...} with
 "changed" once known and "reason" (the cause in one word) when a stage
 fails, and a last line {"summary":true,"exit":...,
 "devices":[...]} that names each device, its own values ("values"),
@@ -142,10 +148,17 @@ Exit status: see 'plexor --help'.
 const char Verify_Text[] = R"(Usage: plexor verify [OPTION]... TARGET... PROJECT_DIR
   or:  plexor verify [OPTION]... --targets FILE
 Read each device back and compare it with the image of its configuration
-and with the firmware file. Nothing is written into any device.
+and with the firmware file. Nothing is written into any device. Targets,
+options and output as for 'plexor update':
 
-Targets and options as for 'plexor update': -p/--port, -i/--ip,
--t/--targets, -f/--firmware, -o/--operation, --json, -h/--help.
+  -p, --port PORT        a device without Ethernet port on serial port PORT
+  -i, --ip ADDRESS[:PORT]
+                         a device with Ethernet port at IPv4 ADDRESS
+  -t, --targets FILE     devices from a CSV file, one a line
+  -f, --firmware FILE    the firmware to compare with
+  -o, --operation WHAT   both (default), firmware or configuration
+      --json             JSON lines even on a terminal
+  -h, --help             display this help and exit
 
 Exit status: 0 when every device holds its files, 6 when one differs,
 otherwise as 'plexor --help' tells.
@@ -153,13 +166,17 @@ otherwise as 'plexor --help' tells.
 
 const char Read_Text[] = R"(Usage: plexor read [OPTION]... TARGET OUT_DIR
 Read the configuration a device holds and write it as a new configuration
-folder OUT_DIR (ParGen.xml and bin/) that the configurator opens.
+folder OUT_DIR (ParGen.xml and bin/) that the configurator opens. A name
+without "/" is a configuration in PROJECTS (plexor read -p ttyUSB0 line1
+writes PROJECTS/line1), unless a folder of that name is here.
 
   -p, --port PORT        a device without Ethernet port (reads bank.bin
                          from its configuration section)
   -i, --ip ADDRESS[:PORT]
                          a device with Ethernet port (reads its record and
                          its ID tables)
+  -q, --quiet            no progress line (there is none when standard
+                         output is not a terminal)
   -h, --help             display this help and exit
 
 Parameters the device does not hold take the values of a new
@@ -198,11 +215,16 @@ parameter that differs, in the order of ParGen.xml:
   NAME: VALUE_IN_A (MEANING) -> VALUE_IN_B (MEANING)
 Meanings are the baud rate in bit/s, the parity, stop-bit, serial line and
 device type texts, the time-out in ms, the addresses, and the ID lists
-with what B adds or removes. Nothing is printed when A and B are equal.
+with what B adds or removes. When A and B are equal no parameter line is
+printed; a device's firmware line ("firmware of B (ttyUSB0): same as
+FILE") still is, and the parameters that were not compared are listed on
+standard error.
 
 A and B are each one of:
   PROJECT_DIR            a configuration folder: its ParGen.xml (a folder
-                         without one stands for a new configuration)
+                         without one stands for a new configuration); a
+                         name that is no file or folder here is looked up
+                         in PROJECTS
   FILE[,FILE]...         image files: bank.bin, or bankK1.bin,bankK2.bin
                          joined by a comma; a folder that holds image files
                          but no ParGen.xml (such as PROJECT_DIR/bin) gives
@@ -226,6 +248,8 @@ Options:
                          MASTER/{ETHERNET_FIRMWARE} for Ethernet ones, in the
                          data folder, as 'plexor update' writes them)
       --no-firmware      compare the configuration only
+  -q, --quiet            no progress line while a device is read (there is
+                         none when standard output is not a terminal)
       --json             print one JSON object: {"equal":..,"a":..,"b":..,
                          "differences":[{"name","a","b","a_meaning",
                          "b_meaning"}],"not_compared":[..]}, with

@@ -25,11 +25,12 @@ int Run_Image(const QStringList& args, const Cli_Context& context)
         return Usage_Error(context, QStringLiteral("image"),
                            operands.isEmpty() ? QStringLiteral("missing PROJECT_DIR")
                                               : QStringLiteral("only one PROJECT_DIR is taken"));
-    const QString project_dir = Project_Folder(operands.first(), QDir::currentPath(), context.Data_Dir);
-    if (!QFileInfo(project_dir).isDir()) {
-        Tell_Error(context, QStringLiteral("%1: no such folder").arg(project_dir));
+    const Project_Place place = Find_Project_Here(operands.first(), context.Data_Dir);
+    if (!place.Found) {
+        Tell_Error(context, Project_Not_Found(operands.first(), place));
         return 2;
     }
+    const QString& project_dir = place.Path;
     const Result<Device_Image> image = Build_Project_Image(project_dir);
     const Result<> written =
         image ? Write_Project_Image(project_dir, image.Value()) : Result<>(Fail(image.Error_Message()));

@@ -100,5 +100,7 @@ int Run_Plexor(const QStringList& args, const Cli_Context& context)
         return Run_Scan(rest, context);
     if (command == QLatin1String("history"))
         return Run_History(rest, context);
+    if (command == QLatin1String("__complete"))
+        return Run_Complete(rest, context);
     return Usage_Error(context, {}, QStringLiteral("unknown command '%1'").arg(command));
 }

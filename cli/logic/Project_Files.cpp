@@ -2,7 +2,6 @@
 #include "Data_Folder.h"
 #include "Par_Gen_File.h"
 #include <QDir>
-#include <QFileInfo>
 
 Result<Device_Image> Build_Project_Image(const QString& project_dir)
 {
@@ -34,11 +33,7 @@ QString Projects_Folder(const QString& data_dir)
     return data_dir + QLatin1Char('/') + Projects_Folder_Name;
 }
 
-QString Project_Folder(const QString& name, const QString& base_dir, const QString& data_dir)
+Project_Place Find_Project_Here(const QString& name, const QString& data_dir)
 {
-    const QString as_given = QDir::cleanPath(QDir(base_dir).absoluteFilePath(name));
-    if (QFileInfo(as_given).isDir() || QDir::isAbsolutePath(name) || data_dir.isEmpty())
-        return as_given;
-    const QString in_projects = QDir::cleanPath(Projects_Folder(data_dir) + QLatin1Char('/') + name);
-    return QFileInfo(in_projects).isDir() ? in_projects : as_given;
+    return Find_Project(name, QDir::currentPath(), data_dir);
 }

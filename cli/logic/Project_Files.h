@@ -3,6 +3,7 @@
 // ParGen.xml and the image built from it into bin/.
 #include "Device_Image.h"
 #include "Par_Gen_Values.h"
+#include "Project_Lookup.h"
 #include "Result.h"
 
 // The image of project_dir/ParGen.xml, built in memory.
@@ -19,8 +20,6 @@ Result<> Save_Par_Gen(const QString& path, const Par_Gen_Values& values);
 QString Master_Folder(const QString& data_dir);
 QString Projects_Folder(const QString& data_dir);
 
-// The folder a project name means: the name as it stands (taken from
-// base_dir when relative) when that is a folder; else a relative name is
-// looked up in the data folder's PROJECTS. A name found in neither stays
-// as first read, so that the message about it names what was given.
-QString Project_Folder(const QString& name, const QString& base_dir, const QString& data_dir);
+// A configuration named on plexor's command line, looked up from the
+// current folder (Project_Lookup.h).
+Project_Place Find_Project_Here(const QString& name, const QString& data_dir);

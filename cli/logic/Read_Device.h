@@ -13,8 +13,10 @@ Device_Content Configuration_Shape(Target_Kind kind);
 // goes (as many bytes as the largest configuration of its channel takes)
 // and, with firmware_size > 0, that many bytes where its firmware goes
 // (with the Ethernet device's code checksum). A stop request ends the read.
+// progress, when given, hears the percent of the whole read, from the
+// session's thread.
 Device_Outcome Read_Device(const Update_Target& target, const Cli_Context& context, int firmware_size,
-                           Device_Content& held);
+                           Device_Content& held, const Progress_Sink& progress = {});
 
 // The image files within what was read: the Ethernet record and ID tables
 // as they are, the parameter table at the start of a serial configuration

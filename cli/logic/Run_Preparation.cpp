@@ -86,7 +86,9 @@ Result<Device_Image> Project_Image(const Update_Target& t)
 {
     const QString pargen = t.Project_Dir + QLatin1Char('/') + Par_Gen_File_Name;
     if (!QFileInfo(t.Project_Dir).isDir())
-        return Fail(QStringLiteral("project folder %1 does not exist").arg(t.Project_Dir));
+        return Fail(t.Project_Missing.isEmpty()
+                        ? QStringLiteral("project folder %1 does not exist").arg(t.Project_Dir)
+                        : t.Project_Missing);
     if (!QFileInfo(pargen).isFile())
         return Fail(QStringLiteral("project folder %1 has no %2").arg(t.Project_Dir, Par_Gen_File_Name));
     const bool ethernet_project = Is_Ethernet_Project(pargen);
@@ -108,7 +110,7 @@ Result<Device_Image> Image_With_Own_Values(const Update_Target& t, QStringList& 
     if (!built)
         return Fail(built.Error_Message());
     if (built.Value().Ethernet != (t.Kind == Target_Kind::Ethernet))
-        return Fail(t.Origin + QStringLiteral(": ") + Channel_Problem(t.Project_Dir, built.Value().Ethernet));
+        return Fail(Channel_Problem(t.Project_Dir, built.Value().Ethernet));
     effective = built.Value().Effective;
     return built.Value().Image;
 }

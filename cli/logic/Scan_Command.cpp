@@ -108,7 +108,7 @@ Result<Scan_Request> Request_Of(const Parsed_Arguments& a, const Cli_Context& co
     }
     if (a.Has(QStringLiteral("project"))) {
         const QString name = a.Last(QStringLiteral("project"));
-        r.Project_Dir = QDir(Project_Folder(name, QDir::currentPath(), context.Data_Dir)).absolutePath();
+        r.Project_Dir = Find_Project_Here(name, context.Data_Dir).Path;
     }
     return r;
 }
@@ -228,7 +228,7 @@ int Run_Scan(const QStringList& args, const Cli_Context& context)
     // stops the scan with nothing sent.
     std::optional<Diff_Side> project;
     if (!r.Project_Dir.isEmpty()) {
-        const Result<Diff_Side> side = Side_Of_Operand(r.Project_Dir);
+        const Result<Diff_Side> side = Side_Of_Operand(r.Project_Dir, context.Data_Dir);
         if (!side)
             return Usage_Error(context, command, side.Error_Message());
         project = side.Value();

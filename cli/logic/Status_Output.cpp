@@ -128,9 +128,18 @@ Status_Output::Status_Output(bool terminal, const QStringList& targets,
             Target_Status{t, QStringLiteral("connect"), QStringLiteral("waiting"), 0, std::nullopt, {}};
 }
 
+void Status_Output::Plan(const QString& target, const Run_Plan& plan)
+{
+    Lines[target].Whole.emplace(plan);
+}
+
 void Status_Output::Show(const Target_Status& status)
 {
     Line& line = Lines[status.Target];
+    if (!line.Run_Clock.isValid())
+        line.Run_Clock.start();
+    if (line.Whole)
+        line.Whole->Follow(status);
     if (line.Last.Stage == status.Stage && line.Last.Status == status.Status
         && line.Last.Percent == status.Percent && line.Last.Changed == status.Changed)
         return;
@@ -153,7 +162,11 @@ QString Status_Output::Live_Line(const Line& line) const
 {
     const Target_Status& s = line.Last;
     QString text = QStringLiteral("%1  %2 %3").arg(s.Target, -16).arg(s.Stage, -13).arg(s.Status, -16);
-    if (Is_Transfer(s.Status))
+    if (Is_Transfer(s.Status) && line.Whole)
+        text += QStringLiteral("%1%  %2")
+                    .arg(s.Percent, 3)
+                    .arg(Time_Left(line.Run_Clock, line.Whole->Whole_Percent()));
+    else if (Is_Transfer(s.Status))
         text += QStringLiteral("%1%  %2").arg(s.Percent, 3).arg(Time_Left(line.Stage_Clock, s.Percent));
     else if (!s.Reason.isEmpty())
         text += s.Reason;
@@ -176,4 +189,28 @@ void Status_Output::Redraw()
 void Status_Output::Finish(const std::vector<Target_Outcome>& outcomes, int exit_code)
 {
     Write(Terminal ? Summary_Text(outcomes) : Summary_Json(outcomes, exit_code) + QLatin1Char('\n'));
+}
+
+Progress_Line::Progress_Line(bool shown, const QString& label, std::function<void(const QString&)> write)
+    : Shown(shown), Label(label), Write(std::move(write))
+{}
+
+void Progress_Line::Show(int percent)
+{
+    if (!Shown || percent == Last_Percent)
+        return;
+    if (!Clock.isValid())
+        Clock.start();
+    Last_Percent = percent;
+    Write(QStringLiteral("\r\x1b[2K%1  reading %2%  %3")
+              .arg(Label)
+              .arg(percent, 3)
+              .arg(Time_Left(Clock, percent)));
+}
+
+void Progress_Line::Clear()
+{
+    if (Shown && Last_Percent >= 0)
+        Write(QStringLiteral("\r\x1b[2K"));
+    Last_Percent = -1;
 }

@@ -84,10 +84,12 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
         if (const QString problem = Name_Problem(fields.Value()[1]); !problem.isEmpty())
             return Fail(
                 where + QStringLiteral("project folder %1: %2").arg(Shown_Name(fields.Value()[1]), problem));
-        const QString project = Project_Folder(fields.Value()[1], base_dir, data_dir);
-        Result<Update_Target> target = Target_From_Text(fields.Value()[0], project);
+        const Project_Place project = Find_Project(fields.Value()[1], base_dir, data_dir);
+        Result<Update_Target> target = Target_From_Text(fields.Value()[0], project.Path);
         if (!target)
             return Fail(where + target.Error_Message());
+        if (!project.Found)
+            target.Value().Project_Missing = Project_Not_Found(fields.Value()[1], project);
         target.Value().Overrides = overrides.Value();
         target.Value().Origin = row;
         targets.push_back(target.Value());

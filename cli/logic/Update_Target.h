@@ -19,6 +19,7 @@ struct Update_Target
     QString Address;   // Ethernet: dotted IPv4 address, without leading zeros
     uint16_t Boot_Port = Memory_Map::Boot_Port;
     QString Project_Dir;
+    QString Project_Missing; // why Project_Dir was not found, naming where it was looked for
     // From a targets file with a header line: the device's own values
     // ("NAME=VALUE") over its project's.
     QStringList Overrides;

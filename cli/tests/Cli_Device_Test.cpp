@@ -255,8 +255,8 @@ TEST_F(Cli_Device, Bad_Input_Stops_Before_Any_Device_Is_Touched)
         {"a row whose project is missing",
          {"--targets", Dir.filePath("rows.csv")},
          2,
-         Dir.filePath("rows.csv") + ":2: " + port + ": project folder " + Dir.filePath("missing")
-             + " does not exist"},
+         Dir.filePath("rows.csv") + ":2: " + port + ": project folder missing does not exist (looked in "
+             + Dir.filePath("missing") + " and in "},
         {"a row of a targets file that no device can have",
          {"--targets", Dir.filePath("nul.csv")},
          2,

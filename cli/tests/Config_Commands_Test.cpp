@@ -177,7 +177,7 @@ TEST_F(Config_Command, Set_And_Show_Refuse_A_Missing_Folder_Or_A_Broken_File)
 {
     Cli_Result result = Plexor({"config", "set", Dir.filePath("none"), "Port_1_Baud=1"});
     EXPECT_EQ(result.Exit, 2);
-    EXPECT_EQ(result.Err, "plexor: " + Dir.filePath("none") + ": no such folder\n");
+    EXPECT_EQ(result.Err, "plexor: project folder " + Dir.filePath("none") + " does not exist\n");
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath("none")));
 
     ASSERT_TRUE(Put_File(Dir.filePath("broken/ParGen.xml"), "<Par_Gen><Port_1_Baud>"));

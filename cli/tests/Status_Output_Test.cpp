@@ -89,3 +89,53 @@ TEST(Status_Output, Terminal_Redraws_One_Line_Per_Device)
 }
 
 } // namespace
+
+// The whole run's progress weighs each transfer by its bytes: the small
+// configuration part after the firmware does not start the count anew,
+// and a part found the same drops the writes it will not need.
+TEST(Run_Estimate, Whole_Run_Percent_Follows_The_Bytes_Of_Every_Transfer)
+{
+    const auto at = [](const char* stage, const char* status, int percent) {
+        return Target_Status{"t", stage, status, percent, std::nullopt, {}};
+    };
+    Update_Choice write_all;
+    Update_Choice if_different;
+    if_different.If_Different = true;
+    Update_Choice verify;
+    verify.Verify_Only = true;
+    struct Case
+    {
+        const char* Name;
+        Update_Choice Choice;
+        std::vector<Target_Status> Statuses;
+        int Whole;
+    } cases[] = {
+        {"firmware half written", write_all, {at("firmware", "writing", 50)}, 20},
+        {"firmware written, read back half",
+         write_all,
+         {at("firmware", "writing", 100), at("firmware", "reading", 50)},
+         60},
+        {"configuration under way after the firmware",
+         write_all,
+         {at("firmware", "writing", 100), at("firmware", "reading", 100), at("firmware", "ok", 100),
+          at("configuration", "writing", 50)},
+         85},
+        {"firmware the same: only the configuration is left",
+         if_different,
+         {at("firmware", "reading", 100), at("firmware", "same", 100), at("configuration", "reading", 100),
+          at("configuration", "differs", 100), at("configuration", "writing", 50)},
+         78},
+        {"verify reads each part once",
+         verify,
+         {at("firmware", "reading", 100), at("configuration", "reading", 0)},
+         80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // 8 blocks of firmware, 2 of configuration.
+        Run_Estimate estimate({1024, 256, c.Choice});
+        for (const Target_Status& status : c.Statuses)
+            estimate.Follow(status);
+        EXPECT_EQ(estimate.Whole_Percent(), c.Whole);
+    }
+}

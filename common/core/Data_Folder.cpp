@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 namespace {
 
 QString Without_Trailing_Separator(QString path)
@@ -21,6 +23,18 @@ bool Can_Write_Folder(const QString& folder)
         return false;
     QTemporaryFile probe(folder + QStringLiteral("/.plexor_write_probe_XXXXXX"));
     return probe.open(); // removed again when probe goes
+}
+
+bool Could_Write_Folder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QFileInfo existing(QDir::cleanPath(QDir(folder).absolutePath()));
+    while (!existing.exists() && !existing.isRoot())
+        existing = QFileInfo(existing.absolutePath());
+    // access() also tells a read-only mount, which permission bits do not.
+    return existing.isDir()
+           && ::access(QFile::encodeName(existing.absoluteFilePath()).constData(), W_OK) == 0;
 }
 
 QString Per_User_Data_Folder()

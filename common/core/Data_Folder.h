@@ -31,6 +31,11 @@ struct Data_Folder
 // bits, and a read-only mount only shows when a write is tried.
 using Folder_Write_Check = std::function<bool(const QString& folder)>;
 bool Can_Write_Folder(const QString& folder);
+// The same question without making anything: the folder, or where it is
+// missing its nearest existing parent, may be written by this user. For
+// programs that only read until a command needs to write (plexor's
+// --help makes no data folder).
+bool Could_Write_Folder(const QString& folder);
 
 // $XDG_DATA_HOME/plexor, or $HOME/.local/share/plexor when XDG_DATA_HOME is
 // unset, empty or not an absolute path (as the XDG base directory rules say).

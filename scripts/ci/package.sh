@@ -45,8 +45,13 @@ fi
 echo "== Install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
 home=$(mktemp -d)
+# The pages' commands run as an ordinary user would run them.
+user=plexor-ci-user
+id "$user" > /dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
+user_home=$(getent passwd "$user" | cut -d: -f6)
 cleanup() {
   DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq plexor || true
+  userdel --remove "$user" 2> /dev/null || true
   rm -rf "$home"
 }
 trap cleanup EXIT
@@ -85,7 +90,53 @@ grep -q "$home/share/plexor/LanFlash.xml" <<<"$output" || { echo "$output"; echo
 echo "== Installed command-line programs"
 run plexor-image --help
 run plexor --help
-man -w Plexor_ZoderaDavazi2VivazoDuvizArova Ser_48270_Update LanFlash plexor plexor-image >/dev/null
+man -w Plexor_ZoderaDavazi2VivazoDuvizArova Ser_48270_Update LanFlash plexor plexor-image plexor-device-sim >/dev/null
+
+echo "== What the pages name is installed"
+for file in /usr/share/doc/plexor/README.md /usr/share/doc/plexor/fleet.md /usr/share/doc/plexor/device-sim.md \
+  /usr/share/doc/plexor/config-schema.json /usr/bin/plexor-device-sim \
+  /usr/share/bash-completion/completions/plexor /usr/share/zsh/vendor-completions/_plexor; do
+  [ -e "$file" ] || { echo "not installed: $file"; exit 1; }
+done
+bash -c 'source /usr/share/bash-completion/completions/plexor && complete -p plexor' > /dev/null
+
+echo "== The README's commands with the installed package, as an ordinary user"
+# A login of its own: no XDG variables of root's, the user's own home.
+as_user() { runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$user_home" LANG=C.UTF-8 "$@"; }
+data="$user_home/.local/share/plexor"
+as_user plexor --help > /dev/null
+as_user plexor --version > /dev/null
+as_user plexor nosuchcommand 2> /dev/null && { echo "a bad command was taken"; exit 1; }
+[ ! -e "$data" ] || { echo "--help, --version or a bad command made $data"; exit 1; }
+as_user mkdir -p "$data/MASTER"
+as_user sh -c "head -c 4096 /dev/urandom > '$data/MASTER/sim48270.sim'"
+as_user plexor config new line1 > /dev/null
+as_user plexor config set line1 Device_Type_Type=0 Port_0_Baud=115200 Ethernet_IP=10.0.0.21
+# The installed languages, before the configurator ever ran.
+as_user plexor config -L Italiano show line1 > /dev/null
+as_user plexor-image line1 > /dev/null
+as_user plexor image line1 > /dev/null
+sim_out=$(mktemp)
+chmod a+w "$sim_out"
+runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$user_home" plexor-device-sim > "$sim_out" &
+sim_pid=$!
+for _ in $(seq 100); do [ -s "$sim_out" ] && break; sleep 0.05; done
+port=$(head -n 1 "$sim_out")
+[ -n "$port" ] || { echo "plexor-device-sim did not start"; exit 1; }
+as_user plexor update --port "$port" line1 > /dev/null
+as_user plexor diff line1 --port "$port" > /dev/null
+as_user plexor read --port "$port" recovered > /dev/null 2>&1
+[ -f "$data/PROJECTS/recovered/ParGen.xml" ] || { echo "plexor read did not write PROJECTS/recovered"; exit 1; }
+kill "$sim_pid"
+wait "$sim_pid" || true
+rm -f "$sim_out"
+
+echo "== The fleet page's commands with the installed package, as an ordinary user"
+fleet=$(mktemp -d)
+cp scripts/ci/fleet.sh "$fleet/"
+chmod -R a+rX "$fleet"
+(cd "$fleet" && as_user bash "$fleet/fleet.sh" --installed)
+rm -rf "$fleet"
 
 echo "== Remove"
 cleanup

@@ -1,6 +1,8 @@
 // plexor-image: builds the device image files of one configuration folder
 // from its ParGen.xml, the same way the configurator's update step does.
+#include "Data_Folder.h"
 #include "Device_Image.h"
+#include "Project_Lookup.h"
 #include "Read_Command_Line.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,7 +18,8 @@ QString Usage()
     return QStringLiteral("Usage: plexor-image [OPTION] PROJECT_DIR\n"
                           "Build the device image files of the configuration in PROJECT_DIR from its\n"
                           "%1 and write them into PROJECT_DIR/%2: %3, %4 and\n"
-                          "%5.\n"
+                          "%5. A relative PROJECT_DIR that is no folder from here is looked up in\n"
+                          "PROJECTS in the data folder (as 'plexor --help' tells).\n"
                           "\n"
                           "  -h, --help     display this help and exit\n"
                           "  -V, --version  output version information and exit\n"
@@ -37,12 +40,18 @@ int Usage_Error(const QString& message)
     return 2;
 }
 
-int Build(const QString& project_dir)
+int Build(const QString& name)
 {
-    if (!QFileInfo(project_dir).isDir()) {
-        std::fprintf(stderr, "plexor-image: %s: no such folder\n", qPrintable(project_dir));
+    // A configuration by its name in PROJECTS, as plexor takes it.
+    const QString data_dir =
+        Choose_Data_Folder(QCoreApplication::applicationDirPath(), Per_User_Data_Folder(), Could_Write_Folder)
+            .Path;
+    const Project_Place place = Find_Project(name, QDir::currentPath(), data_dir);
+    if (!place.Found) {
+        std::fprintf(stderr, "plexor-image: %s\n", qPrintable(Project_Not_Found(name, place)));
         return 2;
     }
+    const QString& project_dir = place.Path;
     const Result<Device_Image> image = Build_Device_Image(project_dir + QLatin1Char('/') + Par_Gen_File_Name);
     const Result<> written =
         image.Is_Ok() ? Write_Device_Image(project_dir, image.Value()) : Fail(image.Error_Message());

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (const auto answer = Answer_Command_Line(arguments)) {
-        std::fputs(answer->Text.toLocal8Bit().constData(), stdout);
+        std::fputs(answer->Text.toLocal8Bit().constData(), answer->Refused ? stderr : stdout);
         return answer->Exit_Status;
     }
 

@@ -1,6 +1,8 @@
 #include "ULanguage.h"
 
+#include "Data_Folder.h"
 #include "Default_Texts.h"
+#include "Language_Folders.h"
 #include "UComon.h"
 
 #include <QFileInfo>
@@ -21,7 +23,10 @@ void Load_Language_File(const QString& path)
 
 QString Language_File_Path(const QString& language)
 {
-    return Language_Dir + QStringLiteral("/") + language + QStringLiteral(".lng");
+    // The user's copy, else the file shipped beside the programs; a
+    // language found in neither keeps the user's folder in its name.
+    const QString found = Find_Language_File({Language_Dir, Exe_Dir + u'/' + Language_Folder_Name}, language);
+    return found.isEmpty() ? Language_Dir + QStringLiteral("/") + language + QStringLiteral(".lng") : found;
 }
 
 namespace {

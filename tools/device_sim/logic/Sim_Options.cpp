@@ -64,13 +64,17 @@ bool Unescape(const std::string& text, std::string& into)
 
 const char* Sim_Help_Text()
 {
-    return R"(Usage: device-sim --link PATH [options]
+    return R"(Usage: plexor-device-sim [--link PATH] [options]
 
 Simulated ZE48270 serial bootloader on a pseudo-terminal. Prints PATH on its
 first line of output once the port is ready.
 
-  --link PATH           make PATH a symbolic link to the pseudo-terminal
-  --dump-dir DIR        folder of the memory dumps section0.bin, section1.bin (default .)
+  --link PATH           make PATH a symbolic link to the pseudo-terminal (default:
+                        the first free $XDG_RUNTIME_DIR/plexor-device-sim/ttySIM<N>,
+                        or /tmp/plexor-device-sim-<uid>/ttySIM<N>, so that several
+                        devices run side by side)
+  --dump-dir DIR        folder of the memory dumps section0.bin, section1.bin
+                        (default . with --link, else sim<N> beside ttySIM<N>)
   --load0 FILE          initial content of section 0 (0x04000-0x23FFF)
   --load1 FILE          initial content of section 1 (0x24000-0x27FFF)
   --fill HEX            value of every other byte of memory (default FF)
@@ -119,7 +123,8 @@ Ethernet boot loader (the LanFlash UDP protocol), when --udp is given:
   --udp ADDR[:PORT]     answer on this IPv4 address and UDP port (port 2008; 0
                         picks a free one); prints "udp ADDR:PORT" after PATH
   --udp-app-port N      the application's port, which takes the switch to the
-                        boot loader (default 10000; 0: none)
+                        boot loader (default 10000 beside port 2008, else a free
+                        one; 0: none); printed as "udp-app ADDR:PORT"
   --udp-drop-every N    drop every N-th request without a reply
   --udp-delay-ms MS     wait this long before every reply
   --udp-corrupt-byte ADDR  the byte written at ADDR (hex) is stored inverted
@@ -256,8 +261,6 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
         return Fail((fault->What == Command_Line_Fault::Kind::Missing_Value ? "bad or missing value for "
                                                                             : "unknown option ")
                     + args.value(fault->Index));
-    if (s.Link.empty())
-        return Fail(QStringLiteral("--link PATH is required"));
     // A line end after every acknowledge is what --ack-tail-ms alone sends.
     if (s.Ack_Tail_Ms >= 0 && s.Ack_Suffix.empty() && parser.values(QStringLiteral("ack-suffix")).isEmpty())
         s.Ack_Suffix = "\r\n";

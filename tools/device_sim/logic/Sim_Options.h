@@ -8,7 +8,7 @@
 
 struct Serial_Sim_Options
 {
-    std::string Link;   // symlink made to the pseudo-terminal
+    std::string Link;   // symlink made to the pseudo-terminal; empty: a free name (Free_Device_Name.h)
     bool Pace = false;  // 115200 baud, 10 bits a byte, both directions
     int Program_Ms = 0; // programming time of one written block
     std::string Log;    // exchange log, one line per request
@@ -45,7 +45,8 @@ struct Eth_Sim_Options
 {
     std::string Address; // empty: no Ethernet side
     int Boot_Port = 2008;
-    int App_Port = 10000;         // the application's port (switch to the boot loader)
+    int App_Port = -1;            // the application's port (switch to the boot loader); 0: none,
+                                  // -1: 10000 beside boot port 2008, else a free one
     int Drop_Every = 0;           // drop every n-th request without a reply
     int Delay_Ms = 0;             // wait before every reply
     int64_t Corrupt_Address = -1; // the byte written at this address is stored inverted
@@ -55,9 +56,9 @@ struct Sim_Options
 {
     Serial_Sim_Options Serial;
     Eth_Sim_Options Eth;
-    std::string Dump_Dir = ".";
-    std::string Load[2]; // initial content of sections 0 and 1
-    int Fill = 0xFF;     // content of the rest of the memory
+    std::string Dump_Dir; // empty: "." beside --link, the device's own folder without it
+    std::string Load[2];  // initial content of sections 0 and 1
+    int Fill = 0xFF;      // content of the rest of the memory
     bool Help = false;
     bool Version = false;
 };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -38,6 +39,39 @@ Run_Result Run_Sim(const QStringList& args)
 
 } // namespace
 
+// Started alike, without --link and with free UDP ports, several devices
+// run side by side: each takes a name, ports and a dump folder of its own
+// and prints them.
+TEST(Device_Sim, Several_Devices_Started_Alike_Do_Not_Clash)
+{
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    const QString folder = runtime.filePath("plexor-device-sim");
+    QProcess devices[2];
+    QStringList printed[2];
+    for (int n = 0; n < 2; ++n) {
+        devices[n].setProcessEnvironment(environment);
+        devices[n].start(Device_Sim_Runner::Program_Path(), {"--udp", "127.0.0.1:0"});
+        while (printed[n].size() < 3 && devices[n].waitForReadyRead(10000))
+            printed[n] +=
+                QString::fromUtf8(devices[n].readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(printed[n].size(), 3) << QString::fromUtf8(devices[n].readAllStandardError()).toStdString();
+    }
+    EXPECT_EQ(printed[0][0], folder + "/ttySIM0");
+    EXPECT_EQ(printed[1][0], folder + "/ttySIM1");
+    for (int line = 0; line < 3; ++line)
+        EXPECT_NE(printed[0][line], printed[1][line]);
+    EXPECT_TRUE(printed[1][1].startsWith("udp 127.0.0.1:"));
+    EXPECT_TRUE(printed[1][2].startsWith("udp-app 127.0.0.1:"));
+    for (QProcess& device : devices) {
+        device.terminate();
+        EXPECT_TRUE(device.waitForFinished(10000));
+    }
+    for (const char* dump : {"/sim0/section1.bin", "/sim1/section1.bin"})
+        EXPECT_TRUE(QFileInfo::exists(folder + dump)) << dump;
+}
+
 TEST(Device_Sim, Bad_Command_Lines_Are_Refused)
 {
     QTemporaryDir dir;
@@ -57,7 +91,6 @@ TEST(Device_Sim, Bad_Command_Lines_Are_Refused)
         QStringList args;
         int exit_code;
     } cases[] = {
-        {"no link", {}, 2},
         {"unknown option", {"--link", dir.filePath("tty"), "--frobnicate"}, 2},
         {"fault number 0", {"--link", dir.filePath("tty"), "--drop-ack", "0"}, 2},
         {"fill not hex", {"--link", dir.filePath("tty"), "--fill", "XY"}, 2},

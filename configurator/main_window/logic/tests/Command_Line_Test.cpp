@@ -62,4 +62,33 @@ TEST(Configurator_Command_Line, Help_And_Version_Answer_Without_A_Window_Or_Fold
     }
 }
 
+// An option the configurator does not know is refused before a display is
+// needed: a usage line on standard error and status 2, not Qt's abort.
+TEST(Configurator_Command_Line, Unknown_Option_Is_A_Usage_Error_Without_A_Display)
+{
+    for (const char* option : {"-v", "--frobnicate"}) {
+        SCOPED_TRACE(option);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString copy = folder.filePath(Program);
+        ASSERT_TRUE(QFile::copy(Portable_Dir() + QLatin1Char('/') + Program, copy));
+        QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(copy, {QString::fromLatin1(option)});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+        EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()),
+                  Program + ": unknown option '" + option + "'\nUsage: " + Program
+                      + " [--help | --version]\n");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{Program});
+    }
+}
+
 } // namespace
