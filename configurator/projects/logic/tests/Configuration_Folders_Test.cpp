@@ -1,4 +1,5 @@
 #include "Configuration_Folders.h"
+#include "Print_QString.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,12 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,13 +1,9 @@
 // The order of names in the open configuration list.
 #include "Human_Order.h"
+#include "Print_QString.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

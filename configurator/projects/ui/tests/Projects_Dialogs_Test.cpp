@@ -2,6 +2,7 @@
 #include "UOpenConf.h"
 
 #include "Configuration_Folders.h"
+#include "Print_QString.h"
 #include "Recording_Messages.h"
 #include "UComon.h"
 #include "ULanguage.h"
@@ -17,12 +18,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "Firmware_Check_Text.h"
 #include "LanFlash_Job.h"
 #include "Port_Hint.h"
+#include "Print_QString.h"
 #include "Recording_Messages.h"
 #include "Simulated_Wait.h"
 #include "Test_Files.h"
@@ -31,12 +32,6 @@
 #include <csignal>
 #include <deque>
 #include <memory>
-
-// Readable failures for texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
