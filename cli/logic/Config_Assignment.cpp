@@ -32,7 +32,7 @@ const Shorthand* Shorthand_Named(const QString& name)
 
 Result<int> Position_Of(Par_Gen_Element element, const QString& value, const QStringList& texts)
 {
-    const QStringList entries = Choice_Texts(element, texts);
+    const QStringList entries = Choice_Entries(element, texts);
     const QString typed = value.trimmed();
     for (int i = 0; i < entries.size(); ++i)
         if (typed == QString::number(i) || typed.compare(entries[i].trimmed(), Qt::CaseInsensitive) == 0)

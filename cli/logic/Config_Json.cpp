@@ -25,7 +25,7 @@ Result<QString> Text_Of_Json(const QJsonValue& value, const QString& name)
 Result<> Import_Position(int& position, Par_Gen_Element element, const QJsonValue& value)
 {
     const double number = value.toDouble(-2);
-    const int choices = Par_Gen_Row_Of(element).Choices;
+    const int choices = Par_Gen_Choice_Count(element);
     if (!value.isDouble() || std::floor(number) != number || number < No_Choice || number >= choices)
         return Fail(QStringLiteral("%1: expects a position from 0 to %2 (-1: no choice)")
                         .arg(Par_Gen_Name(element))

@@ -8,7 +8,7 @@ namespace {
 QJsonValue Meaning(const Par_Gen_Values& values, Par_Gen_Element element, const QStringList& texts)
 {
     if (const int* position = values.Position(element)) {
-        const QStringList entries = Choice_Texts(element, texts);
+        const QStringList entries = Choice_Entries(element, texts);
         if (*position < 0 || *position >= entries.size())
             return QJsonValue::Null;
         if (Is_Baud_Element(element))

@@ -1,11 +1,13 @@
 // plexor update, verify and read: the commands that talk to devices.
 #include "Cli_Arguments.h"
+#include "Cli_Commands.h"
 #include "Configuration_Folder.h"
 #include "Failure_Text.h"
-#include "Plexor_Cli.h"
+#include "Program_Journal.h"
 #include "Project_Files.h"
 #include "Read_Device.h"
 #include "Run_Preparation.h"
+#include "Run_Record.h"
 #include "Status_Output.h"
 #include "Targets_File.h"
 #include <QDir>
@@ -26,6 +28,7 @@ std::vector<Option_Rule> Update_Options(bool verify_only)
     rules.push_back({QStringLiteral("firmware"), QLatin1Char('f'), true});
     rules.push_back({QStringLiteral("operation"), QLatin1Char('o'), true});
     rules.push_back({QStringLiteral("json"), QChar(), false});
+    rules.push_back({QStringLiteral("journal"), QChar(), true});
     if (!verify_only) {
         rules.push_back({QStringLiteral("no-read-back"), QChar(), false});
         rules.push_back({QStringLiteral("if-different"), QChar(), false});
@@ -128,6 +131,17 @@ QStringList Target_Names(const std::vector<Fleet_Target>& targets)
 
 namespace {
 
+// A journal that failed is told once, whatever number of devices it
+// failed for: the runs themselves went on.
+void Tell_Journal_Error(const Cli_Context& context, const std::vector<Target_Outcome>& outcomes)
+{
+    for (const Target_Outcome& o : outcomes)
+        if (!o.Journal_Error.isEmpty()) {
+            Tell_Error(context, QStringLiteral("journal: ") + o.Journal_Error);
+            return;
+        }
+}
+
 // The words a run was given ask for JSON lines: no terminal, or --json.
 bool Json_Asked(const QStringList& args, const Cli_Context& context)
 {
@@ -160,6 +174,28 @@ void Tell_Refused_Run(const Cli_Context& context, const std::vector<Update_Targe
     context.Out(Summary_Json(outcomes, Exit_Bad_Command_Line, problems) + QLatin1Char('\n'));
 }
 
+// A read is a device run of its own in the journal: started before the
+// first request, ended with the read's cause.
+Device_Outcome Recorded_Read(const Update_Target& target, const Cli_Context& context,
+                             const QString& journal_option, Device_Content& held)
+{
+    const std::unique_ptr<Run_Journal> journal = Open_Program_Journal(context.Data_Dir, journal_option);
+    Run_Entry entry = Program_Entry(QStringLiteral("plexor"), QStringLiteral(PLEXOR_VERSION));
+    Name_Target(entry, target.Text, target.Kind == Target_Kind::Serial ? target.Port_Path : QString());
+    entry.Configuration = QFileInfo(target.Project_Dir).fileName();
+    Run_Record record(journal.get(), entry);
+    record.Begin(QStringLiteral("read"), target.Text, {}, {}, {});
+    const Device_Outcome read = Read_Device(target, context, 0, held);
+    Target_Outcome outcome;
+    outcome.Cause = read.Cause;
+    outcome.Error = read ? QString() : Outcome_Text(read);
+    outcome.Detail = read ? QStringLiteral("read the configuration") : QString();
+    record.Finish(outcome);
+    if (!record.Error().isEmpty())
+        Tell_Error(context, QStringLiteral("journal: ") + record.Error());
+    return read;
+}
+
 } // namespace
 
 int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_only)
@@ -186,7 +222,15 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
         return Exit_Bad_Command_Line;
     }
     Status_Output output(!json, Target_Names(prepared.Value()), context.Out);
-    Fleet_Input fleet{prepared.Value(), input.Value().Choice, context.Make_Session, context.Stop};
+    const std::unique_ptr<Run_Journal> journal =
+        Open_Program_Journal(context.Data_Dir, parsed.Value().Last(QStringLiteral("journal")));
+    Fleet_Input fleet;
+    fleet.Targets = prepared.Value();
+    fleet.Choice = input.Value().Choice;
+    fleet.Make_Session = context.Make_Session;
+    fleet.Stop = context.Stop;
+    fleet.Journal = journal.get();
+    fleet.Entry = Program_Entry(QStringLiteral("plexor"), QStringLiteral(PLEXOR_VERSION));
     const std::vector<Target_Outcome> outcomes =
         Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });
     const int exit_code = Fleet_Exit_Code(outcomes);
@@ -194,13 +238,16 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
     for (const Target_Outcome& o : outcomes)
         if (o.Exit != Exit_OK)
             Tell_Error(context, QStringLiteral("%1: %2").arg(o.Target, o.Error));
+    Tell_Journal_Error(context, outcomes);
     return exit_code;
 }
 
 int Run_Read(const QStringList& args, const Cli_Context& context)
 {
     const QString command = QStringLiteral("read");
-    const Result<Parsed_Arguments> parsed = Parse_Arguments(args, Target_Options);
+    std::vector<Option_Rule> rules = Target_Options;
+    rules.push_back({QStringLiteral("journal"), QChar(), true});
+    const Result<Parsed_Arguments> parsed = Parse_Arguments(args, rules);
     if (!parsed)
         return Usage_Error(context, command, parsed.Error_Message());
     const Parsed_Arguments& a = parsed.Value();
@@ -216,14 +263,15 @@ int Run_Read(const QStringList& args, const Cli_Context& context)
                                              : Ethernet_Target(a.Last(QStringLiteral("ip")), out);
     if (!target)
         return Usage_Error(context, command, target.Error_Message());
-    if (QFileInfo::exists(out + QStringLiteral("/ParGen.xml"))) {
-        Tell_Error(
-            context,
-            QStringLiteral("%1 already holds a configuration (ParGen.xml); choose a new folder").arg(out));
+    if (QFileInfo::exists(out + QLatin1Char('/') + Par_Gen_File_Name)) {
+        Tell_Error(context, QStringLiteral("%1 already holds a configuration (%2); choose a new folder")
+                                .arg(out, Par_Gen_File_Name));
         return Exit_Failed;
     }
     Device_Content held;
-    if (const Device_Outcome read = Read_Device(target.Value(), context, 0, held); !read) {
+    const Device_Outcome read =
+        Recorded_Read(target.Value(), context, a.Last(QStringLiteral("journal")), held);
+    if (!read) {
         Tell_Error(context, QStringLiteral("%1: %2").arg(target.Value().Text, Outcome_Text(read)));
         return Exit_Status(read);
     }

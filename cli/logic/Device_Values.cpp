@@ -10,7 +10,7 @@ Result<Device_Values_Image> Build_Device_Values_Image(const Update_Target& targe
 {
     const QString pargen = target.Project_Dir + QLatin1Char('/') + Par_Gen_File_Name;
     if (!QFileInfo(pargen).isFile())
-        return Fail(QStringLiteral("project folder %1 has no ParGen.xml").arg(target.Project_Dir));
+        return Fail(QStringLiteral("project folder %1 has no %2").arg(target.Project_Dir, Par_Gen_File_Name));
     Result<Par_Gen_Values> values = Read_Par_Gen_File(pargen);
     if (!values)
         return Fail(values.Error_Message());

@@ -1,7 +1,9 @@
 #include "Fleet_Run.h"
+#include "Program_Journal.h"
 #include "Stop_Relay.h"
-#include "Target_Run.h"
+#include "Update_Run.h"
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -10,7 +12,23 @@ Target_Outcome Run_One(const Fleet_Input& input, const Fleet_Target& t, const St
 {
     const std::unique_ptr<Device_Session> session = input.Make_Session(t.Target);
     const Stop_Relay::Attached attached(relay, session.get());
-    return Run_Target(*session, {t.Target, t.Content, input.Choice, input.Stop}, sink);
+    Update_Run_Input run;
+    run.Target = t.Target.Text;
+    run.Kind = t.Target.Kind;
+    run.Port_Path = t.Target.Port_Path;
+    run.Content = t.Content;
+    run.Choice = input.Choice;
+    run.Stop = input.Stop;
+    run.Journal = input.Journal;
+    run.Entry = input.Entry;
+    Name_Target(run.Entry, t.Target.Text,
+                t.Target.Kind == Target_Kind::Serial ? t.Target.Port_Path : QString());
+    run.Entry.Configuration = QFileInfo(t.Target.Project_Dir).fileName();
+    run.Firmware_File = t.Firmware_File;
+    Target_Outcome outcome = Run_Update(*session, run, sink);
+    outcome.Project_Dir = t.Target.Project_Dir;
+    outcome.Values = t.Target.Overrides;
+    return outcome;
 }
 
 } // namespace

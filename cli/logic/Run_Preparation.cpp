@@ -84,11 +84,11 @@ QString Channel_Problem(const QString& project_dir, bool ethernet_project)
 // Builds and writes the image of one project, as the update step does.
 Result<Device_Image> Project_Image(const Update_Target& t)
 {
-    const QString pargen = t.Project_Dir + QStringLiteral("/ParGen.xml");
+    const QString pargen = t.Project_Dir + QLatin1Char('/') + Par_Gen_File_Name;
     if (!QFileInfo(t.Project_Dir).isDir())
         return Fail(QStringLiteral("project folder %1 does not exist").arg(t.Project_Dir));
     if (!QFileInfo(pargen).isFile())
-        return Fail(QStringLiteral("project folder %1 has no ParGen.xml").arg(t.Project_Dir));
+        return Fail(QStringLiteral("project folder %1 has no %2").arg(t.Project_Dir, Par_Gen_File_Name));
     const bool ethernet_project = Is_Ethernet_Project(pargen);
     if (ethernet_project != (t.Kind == Target_Kind::Ethernet))
         return Fail(Channel_Problem(t.Project_Dir, ethernet_project));
@@ -169,6 +169,7 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
             if (read == firmwares.end())
                 read = firmwares.emplace(file + channel, Firmware_Bytes(file, t.Kind)).first;
             firmware = read->second;
+            f.Firmware_File = file;
             if (!firmware)
                 problems << Problem_Of(t, firmware.Error_Message());
         }

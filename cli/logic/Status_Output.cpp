@@ -79,6 +79,8 @@ QString Summary_Json(const std::vector<Target_Outcome>& outcomes, int exit_code,
             d.push_back({"error", o.Error}), ++failed;
         if (o.Half_Written)
             d.push_back({"half_written", true});
+        if (!o.Journal_Error.isEmpty())
+            d.push_back({"journal", o.Journal_Error});
         changed += o.Changed ? 1 : 0;
         devices << Ordered_Object(d);
     }
