@@ -235,9 +235,13 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
         Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });
     const int exit_code = Fleet_Exit_Code(outcomes);
     output.Finish(outcomes, exit_code);
-    for (const Target_Outcome& o : outcomes)
-        if (o.Exit != Exit_OK)
+    // The summary for a person already names every failed device with its
+    // error; standard error repeats them only beside the JSON lines, which a
+    // person does not read. A journal that could not record is said once.
+    for (const Target_Outcome& o : outcomes) {
+        if (o.Exit != Exit_OK && json)
             Tell_Error(context, QStringLiteral("%1: %2").arg(o.Target, o.Error));
+    }
     Tell_Journal_Error(context, outcomes);
     return exit_code;
 }

@@ -49,8 +49,8 @@ Exit status (update, verify, read):
   4  this user may not open a port
   5  a stage ended in error (device silent, write failed, port gone)
   6  a device differs from the files (read-back or verify)
-  130, 143  stopped by SIGINT or SIGTERM (128 + the signal); a device cut
-     off in a write is named as possibly half written
+  129, 130, 143  stopped by SIGHUP, SIGINT or SIGTERM (128 + the signal);
+     a device cut off in a write is named as possibly half written
 With several devices the status is that of the first failed device in the
 order they were given, or 128 + the signal when a signal stopped the run.
 
@@ -132,8 +132,8 @@ an address with a bad port), a malformed targets line and a device's own
 value that the settings dialog would refuse (told with its line and the
 dialog's message) stop the run with exit status 2, one line per problem
 naming the target and the targets file's row, and a JSON summary line. A
-device whose write was cut off (a port that disappears, a stop by SIGTERM
-or SIGINT) is named in the summary as possibly half written; "changed" is
+device whose write was cut off (a port that disappears, a stop by SIGTERM,
+SIGINT or SIGHUP) is named in the summary as possibly half written; "changed" is
 true only for a device that took at least one byte.
 
 Exit status: see 'plexor --help'.

@@ -150,7 +150,7 @@ Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
     for (const Update_Target& t : input.Targets) {
         const bool serial = t.Kind == Target_Kind::Serial;
         const QString channel = serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet");
-        Fleet_Target f{t, {}};
+        Fleet_Target f{t, {}, {}};
         auto found = built.find(t.Project_Dir + channel);
         if (found == built.end() && t.Overrides.isEmpty())
             found = built.emplace(t.Project_Dir + channel, Project_Image(t)).first;
