@@ -47,7 +47,8 @@ Nothing is opened and nothing is sent unless --probe is given.
       --write-targets FILE
                          with --probe and --project: write a targets file
                          for 'plexor update --targets FILE' naming every
-                         device that answered (serial ones by their
+                         device that answered on the channel the
+                         configuration is for (serial ones by their
                          stable name), each with PROJECT_DIR
       --table            a table (the default on a terminal)
       --json             one JSON object a line (the default otherwise)
@@ -176,13 +177,26 @@ QString Csv_Field(const QString& text)
            + QLatin1Char('"');
 }
 
-QByteArray Targets_Text(const std::vector<Scan_Row>& rows, const QString& project_dir)
+// The channel a configuration is written over: the variant without
+// Ethernet port is updated over its serial port, the others over Ethernet.
+Target_Kind Channel_Of(const Diff_Side& project)
+{
+    return project.Values.Device_Type_Type == 0 ? Target_Kind::Serial : Target_Kind::Ethernet;
+}
+
+QByteArray Targets_Text(const std::vector<Scan_Row>& rows, const QString& project_dir, Target_Kind channel)
 {
     QString text = QStringLiteral("# Devices whose boot loader answered 'plexor scan --probe', each with the "
                                   "configuration it gets.\n");
     for (const Scan_Row& row : rows) {
         if (!row.Probe || row.Probe->Answer != Probe_Answer::Boot_Loader)
             continue;
+        if (row.Target.Kind != channel) {
+            text += QStringLiteral("# %1: left out, the configuration is for a device %2 Ethernet port\n")
+                        .arg(row.Name(), channel == Target_Kind::Serial ? QStringLiteral("without")
+                                                                        : QStringLiteral("with"));
+            continue;
+        }
         text += QStringLiteral("# %1: %2\n").arg(row.Name(), Holds_Text(*row.Probe, row.Equal));
         text += Csv_Field(row.Name()) + QLatin1Char(',') + Csv_Field(project_dir) + QLatin1Char('\n');
     }
@@ -249,7 +263,8 @@ int Run_Scan(const QStringList& args, const Cli_Context& context)
     context.Out(r.Table ? Scan_Table(rows, r.Probe, !r.Project_Dir.isEmpty()) : Scan_Json(rows, r.Probe));
     if (r.Targets_File.isEmpty())
         return Exit_OK;
-    if (const Result<> written = Write_File_Atomic(r.Targets_File, Targets_Text(rows, r.Project_Dir));
+    if (const Result<> written =
+            Write_File_Atomic(r.Targets_File, Targets_Text(rows, r.Project_Dir, Channel_Of(*project)));
         !written) {
         Tell_Error(context, written.Error_Message());
         return Exit_Targets_Unwritten;

@@ -153,9 +153,9 @@ TEST_F(Scan, Probe_Reads_Each_Boot_Loader_And_Compares_With_The_Project)
     }
     const Result<std::vector<Update_Target>> listed = Read_Targets_File(targets, Dir.path());
     ASSERT_TRUE(listed) << listed.Error_Message().toStdString();
-    ASSERT_EQ(listed.Value().size(), 3u);
+    // The Ethernet device is left out: line1 is for a device without Ethernet port.
+    ASSERT_EQ(listed.Value().size(), 2u);
     EXPECT_EQ(listed.Value()[0].Port_Path, equal_sim->Port_Path());
-    EXPECT_EQ(listed.Value()[2].Address, "127.0.0.1");
     EXPECT_EQ(QDir(listed.Value()[1].Project_Dir).canonicalPath(), QDir(project).canonicalPath());
 }
 
