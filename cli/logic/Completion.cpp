@@ -144,6 +144,7 @@ QStringList Complete_Words(const QStringList& words, int current, const Completi
         QStringList names;
         for (const Option_Shape& option : options)
             names << option.Names.last();
+        names.removeDuplicates(); // an option the usage text names twice
         return With_Prefix(names, word);
     }
     if (!subcommands.isEmpty() && operands_before.isEmpty())

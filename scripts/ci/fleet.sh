@@ -58,7 +58,7 @@ Page_Block sh 2 > "$work/provision_line.sh"
 mkdir -p "$data_dir/MASTER"
 head -c 4096 /dev/urandom > "$data_dir/MASTER/sim48270.sim"
 "$plexor" config new line1 > /dev/null
-"$plexor" config set line1 Port_0_Devices=3
+"$plexor" config set line1 Device_Type_Type=0 Port_0_Devices=3
 
 "$sim" --link "$work/ttySIM0" --dump-dir "$work" > "$work/sim.out" &
 sim_pids+=($!)
