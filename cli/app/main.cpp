@@ -1,6 +1,7 @@
 // plexor: the command line for production lines (see 'plexor --help').
 #include "Data_Folder.h"
 #include "Plexor_Cli.h"
+#include "Read_Bounded.h"
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
@@ -34,8 +35,12 @@ int main(int argc, char** argv)
     struct sigaction action = {};
     action.sa_handler = On_Stop_Signal;
     sigemptyset(&action.sa_mask);
+    // Without SA_RESTART: a read or a wait that blocks returns, and the
+    // command sees the stop and ends with 128 + the signal.
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    Stop_Reads_On(&Stop_Signal);
 
     Cli_Context context;
     context.Out = [](const QString& text) { Write_To(stdout, text); };

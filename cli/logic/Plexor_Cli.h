@@ -16,7 +16,12 @@ struct Cli_Context
     QString Data_Dir;                                 // holds MASTER and PROJECTS
     Session_Maker Make_Session = Make_Device_Session; // tests hand in their own devices
     const std::atomic<int>* Stop = nullptr;           // the signal that asked for a stop (0: none)
+    int Lock_Wait_Ms = 10000; // how long a change waits for another writer of its configuration
 };
+
+// 128 + the signal when a signal asked for a stop, else `status`: a
+// command cut short by a signal ends as the signal says.
+int Status_After_Stop(const Cli_Context& context, int status);
 
 // `args` without the program name; returns the exit status.
 int Run_Plexor(const QStringList& args, const Cli_Context& context);

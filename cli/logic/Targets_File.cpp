@@ -1,5 +1,6 @@
 #include "Targets_File.h"
 #include "Project_Files.h"
+#include "Read_Bounded.h"
 #include "Targets_Header.h"
 #include <QDir>
 #include <QFile>
@@ -99,8 +100,9 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
 
 Result<std::vector<Update_Target>> Read_Targets_File(const QString& path, const QString& data_dir)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return Parse_Targets_File(file.readAll(), path, QFileInfo(path).absolutePath(), data_dir);
+    const Result<QByteArray> text =
+        Read_File_Bounded(path, Read_Bounds{Targets_File_Limit, QStringLiteral("a targets file"), nullptr});
+    if (!text)
+        return Fail(text.Error_Message());
+    return Parse_Targets_File(text.Value(), path, QFileInfo(path).absolutePath(), data_dir);
 }

@@ -9,6 +9,8 @@
 #include "Par_Gen_Values.h"
 #include "User_Messages.h"
 
+struct Par_Gen_Save_Refusal;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -44,6 +46,11 @@ public:
     // The parameters as the controls show them, and the reverse.
     Par_Gen_Values Values_From_Controls() const;
     void Controls_From_Values(const Par_Gen_Values& values);
+    // What the controls showed when the file was last loaded: OK saves the
+    // values changed since over the file as it is then.
+    Par_Gen_Values Shown_Values;
+    // The message box text for a refused save.
+    QString Refusal_Text(const Par_Gen_Save_Refusal& refused) const;
 
     // Title and bottom bands.
     Title_Band* Title;
