@@ -6,7 +6,8 @@
 #           and shell-script checkers, and git to list the project's files;
 #           building and testing do not need them.
 #   --ci    every package any step of .ci/run needs (lint, package and
-#           lintian, the fleet playbook, the fuzz build, the schema check),
+#           lintian, the fleet playbook, the fuzz build, the schema check,
+#           the static check),
 #           so that CI installs once, at its start.
 set -euo pipefail
 
@@ -29,6 +30,7 @@ CI_PACKAGES=(
   ansible-core                                    # scripts/ci/fleet.sh
   clang libfuzzer-14-dev                          # scripts/ci/fuzz.sh
   python3-jsonschema                              # the configuration schema check
+  clazy                                           # scripts/ci/static-check.sh
 )
 case "${1:-}" in
   --lint) PACKAGES+=("${LINT_PACKAGES[@]}") ;;

@@ -2,9 +2,7 @@
 // What the serial link's tests share: a timing that keeps fault tests short,
 // and reproducible block contents.
 #include "Link_Timing.h"
-
-#include <QByteArray>
-#include <QRandomGenerator>
+#include "Random_Bytes.h"
 
 // The product's 11 s of silence is long to wait out for a dropped
 // acknowledge, so fault tests shorten it; the rules stay the same. It stays
@@ -16,14 +14,4 @@ inline Link_Timing Quick_Timing()
     t.Ack_Silence_Ms = 1000;
     t.Data_Reply_Ms = 500;
     return t;
-}
-
-// n bytes that are the same for the same seed.
-inline QByteArray Random_Bytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray b(n, 0);
-    for (auto& c : b)
-        c = static_cast<char>(gen.bounded(256));
-    return b;
 }

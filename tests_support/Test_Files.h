@@ -1,12 +1,16 @@
 #pragma once
 // Writing a test's input file whole and reading a file back.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
-// True when the file now holds exactly `bytes`.
+// True when the file now holds exactly `bytes`; its folder is made when
+// missing.
 inline bool Put_File(const QString& path, const QByteArray& bytes)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

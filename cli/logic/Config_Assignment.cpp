@@ -88,7 +88,7 @@ Result<> Check_Distinct_Names(const QStringList& names)
 
 Result<int> Choice_Position(Par_Gen_Element element, const QString& value, const QStringList& texts)
 {
-    const QStringList entries = Choice_Texts(element, texts);
+    const QStringList entries = Choice_Entries(element, texts);
     const QString typed = value.trimmed();
     if (typed == QString::number(No_Choice))
         return No_Choice;

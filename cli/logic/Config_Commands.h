@@ -2,7 +2,7 @@
 // plexor config: a configuration folder's parameters shown, set, created,
 // exported and imported from the command line, checked as the settings
 // dialog checks them.
-#include "Plexor_Cli.h"
+#include "Cli_Context.h"
 
 int Run_Config(const QStringList& args, const Cli_Context& context);
 

@@ -50,9 +50,9 @@ QStringList Decode_Notes(const Decoded_Configuration& decoded)
 {
     QStringList notes;
     if (decoded.Without_Par_Gen)
-        notes << QStringLiteral(
-            "the image is that of a configuration without ParGen.xml: every parameter has the "
-            "value of a new configuration");
+        notes << QStringLiteral("the image is that of a configuration without %1: every parameter has the "
+                                "value of a new configuration")
+                     .arg(Par_Gen_File_Name);
     if (!decoded.Not_Held.isEmpty())
         notes << QStringLiteral("not in the image, so taken as in a new configuration: ")
                      + decoded.Not_Held.join(QStringLiteral(", "));

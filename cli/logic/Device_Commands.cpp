@@ -1,8 +1,8 @@
 // plexor update, verify and read: the commands that talk to devices.
 #include "Cli_Arguments.h"
+#include "Cli_Commands.h"
 #include "Configuration_Folder.h"
 #include "Failure_Text.h"
-#include "Plexor_Cli.h"
 #include "Project_Files.h"
 #include "Read_Device.h"
 #include "Run_Preparation.h"
@@ -188,7 +188,8 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
         return Exit_Bad_Command_Line;
     }
     Status_Output output(!json, Target_Names(prepared.Targets), context.Out);
-    Fleet_Input fleet{prepared.Targets, input.Value().Choice, context.Make_Session, context.Stop};
+    Fleet_Input fleet{
+        prepared.Targets, input.Value().Choice, context.Make_Session, context.Stop, nullptr, {}};
     const std::vector<Target_Outcome> outcomes =
         Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });
     const int exit_code = Fleet_Exit_Code(outcomes);
@@ -218,10 +219,9 @@ int Run_Read(const QStringList& args, const Cli_Context& context)
                                              : Ethernet_Target(a.Last(QStringLiteral("ip")), out);
     if (!target)
         return Usage_Error(context, command, target.Error_Message());
-    if (QFileInfo::exists(out + QStringLiteral("/ParGen.xml"))) {
-        Tell_Error(
-            context,
-            QStringLiteral("%1 already holds a configuration (ParGen.xml); choose a new folder").arg(out));
+    if (QFileInfo::exists(out + QLatin1Char('/') + Par_Gen_File_Name)) {
+        Tell_Error(context, QStringLiteral("%1 already holds a configuration (%2); choose a new folder")
+                                .arg(out, Par_Gen_File_Name));
         return Exit_Failed;
     }
     Device_Content held;

@@ -2,13 +2,13 @@
 // image files or a device, parameter by parameter; a device's firmware
 // part is compared with the firmware file an update would write.
 #include "Cli_Arguments.h"
+#include "Cli_Commands.h"
 #include "Diff_Report.h"
 #include "Failure_Text.h"
-#include "Plexor_Cli.h"
 #include "Project_Files.h"
 #include "Read_Device.h"
 #include "Run_Preparation.h"
-#include "Target_Run.h"
+#include "Update_Run.h"
 
 namespace {
 

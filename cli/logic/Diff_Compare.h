@@ -11,7 +11,7 @@
 
 // The name of the line that tells a configuration without ParGen.xml from
 // one with it: their images differ even where their values agree.
-inline const QString Par_Gen_Presence_Name = QStringLiteral("ParGen.xml");
+inline const QString Par_Gen_Presence_Name = Par_Gen_File_Name;
 
 struct Diff_Line
 {

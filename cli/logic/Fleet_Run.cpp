@@ -1,6 +1,6 @@
 #include "Fleet_Run.h"
 #include "Stop_Relay.h"
-#include "Target_Run.h"
+#include "Update_Run.h"
 #include <QCoreApplication>
 
 namespace {
@@ -10,7 +10,21 @@ Target_Outcome Run_One(const Fleet_Input& input, const Fleet_Target& t, const St
 {
     const std::unique_ptr<Device_Session> session = input.Make_Session(t.Target);
     const Stop_Relay::Attached attached(relay, session.get());
-    return Run_Target(*session, {t.Target, t.Content, input.Choice, input.Stop}, sink);
+    Update_Run_Input run;
+    run.Target = t.Target.Text;
+    run.Kind = t.Target.Kind;
+    run.Port_Path = t.Target.Port_Path;
+    run.Content = t.Content;
+    run.Choice = input.Choice;
+    run.Stop = input.Stop;
+    run.Journal = input.Journal;
+    run.Entry = input.Entry;
+    run.Entry.Target = t.Target.Text;
+    run.Firmware_File = t.Firmware_File;
+    Target_Outcome outcome = Run_Update(*session, run, sink);
+    outcome.Project_Dir = t.Target.Project_Dir;
+    outcome.Values = t.Target.Overrides;
+    return outcome;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // plexor image and plexor decode: the image files of a configuration, and
 // back.
 #include "Cli_Arguments.h"
+#include "Cli_Commands.h"
 #include "Configuration_Folder.h"
 #include "Load_Images.h"
 #include "Locked_Image_Build.h"
-#include "Plexor_Cli.h"
 #include "Project_Files.h"
 #include <QDir>
 #include <QFile>

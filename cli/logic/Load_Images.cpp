@@ -4,6 +4,29 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// The image file a name stands for, whatever its case; none for any other
+// name (the bytes of a configuration section).
+std::optional<Image_File_Index> Image_File_Named(const QString& file_name)
+{
+    for (const Image_File_Index file : {Bank_Table_File, Record_Image_File, ID_Tables_File})
+        if (file_name.compare(Image_File_Name(file), Qt::CaseInsensitive) == 0)
+            return file;
+    return std::nullopt;
+}
+
+QByteArray& Slot_Of(Image_Bytes& image, std::optional<Image_File_Index> file)
+{
+    if (file == Record_Image_File)
+        return image.Record_Image;
+    if (file == ID_Tables_File)
+        return image.ID_Tables;
+    return image.Bank_Table;
+}
+
+} // namespace
+
 Result<Image_Bytes> Load_Images(const QStringList& operands)
 {
     Image_Bytes image;
@@ -13,12 +36,12 @@ Result<Image_Bytes> Load_Images(const QStringList& operands)
             files << operand;
             continue;
         }
-        const QString bin = QFileInfo::exists(operand + QStringLiteral("/bin/bank.bin"))
-                                ? operand + QStringLiteral("/bin")
-                                : operand;
-        for (const char* name : Bank_File_Names)
-            if (QFileInfo::exists(bin + QLatin1Char('/') + QLatin1String(name)))
-                files << bin + QLatin1Char('/') + QLatin1String(name);
+        // A configuration folder, or the image folder itself.
+        const QString folder =
+            QFileInfo::exists(Image_File_Path(operand, Bank_Table_File)) ? Image_Folder(operand) : operand;
+        for (const Image_File_Index file : {Bank_Table_File, Record_Image_File, ID_Tables_File})
+            if (QFileInfo::exists(folder + QLatin1Char('/') + Image_File_Name(file)))
+                files << folder + QLatin1Char('/') + Image_File_Name(file);
         if (files.isEmpty())
             return Fail(QStringLiteral("%1: holds no image file").arg(operand));
     }
@@ -27,14 +50,12 @@ Result<Image_Bytes> Load_Images(const QStringList& operands)
         if (!file.open(QIODevice::ReadOnly))
             return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
         const QByteArray bytes = file.readAll();
-        const QString name = QFileInfo(path).fileName().toLower();
-        QByteArray& slot = name == QLatin1String("bankk1.bin")   ? image.Record_Image
-                           : name == QLatin1String("bankk2.bin") ? image.ID_Tables
-                                                                 : image.Bank_Table;
+        const std::optional<Image_File_Index> kind = Image_File_Named(QFileInfo(path).fileName());
+        QByteArray& slot = Slot_Of(image, kind);
         if (!slot.isNull())
             return Fail(QStringLiteral("%1: a second file of the same kind").arg(path));
         slot = bytes.isNull() ? QByteArray("") : bytes;
-        if (&slot == &image.Bank_Table && name != QLatin1String("bank.bin")) {
+        if (!kind) {
             // The bytes of a configuration section: the table at its start.
             const Result<int> length = Bank_Table_Length(bytes);
             if (!length)

@@ -2,6 +2,7 @@
 #include "Decode_Device_Image.h"
 #include "Memory_Map.h"
 #include "Stop_Relay.h"
+#include "Update_Run.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Reading one device without writing anything: what `plexor read` turns
 // into a configuration folder and `plexor diff` compares.
+#include "Cli_Context.h"
 #include "Image_Of_Values.h"
-#include "Plexor_Cli.h"
 #include "Update_Target.h"
 
 // Reads, in one session, what the device holds where its configuration

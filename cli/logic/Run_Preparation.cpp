@@ -88,11 +88,11 @@ QString Channel_Problem(const QString& project_dir, bool ethernet_project)
 // Builds and writes the image of one project, as the update step does.
 Result<Device_Image> Project_Image(const Update_Target& t)
 {
-    const QString pargen = t.Project_Dir + QStringLiteral("/ParGen.xml");
+    const QString pargen = t.Project_Dir + QLatin1Char('/') + Par_Gen_File_Name;
     if (!QFileInfo(t.Project_Dir).isDir())
         return Fail(QStringLiteral("project folder %1 does not exist").arg(t.Project_Dir));
     if (!QFileInfo(pargen).isFile())
-        return Fail(QStringLiteral("project folder %1 has no ParGen.xml").arg(t.Project_Dir));
+        return Fail(QStringLiteral("project folder %1 has no %2").arg(t.Project_Dir, Par_Gen_File_Name));
     const bool ethernet_project = Is_Ethernet_Project(pargen);
     if (ethernet_project != (t.Kind == Target_Kind::Ethernet))
         return Fail(Channel_Problem(t.Project_Dir, ethernet_project));
@@ -198,7 +198,7 @@ Result<Par_Gen_Values> Project_Values(const QString& project_dir)
 {
     const QString pargen = project_dir + QLatin1Char('/') + Par_Gen_File_Name;
     if (!QFileInfo(pargen).isFile())
-        return Fail(QStringLiteral("project folder %1 has no ParGen.xml").arg(project_dir));
+        return Fail(QStringLiteral("project folder %1 has no %2").arg(project_dir, Par_Gen_File_Name));
     return Read_Par_Gen_File(pargen);
 }
 
@@ -219,7 +219,9 @@ Result<Device_Image> Image_For(const Update_Target& t, Run_Cache& cache, QString
     return Image_With_Own_Values(t, values->second, effective);
 }
 
-Result<QByteArray> Firmware_For(const Update_Target& t, const Preparation_Input& input, Run_Cache& cache)
+// The firmware a target gets, and which file it came from.
+Result<QByteArray> Firmware_For(const Update_Target& t, const Preparation_Input& input, Run_Cache& cache,
+                                QString& file_used)
 {
     const QString channel =
         t.Kind == Target_Kind::Serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet");
@@ -229,6 +231,7 @@ Result<QByteArray> Firmware_For(const Update_Target& t, const Preparation_Input&
     auto read = cache.Firmwares.find(file + channel);
     if (read == cache.Firmwares.end())
         read = cache.Firmwares.emplace(file + channel, Firmware_Bytes(file, t.Kind)).first;
+    file_used = file;
     return read->second;
 }
 
@@ -258,12 +261,12 @@ Preparation Prepare_Run_Checked(const Preparation_Input& input)
     run.Targets.reserve(input.Targets.size());
     for (size_t i = 0; i < input.Targets.size(); ++i) {
         const Update_Target& t = input.Targets[i];
-        Fleet_Target f{t, {}};
+        Fleet_Target f{t, {}, {}};
         const Result<Device_Image> image = Image_For(t, cache, f.Target.Overrides);
         if (!image)
             problems.Add(i, image.Error_Message());
         const Result<QByteArray> firmware =
-            input.Choice.Firmware ? Firmware_For(t, input, cache) : QByteArray();
+            input.Choice.Firmware ? Firmware_For(t, input, cache, f.Firmware_File) : QByteArray();
         if (!firmware)
             problems.Add(i, firmware.Error_Message());
         if (image && firmware)

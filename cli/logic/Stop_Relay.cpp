@@ -62,17 +62,3 @@ void Run_Jobs(const std::vector<std::function<void()>>& jobs, const std::atomic<
     for (auto& thread : threads)
         thread->wait();
 }
-
-Device_Outcome Interrupted_By_Stop(Device_Outcome outcome, const std::atomic<int>* stop)
-{
-    const int signal = stop ? stop->load() : 0;
-    if (outcome.Ok() || signal == 0)
-        return outcome;
-    if (outcome.Cause != Device_Cause::Interrupted) {
-        // The session's own words would name the wait the stop cut short.
-        outcome.Cause = Device_Cause::Interrupted;
-        outcome.Detail.clear();
-    }
-    outcome.Signal = signal;
-    return outcome;
-}

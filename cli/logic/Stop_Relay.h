@@ -1,5 +1,5 @@
 #pragma once
-// A stop request (SIGTERM, SIGINT) for every device session that runs:
+// A stop request (SIGTERM, SIGINT, SIGHUP) for every device session that runs:
 // the signal handler only notes the signal; the thread that waits for the
 // devices sees it and asks each running session to stop.
 #include "Device_Session.h"
@@ -44,8 +44,3 @@ private:
 // it) and, once `stop` holds a signal, stops every session of `relay`.
 void Run_Jobs(const std::vector<std::function<void()>>& jobs, const std::atomic<int>* stop,
               Stop_Relay& relay);
-
-// A step that failed after a signal asked for a stop ended because of the
-// stop, whatever the session made of the wait it cut short: Interrupted,
-// with the signal. Any other outcome is returned as it is.
-Device_Outcome Interrupted_By_Stop(Device_Outcome outcome, const std::atomic<int>* stop);

@@ -5,16 +5,11 @@
 // be a port or an address is refused with the reason, never tried.
 #include "Memory_Map.h"
 #include "Result.h"
+#include "Target_Status.h"
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <vector>
-
-enum class Target_Kind
-{
-    Serial,
-    Ethernet
-};
 
 struct Update_Target
 {

@@ -20,7 +20,7 @@ TEST_F(Cli_Device, Update_Writes_Both_Sections_And_Reports_Each_Change)
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_EQ(sim->Section(0).left(Serial_Firmware.size()), Serial_Firmware);
     EXPECT_EQ(sim->Section(1).left(Bank_Of(project).size()), Bank_Of(project));
-    EXPECT_EQ(Get(project + "/bin/bank.bin"), Bank_Of(project));
+    EXPECT_EQ(File_Bytes(project + "/bin/bank.bin"), Bank_Of(project));
 
     // Every line but the last is one status change of the device.
     const QStringList lines = run.Lines();
@@ -80,9 +80,9 @@ TEST_F(Cli_Device, Many_Devices_At_Once_From_Options_And_A_Targets_File)
     std::vector<std::unique_ptr<Device_Sim_Runner>> sims;
     for (int i = 0; i < 4; ++i)
         sims.push_back(Start_Sim());
-    Put(Dir.filePath("targets.csv"), QStringLiteral("# line 7\n%1,a\n\"%2\" , b\n")
-                                         .arg(sims[2]->Port_Path(), sims[3]->Port_Path())
-                                         .toUtf8());
+    ASSERT_TRUE(Put_File(Dir.filePath("targets.csv"), QStringLiteral("# line 7\n%1,a\n\"%2\" , b\n")
+                                                          .arg(sims[2]->Port_Path(), sims[3]->Port_Path())
+                                                          .toUtf8()));
     const Cli_Result run = Run_Cli({"update", "--no-read-back", "--port", sims[0]->Port_Path(), "-p",
                                     sims[1]->Port_Path(), "--targets", Dir.filePath("targets.csv"), a},
                                    Dir.path());
@@ -135,7 +135,7 @@ TEST_F(Cli_Device, Read_Recovers_A_Configuration_Folder)
     const Cli_Result run = Run_Cli({"read", "--port", sim->Port_Path(), out});
     ASSERT_EQ(run.Exit, 0) << run.Err.toStdString();
     EXPECT_EQ(Load_Par_Gen(out + "/ParGen.xml").Value(), values);
-    EXPECT_EQ(Get(out + "/bin/bank.bin"), Bank_Of(project));
+    EXPECT_EQ(File_Bytes(out + "/bin/bank.bin"), Bank_Of(project));
     EXPECT_TRUE(run.Err.contains("Ethernet_IP1 = 192")) << run.Err.toStdString();
     EXPECT_EQ(Writes(*sim), 0);
 
@@ -169,13 +169,14 @@ TEST_F(Cli_Device, Bad_Input_Stops_Before_Any_Device_Is_Touched)
     Par_Gen_Values ethernet = Serial_Values();
     ethernet.Device_Type_Type = 1;
     const QString eth = Project("eth", ethernet);
-    Put(Dir.filePath("empty.sim"), {});
-    Put(Dir.filePath("huge.sim"), QByteArray(0x20001, 'x'));
-    Put(Dir.filePath("bad.csv"), QStringLiteral("%1,good\n%1\n").arg(port).toUtf8());
-    Put(Dir.filePath("quote.csv"), QStringLiteral("\"%1,good\n").arg(port).toUtf8());
-    Put(Dir.filePath("rows.csv"), QStringLiteral("# the line\n%1,missing\n").arg(port).toUtf8());
-    Put(Dir.filePath("nul.csv"),
-        QStringLiteral("%1,good\n").arg(port).toUtf8() + QByteArray("tty\0X,good\n", 11));
+    ASSERT_TRUE(Put_File(Dir.filePath("empty.sim"), {}));
+    ASSERT_TRUE(Put_File(Dir.filePath("huge.sim"), QByteArray(0x20001, 'x')));
+    ASSERT_TRUE(Put_File(Dir.filePath("bad.csv"), QStringLiteral("%1,good\n%1\n").arg(port).toUtf8()));
+    ASSERT_TRUE(Put_File(Dir.filePath("quote.csv"), QStringLiteral("\"%1,good\n").arg(port).toUtf8()));
+    ASSERT_TRUE(
+        Put_File(Dir.filePath("rows.csv"), QStringLiteral("# the line\n%1,missing\n").arg(port).toUtf8()));
+    ASSERT_TRUE(Put_File(Dir.filePath("nul.csv"),
+                         QStringLiteral("%1,good\n").arg(port).toUtf8() + QByteArray("tty\0X,good\n", 11)));
     QFile::link(port, Dir.filePath("alias"));
     struct Case
     {
@@ -254,7 +255,7 @@ TEST_F(Cli_Device, Bad_Input_Stops_Before_Any_Device_Is_Touched)
 TEST_F(Cli_Device, A_Port_That_Cannot_Be_Opened)
 {
     const QString project = Project("good", Serial_Values());
-    Put(Dir.filePath("plain-file"), "x");
+    ASSERT_TRUE(Put_File(Dir.filePath("plain-file"), "x"));
     struct Case
     {
         const char* Name;

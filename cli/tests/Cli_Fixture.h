@@ -3,6 +3,7 @@
 // the real device sessions, against devices the test starts itself.
 #include "Plexor_Cli.h"
 #include "Project_Files.h"
+#include "Test_Files.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -43,20 +44,6 @@ inline QByteArray Pattern(int size, int seed)
     return b;
 }
 
-inline void Put(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-inline QByteArray Get(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A portable folder with its MASTER firmware files and configurations.
 class Cli_Fixture : public testing::Test
 {
@@ -67,8 +54,8 @@ protected:
 
     void SetUp() override
     {
-        Put(Dir.filePath("MASTER/sim48270.sim"), Serial_Firmware);
-        Put(Dir.filePath("MASTER/Sim48270K.sim"), Ethernet_Firmware);
+        ASSERT_TRUE(Put_File(Dir.filePath("MASTER/sim48270.sim"), Serial_Firmware));
+        ASSERT_TRUE(Put_File(Dir.filePath("MASTER/Sim48270K.sim"), Ethernet_Firmware));
     }
 
     // A configuration folder holding ParGen.xml of `values`.

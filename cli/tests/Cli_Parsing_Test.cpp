@@ -229,7 +229,7 @@ TEST_F(Cli_Files, Image_Is_The_Same_As_Plexor_Image)
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), run.Out);
 
-    Put(Dir.filePath("broken/ParGen.xml"), "<Par_Gen><Port_0_Baud>");
+    ASSERT_TRUE(Put_File(Dir.filePath("broken/ParGen.xml"), "<Par_Gen><Port_0_Baud>"));
     EXPECT_EQ(Run_Cli({"image", Dir.filePath("broken")}).Exit, 1);
     EXPECT_EQ(Run_Cli({"image", Dir.filePath("none")}).Exit, 2);
 }
@@ -255,7 +255,8 @@ TEST_F(Cli_Files, Project_Names_Are_Looked_Up_In_Projects)
     EXPECT_EQ(update.Summary().value("devices").toArray().at(0).toObject().value("project").toString(),
               in_projects);
 
-    Put(Dir.filePath("lists/t.csv"), (Dir.filePath("ttyNONE") + "," + name + "\n").toUtf8());
+    ASSERT_TRUE(
+        Put_File(Dir.filePath("lists/t.csv"), (Dir.filePath("ttyNONE") + "," + name + "\n").toUtf8()));
     const Cli_Result listed = Run_Cli({"update", "--targets", Dir.filePath("lists/t.csv")}, Dir.path());
     EXPECT_EQ(listed.Exit, 3) << listed.Err.toStdString();
 
@@ -282,32 +283,33 @@ TEST_F(Cli_Files, Decode_Prints_Or_Writes_A_Configuration)
 
     const Cli_Result written = Run_Cli({"decode", "--out", Dir.filePath("copy"), project + "/bin/bank.bin"});
     ASSERT_EQ(written.Exit, 0) << written.Err.toStdString();
-    EXPECT_EQ(Get(Dir.filePath("copy/bin/bank.bin")), Get(project + "/bin/bank.bin"));
+    EXPECT_EQ(File_Bytes(Dir.filePath("copy/bin/bank.bin")), File_Bytes(project + "/bin/bank.bin"));
     EXPECT_TRUE(written.Err.contains("not in the image")) << written.Err.toStdString();
 
     // A section read from a device: the table and then erased bytes.
-    Put(Dir.filePath("section1.bin"), Get(project + "/bin/bank.bin") + QByteArray(300, char(0xFF)));
+    ASSERT_TRUE(Put_File(Dir.filePath("section1.bin"),
+                         File_Bytes(project + "/bin/bank.bin") + QByteArray(300, char(0xFF))));
     const Cli_Result section = Run_Cli({"decode", Dir.filePath("section1.bin")});
     EXPECT_EQ(section.Exit, 0) << section.Err.toStdString();
     EXPECT_TRUE(section.Out.contains("\nPort_1_Devices = 5\n"));
 
     // Positions the device holds outside their lists (a table written by
     // hand) come back as the same numbers, each named on standard error.
-    QByteArray odd = Get(project + "/bin/bank.bin");
+    QByteArray odd = File_Bytes(project + "/bin/bank.bin");
     odd[12] = 8;          // Port_0_Baud
     odd[16] = char(0xFE); // Port_1_Par
     odd[25] = 2;          // Port_Master_StopBits
-    Put(Dir.filePath("odd/bank.bin"), odd);
+    ASSERT_TRUE(Put_File(Dir.filePath("odd/bank.bin"), odd));
     const Cli_Result kept = Run_Cli({"decode", "--out", Dir.filePath("kept"), Dir.filePath("odd/bank.bin")});
     ASSERT_EQ(kept.Exit, 0) << kept.Err.toStdString();
     for (const char* name : {"Port_0_Baud: 8", "Port_1_Par: 254", "Port_Master_StopBits: 2"})
         EXPECT_TRUE(kept.Err.contains(QStringLiteral("warning: %1 is not in its list").arg(name)))
             << kept.Err.toStdString();
     ASSERT_EQ(Run_Cli({"image", Dir.filePath("kept")}).Exit, 0);
-    EXPECT_EQ(Get(Dir.filePath("kept/bin/bank.bin")).toHex(' '), odd.toHex(' '));
-    EXPECT_TRUE(Get(Dir.filePath("kept/ParGen.xml")).contains("<Port_1_Par>254</Port_1_Par>"));
+    EXPECT_EQ(File_Bytes(Dir.filePath("kept/bin/bank.bin")).toHex(' '), odd.toHex(' '));
+    EXPECT_TRUE(File_Bytes(Dir.filePath("kept/ParGen.xml")).contains("<Port_1_Par>254</Port_1_Par>"));
 
-    Put(Dir.filePath("junk.bin"), "not an image at all");
+    ASSERT_TRUE(Put_File(Dir.filePath("junk.bin"), "not an image at all"));
     const Cli_Result junk = Run_Cli({"decode", Dir.filePath("junk.bin")});
     EXPECT_EQ(junk.Exit, 1);
     EXPECT_TRUE(junk.Err.contains("junk.bin: not a parameter table")) << junk.Err.toStdString();

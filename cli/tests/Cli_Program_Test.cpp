@@ -29,7 +29,7 @@ TEST_F(Cli_Program, A_Signal_Mid_Write_Ends_Cleanly_And_Says_So)
     ethernet.Device_Type_Type = 2;
     const QString serial_project = Project("line1", Serial_Values());
     const QString ethernet_project = Project("line2", ethernet);
-    Put(Dir.filePath("big.sim"), Pattern(32 * 1024, 9)); // seconds at 115200 baud
+    ASSERT_TRUE(Put_File(Dir.filePath("big.sim"), Pattern(32 * 1024, 9))); // seconds at 115200 baud
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Device_Sim_Options options;

@@ -76,13 +76,13 @@ TEST_F(Config_Agreement, Every_Way_In_And_Out_Takes_Exactly_The_Valid_Values)
         const QString tag = QString::number(n++);
         const int expected_exit = c.Valid ? 0 : 2;
 
-        Put(Dir.filePath("doc" + tag + ".json"), Document_With(c));
+        ASSERT_TRUE(Put_File(Dir.filePath("doc" + tag + ".json"), Document_With(c)));
         const QString imported = Fresh("import" + tag);
-        const QByteArray before = Get(imported + "/ParGen.xml");
+        const QByteArray before = File_Bytes(imported + "/ParGen.xml");
         const Cli_Result import = Plexor({"config", "import", Dir.filePath("doc" + tag + ".json"), imported});
         EXPECT_EQ(import.Exit, expected_exit) << "import: " << import.Err.toStdString();
         if (!c.Valid) {
-            EXPECT_EQ(Get(imported + "/ParGen.xml"), before) << "a refused import changed the file";
+            EXPECT_EQ(File_Bytes(imported + "/ParGen.xml"), before) << "a refused import changed the file";
         }
         if (!c.Set)
             continue;
@@ -91,7 +91,8 @@ TEST_F(Config_Agreement, Every_Way_In_And_Out_Takes_Exactly_The_Valid_Values)
         const Cli_Result assigned = Plexor({"config", "set", set, c.Parameter + '=' + *c.Set});
         EXPECT_EQ(assigned.Exit, expected_exit) << "set: " << assigned.Err.toStdString();
         if (c.Valid) {
-            EXPECT_EQ(Get(set + "/ParGen.xml"), Get(imported + "/ParGen.xml")) << "set and import differ";
+            EXPECT_EQ(File_Bytes(set + "/ParGen.xml"), File_Bytes(imported + "/ParGen.xml"))
+                << "set and import differ";
         }
 
         // A targets file's column over the project's values.
@@ -117,7 +118,7 @@ TEST_F(Config_Agreement, Every_Way_In_And_Out_Takes_Exactly_The_Valid_Values)
         // A configuration that holds the value already (decoded from a
         // device, or written by hand) is exported only when import takes it.
         const QString held = Dir.filePath("held" + tag);
-        Put(held + "/ParGen.xml", Par_Gen_Document_Bytes(edited));
+        ASSERT_TRUE(Put_File(held + "/ParGen.xml", Par_Gen_Document_Bytes(edited)));
         const Cli_Result exported = Plexor({"config", "export", held});
         const bool comes_back = Read_Par_Gen_File(held + "/ParGen.xml").Value() == edited;
         if (comes_back) {
@@ -131,7 +132,7 @@ TEST_F(Config_Agreement, Every_Way_In_And_Out_Takes_Exactly_The_Valid_Values)
 TEST_F(Config_Agreement, Import_Refuses_A_Key_Given_Twice_And_Names_It)
 {
     const QString project = Fresh("p");
-    const QByteArray before = Get(project + "/ParGen.xml");
+    const QByteArray before = File_Bytes(project + "/ParGen.xml");
     struct Case
     {
         const char* Name;
@@ -153,11 +154,11 @@ TEST_F(Config_Agreement, Import_Refuses_A_Key_Given_Twice_And_Names_It)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Put(Dir.filePath("doc.json"), c.Document);
+        ASSERT_TRUE(Put_File(Dir.filePath("doc.json"), c.Document));
         const Cli_Result result = Plexor({"config", "import", Dir.filePath("doc.json"), project});
         EXPECT_EQ(result.Exit, 2);
         EXPECT_EQ(result.Err, "plexor: " + Dir.filePath("doc.json") + ": " + c.Message + "\n");
-        EXPECT_EQ(Get(project + "/ParGen.xml"), before);
+        EXPECT_EQ(File_Bytes(project + "/ParGen.xml"), before);
     }
 }
 

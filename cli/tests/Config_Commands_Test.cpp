@@ -32,7 +32,7 @@ class Config_Set_Rules : public Config_Command, public testing::WithParamInterfa
 TEST_P(Config_Set_Rules, Refuses_With_The_Dialogs_Message_And_Leaves_The_File)
 {
     const QString project = Project("p", Par_Gen_Missing_File_Defaults());
-    const QByteArray before = Get(Pargen(project));
+    const QByteArray before = File_Bytes(Pargen(project));
     QStringList args = {"config", "set", project};
     for (const char* assignment : GetParam().Assignments)
         args << QString::fromUtf8(assignment);
@@ -40,13 +40,13 @@ TEST_P(Config_Set_Rules, Refuses_With_The_Dialogs_Message_And_Leaves_The_File)
     const Cli_Result result = Plexor(args);
     if (GetParam().Message_Index == 0) {
         EXPECT_EQ(result.Exit, 0) << result.Err.toStdString();
-        EXPECT_NE(Get(Pargen(project)), before);
+        EXPECT_NE(File_Bytes(Pargen(project)), before);
         return;
     }
     EXPECT_EQ(result.Exit, 2);
     EXPECT_EQ(result.Err, "plexor: " + QString::fromUtf8(GetParam().Refused) + ": "
                               + English[GetParam().Message_Index] + "\n");
-    EXPECT_EQ(Get(Pargen(project)), before);
+    EXPECT_EQ(File_Bytes(Pargen(project)), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,11 +115,11 @@ class Config_Set_Input : public Config_Command, public testing::WithParamInterfa
 TEST_P(Config_Set_Input, Is_Refused_By_Name_And_Nothing_Is_Written)
 {
     const QString project = Project("p", Serial_Values());
-    const QByteArray before = Get(Pargen(project));
+    const QByteArray before = File_Bytes(Pargen(project));
     const Cli_Result result = Plexor({"config", "set", project, "Port_1_Baud=3", GetParam().Assignment});
     EXPECT_EQ(result.Exit, 2);
     EXPECT_EQ(result.Err, "plexor: " + GetParam().Message + "\n");
-    EXPECT_EQ(Get(Pargen(project)), before);
+    EXPECT_EQ(File_Bytes(Pargen(project)), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,7 +166,7 @@ TEST_F(Config_Command, Set_On_A_Folder_Without_Par_Gen_Starts_From_A_New_Configu
     expected.Port_0_Baud = 3;
     expected.Port_1_Devices = QStringList{"4", "08"};
     expected.Ethernet_GAT = {"10", "0", "0", "1"};
-    EXPECT_EQ(Get(Pargen(project)), Par_Gen_Document_Bytes(expected));
+    EXPECT_EQ(File_Bytes(Pargen(project)), Par_Gen_Document_Bytes(expected));
     EXPECT_TRUE(result.Out.isEmpty());
 }
 
@@ -177,12 +177,13 @@ TEST_F(Config_Command, Set_Keeps_The_Values_It_Is_Not_Given)
     const QString project = Project("p", values);
     ASSERT_EQ(Plexor({"config", "set", project, "Port_Master_TO=250"}).Exit, 0);
     values.Port_Master_TO = QStringLiteral("250");
-    EXPECT_EQ(Get(Pargen(project)), Par_Gen_Document_Bytes(values));
+    EXPECT_EQ(File_Bytes(Pargen(project)), Par_Gen_Document_Bytes(values));
 }
 
 TEST_F(Config_Command, A_Language_File_Gives_The_Messages_The_Configurator_Shows)
 {
-    Put(Dir.filePath("LANGUAGE/Deutsch.lng"), "STR497=Fehler Master!! TimeOut zwischen 0 und 65000\r\n");
+    ASSERT_TRUE(Put_File(Dir.filePath("LANGUAGE/Deutsch.lng"),
+                         "STR497=Fehler Master!! TimeOut zwischen 0 und 65000\r\n"));
     const QString project = Project("p", Par_Gen_Missing_File_Defaults());
 
     Cli_Result result = Plexor({"config", "set", "--language", "Deutsch", project, "Port_Master_TO=-5"});
@@ -201,7 +202,7 @@ TEST_F(Config_Command, Set_And_Show_Refuse_A_Missing_Folder_Or_A_Broken_File)
     EXPECT_EQ(result.Err, "plexor: " + Dir.filePath("none") + ": no such folder\n");
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath("none")));
 
-    Put(Dir.filePath("broken/ParGen.xml"), "<Par_Gen><Port_1_Baud>");
+    ASSERT_TRUE(Put_File(Dir.filePath("broken/ParGen.xml"), "<Par_Gen><Port_1_Baud>"));
     for (const char* command : {"show", "export"}) {
         result = Plexor({"config", command, Dir.filePath("broken")});
         EXPECT_EQ(result.Exit, 2) << command;
@@ -249,7 +250,7 @@ TEST_F(Config_Command, Show_Gives_Each_Value_With_Its_Meaning)
     EXPECT_TRUE(lines.last().startsWith("Ethernet_EN_GAT"));
 }
 
-TEST_F(Config_Command, Show_Json_Gives_Numbers_As_Numbers_And_Lists_As_Arrays)
+TEST_F(Config_Command, Show_Json_Gives_Each_Key_One_Type_Whatever_It_Holds)
 {
     const Cli_Result result = Plexor({"config", "show", "--json", Project("p", Shown_Values())});
     ASSERT_EQ(result.Exit, 0) << result.Err.toStdString();
@@ -260,14 +261,14 @@ TEST_F(Config_Command, Show_Json_Gives_Numbers_As_Numbers_And_Lists_As_Arrays)
     const auto value = [&](const char* name) { return shown[name].toObject()["value"]; };
     const auto meaning = [&](const char* name) { return shown[name].toObject()["meaning"]; };
     EXPECT_EQ(value("Port_1_Baud"), QJsonValue(3));
-    EXPECT_EQ(meaning("Port_1_Baud"), QJsonValue(9600));
+    EXPECT_EQ(meaning("Port_1_Baud"), QJsonValue("9600 bit/s"));
     EXPECT_EQ(meaning("Device_Type_Type"), QJsonValue("With Ethernet Port (1xRS232, 2xRS485)"));
     EXPECT_EQ(meaning("Port_Master_Serial"), QJsonValue(QJsonValue::Null));
-    EXPECT_EQ(value("Port_1_Devices"), QJsonValue(QJsonArray{9, "07"}));
+    EXPECT_EQ(value("Port_1_Devices"), QJsonValue(QJsonArray{"9", "07"}));
     EXPECT_EQ(value("Port_0_Devices"), QJsonValue(QJsonArray{}));
-    EXPECT_EQ(value("Port_Master_TO"), QJsonValue(1000));
+    EXPECT_EQ(value("Port_Master_TO"), QJsonValue("1000"));
     EXPECT_EQ(value("Ethernet_IP4"), QJsonValue("abc"));
-    EXPECT_FALSE(shown["Ethernet_IP4"].toObject().contains("meaning"));
+    EXPECT_EQ(meaning("Ethernet_IP4"), QJsonValue(QJsonValue::Null));
     EXPECT_EQ(value("Ethernet_EN_GAT"), QJsonValue(1));
 }
 
@@ -321,13 +322,13 @@ TEST_P(Config_Round_Trip, Export_Then_Import_Gives_The_Same_Bytes)
     const QString source = Project("source", GetParam().Values);
     const Cli_Result exported = Plexor({"config", "export", source});
     ASSERT_EQ(exported.Exit, 0) << exported.Err.toStdString();
-    Put(Dir.filePath("config.json"), exported.Out.toUtf8());
+    ASSERT_TRUE(Put_File(Dir.filePath("config.json"), exported.Out.toUtf8()));
     const QString target = Dir.filePath("target");
     QDir().mkpath(target);
 
     const Cli_Result imported = Plexor({"config", "import", Dir.filePath("config.json"), target});
     ASSERT_EQ(imported.Exit, 0) << imported.Err.toStdString() << exported.Out.toStdString();
-    EXPECT_EQ(Get(Pargen(target)), Get(Pargen(source)));
+    EXPECT_EQ(File_Bytes(Pargen(target)), File_Bytes(Pargen(source)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -351,10 +352,10 @@ TEST_F(Config_Command, Export_Keeps_The_File_Order_And_Names_Its_Version)
 
 TEST_F(Config_Command, Import_Leaves_Out_Parameters_At_The_Values_Of_A_New_Configuration)
 {
-    Put(Dir.filePath("part.json"),
-        R"({"format": "plexor-configuration", "version": 1,
+    ASSERT_TRUE(Put_File(Dir.filePath("part.json"),
+                         R"({"format": "plexor-configuration", "version": 1,
             "parameters": {"Port_1_Baud": 3, "Ethernet_IP4": "21", "Port_0_Devices": ["5", 6],
-                           "Ethernet_EN_GAT": true}})");
+                           "Ethernet_EN_GAT": true}})"));
     const QString target = Project("t", Serial_Values());
     const Cli_Result result = Plexor({"config", "import", Dir.filePath("part.json"), target});
     ASSERT_EQ(result.Exit, 0) << result.Err.toStdString();
@@ -363,7 +364,7 @@ TEST_F(Config_Command, Import_Leaves_Out_Parameters_At_The_Values_Of_A_New_Confi
     expected.Ethernet_IP[3] = QStringLiteral("21");
     expected.Port_0_Devices = QStringList{"5", "6"};
     expected.Ethernet_EN_GAT = true;
-    EXPECT_EQ(Get(Pargen(target)), Par_Gen_Document_Bytes(expected));
+    EXPECT_EQ(File_Bytes(Pargen(target)), Par_Gen_Document_Bytes(expected));
 }
 
 struct Import_Case
@@ -380,13 +381,13 @@ class Config_Import_Refusal : public Config_Command, public testing::WithParamIn
 TEST_P(Config_Import_Refusal, Names_The_Fault_And_Writes_Nothing)
 {
     const QString target = Project("t", Serial_Values());
-    const QByteArray before = Get(Pargen(target));
-    Put(Dir.filePath("in.json"), GetParam().Json);
+    const QByteArray before = File_Bytes(Pargen(target));
+    ASSERT_TRUE(Put_File(Dir.filePath("in.json"), GetParam().Json));
     const Cli_Result result = Plexor({"config", "import", Dir.filePath("in.json"), target});
     EXPECT_EQ(result.Exit, 2);
     const QString prefix = GetParam().Rule_Message ? QString() : Dir.filePath("in.json") + ": ";
     EXPECT_EQ(result.Err, "plexor: " + prefix + GetParam().Message + "\n");
-    EXPECT_EQ(Get(Pargen(target)), before);
+    EXPECT_EQ(File_Bytes(Pargen(target)), before);
 }
 
 #define DOC(parameters) R"({"format": "plexor-configuration", "version": 1, "parameters": )" parameters "}"
@@ -472,7 +473,8 @@ TEST_F(Config_Command, A_Name_Is_The_Configuration_Of_That_Name_In_Projects)
     ASSERT_EQ(Plexor({"config", "new", "line1"}).Exit, 0);
     const Cli_Result set = Plexor({"config", "set", "line1", "Port_0_Baud=115200"});
     ASSERT_EQ(set.Exit, 0) << set.Err.toStdString();
-    EXPECT_TRUE(Get(Dir.filePath("PROJECTS/line1/ParGen.xml")).contains("<Port_0_Baud>7</Port_0_Baud>"));
+    EXPECT_TRUE(
+        File_Bytes(Dir.filePath("PROJECTS/line1/ParGen.xml")).contains("<Port_0_Baud>7</Port_0_Baud>"));
     EXPECT_TRUE(Plexor({"config", "show", "line1"}).Out.contains("Port_0_Baud = 7 (115200 bit/s)"));
 }
 

@@ -30,7 +30,7 @@ protected:
             xml.replace(from, to);
         }
         const QString dir = Dir.filePath(name);
-        Put(dir + "/ParGen.xml", xml);
+        EXPECT_TRUE(Put_File(dir + "/ParGen.xml", xml));
         EXPECT_EQ(Run_Cli({"image", dir}).Exit, 0);
         return dir;
     }
@@ -204,8 +204,8 @@ TEST_F(Diff, Parameters_An_Image_Does_Not_Hold_Are_Not_Compared)
 TEST_F(Diff, Bad_Input_Exits_2_Naming_The_Fault)
 {
     const QString good = Built("good", Serial_Values());
-    Put(Dir.filePath("broken/ParGen.xml"), "<Par_Gen><Port_1_Baud>");
-    Put(Dir.filePath("short.bin"), QByteArray(5, '\0'));
+    ASSERT_TRUE(Put_File(Dir.filePath("broken/ParGen.xml"), "<Par_Gen><Port_1_Baud>"));
+    ASSERT_TRUE(Put_File(Dir.filePath("short.bin"), QByteArray(5, '\0')));
     struct Case
     {
         const char* Name;
@@ -285,8 +285,9 @@ TEST_F(Diff, A_Device_Just_Updated_Equals_Its_Folder)
         EXPECT_EQ(same.Exit, 0) << same.Out.toStdString() << same.Err.toStdString();
         EXPECT_EQ(same.Out, QStringLiteral("firmware of B (%1): same as %2\n").arg(device[1], firmware_file));
 
-        const QByteArray xml = Get(project + "/ParGen.xml");
-        Put(project + "/ParGen.xml", QByteArray(xml).replace(c.Change.first, c.Change.second));
+        const QByteArray xml = File_Bytes(project + "/ParGen.xml");
+        ASSERT_TRUE(
+            Put_File(project + "/ParGen.xml", QByteArray(xml).replace(c.Change.first, c.Change.second)));
         const Cli_Result changed = Run_Cli(QStringList{"diff", "--json", project} + device, Dir.path());
         EXPECT_EQ(changed.Exit, 1);
         const QJsonObject o = QJsonDocument::fromJson(changed.Out.toUtf8()).object();
@@ -313,7 +314,7 @@ TEST_F(Diff, A_Device_With_Another_Firmware_Differs)
     EXPECT_EQ(run.Out, QStringLiteral("firmware of A (%1): differs from %2\n")
                            .arg(sim->Port_Path(), Dir.filePath("MASTER/sim48270.sim")));
 
-    Put(Dir.filePath("other.sim"), Pattern(1000, 4));
+    ASSERT_TRUE(Put_File(Dir.filePath("other.sim"), Pattern(1000, 4)));
     const Cli_Result given = Run_Cli(
         {"diff", "--json", "-f", Dir.filePath("other.sim"), "--port", sim->Port_Path(), project}, Dir.path());
     EXPECT_EQ(given.Exit, 0) << given.Out.toStdString();

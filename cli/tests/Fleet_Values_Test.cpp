@@ -43,18 +43,18 @@ protected:
 TEST_F(Fleet_Values, Each_Row_Gets_Its_Own_Values_And_The_Template_Stays)
 {
     const QString project = Project("template", Ethernet_Template());
-    const QByteArray template_bytes = Get(project + "/ParGen.xml");
+    const QByteArray template_bytes = File_Bytes(project + "/ParGen.xml");
     auto first = Start_Sim(true);
     auto second = Start_Sim(true);
     const QString a = QStringLiteral("127.0.0.1:%1").arg(first->Udp_Port());
     const QString b = QStringLiteral("127.0.0.1:%1").arg(second->Udp_Port());
-    Put(Dir.filePath("fleet.csv"),
-        QStringLiteral("target,project,Ethernet_IP,Port_1_Baud\n"
-                       "# one address each; the second keeps the template's baud rate\n"
-                       "%1,template,10.0.0.21,9600\n"
-                       "%2,template,10.0.0.22,\n")
-            .arg(a, b)
-            .toUtf8());
+    ASSERT_TRUE(Put_File(Dir.filePath("fleet.csv"),
+                         QStringLiteral("target,project,Ethernet_IP,Port_1_Baud\n"
+                                        "# one address each; the second keeps the template's baud rate\n"
+                                        "%1,template,10.0.0.21,9600\n"
+                                        "%2,template,10.0.0.22,\n")
+                             .arg(a, b)
+                             .toUtf8()));
 
     const Cli_Result run = Run_Cli(
         {"update", "--operation", "configuration", "--targets", Dir.filePath("fleet.csv")}, Dir.path());
@@ -65,7 +65,7 @@ TEST_F(Fleet_Values, Each_Row_Gets_Its_Own_Values_And_The_Template_Stays)
     ASSERT_NE(wanted_a.Record_Image, wanted_b.Record_Image);
     EXPECT_EQ(first->Ethernet_Memory().mid(0x07000, 2048), wanted_a.Record_Image);
     EXPECT_EQ(second->Ethernet_Memory().mid(0x07000, 2048), wanted_b.Record_Image);
-    EXPECT_EQ(Get(project + "/ParGen.xml"), template_bytes);
+    EXPECT_EQ(File_Bytes(project + "/ParGen.xml"), template_bytes);
     EXPECT_FALSE(QFileInfo::exists(project + "/bin/bankK1.bin"));
 
     const QJsonArray devices = run.Summary().value("devices").toArray();
@@ -115,9 +115,10 @@ TEST_F(Fleet_Values, A_Row_The_Dialog_Would_Refuse_Stops_The_Run_With_Its_Line)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Put(Dir.filePath("fleet.csv"),
+        ASSERT_TRUE(Put_File(
+            Dir.filePath("fleet.csv"),
             (c.Header + "\n" + port + ",serial" + QString(c.Header.count(',') - 1, ',') + "\n" + c.Row + "\n")
-                .toUtf8());
+                .toUtf8()));
         const Cli_Result run = Run_Cli({"update", "--targets", Dir.filePath("fleet.csv")}, Dir.path());
         EXPECT_EQ(run.Exit, 2);
         EXPECT_TRUE(run.Err.contains(Dir.filePath("fleet.csv") + c.Says)) << run.Err.toStdString();

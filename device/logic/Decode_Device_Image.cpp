@@ -1,19 +1,22 @@
 #include "Decode_Device_Image.h"
 #include "Device_Image.h"
-#include "Memory_Map.h"
+#include "Little_Endian.h"
 #include <vector>
 
 namespace {
 
-constexpr int Bank_Header_Size = 12;
-constexpr int Bank_Parameters_End = 26;
+using E = Par_Gen_Element;
+using Bank_Layout::Header_Size;
+using Bank_Layout::Parameters_End;
 
-uint32_t Le32(const QByteArray& bytes, int offset)
+uint32_t U32(const QByteArray& bytes, int offset)
 {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | uint8_t(bytes[offset + i]);
-    return value;
+    return Get_LE32(bytes.constData() + offset);
+}
+
+int U16(const QByteArray& bytes, int offset)
+{
+    return Get_LE16(bytes.constData() + offset);
 }
 
 int Byte(const QByteArray& bytes, int offset)
@@ -21,28 +24,16 @@ int Byte(const QByteArray& bytes, int offset)
     return uint8_t(bytes[offset]);
 }
 
-// One list position of bank.bin: where it is and how many choices it has.
-using E = Par_Gen_Element;
-
-struct Position_Field
-{
-    E Element;
-    int Offset;
-};
-
-const Position_Field Bank_Positions[] = {
-    {E::Port_0_Baud, 12},          {E::Port_0_Par, 13},         {E::Port_1_Baud, 15},
-    {E::Port_1_Par, 16},           {E::Port_Master_Serial, 18}, {E::Port_Master_Baud, 19},
-    {E::Port_Master_Par, 20},      {E::Port_0_StopBits, 23},    {E::Port_1_StopBits, 24},
-    {E::Port_Master_StopBits, 25},
-};
+const QString Bank_Name = Image_File_Name(Bank_Table_File);
+const QString Record_Name = Image_File_Name(Record_Image_File);
+const QString Tables_Name = Image_File_Name(ID_Tables_File);
 
 // A stored position; 0xFF is the low byte of "no choice" (-1). Any other
 // number outside the list is kept as the device holds it: written into
 // ParGen.xml as that number, it builds the same byte again.
 int Position_Of(int byte, E element, QStringList& warnings)
 {
-    if (byte < Par_Gen_Row_Of(element).Choices)
+    if (byte < Par_Gen_Choice_Count(element))
         return byte;
     if (byte == 0xFF)
         return No_Choice;
@@ -66,119 +57,116 @@ QStringList IDs_Of(const QByteArray& bytes)
 
 Result<> Check_Bank_Shape(const QByteArray& bank)
 {
-    if (bank.size() < Bank_Header_Size)
-        return Fail(
-            QStringLiteral("bank.bin: %1 bytes; a parameter table holds at least 12").arg(bank.size()));
-    if (Le32(bank, 0) != Bank_Header_Size)
-        return Fail(QStringLiteral("bank.bin: not a parameter table (its first offset is %1, not 12)")
-                        .arg(Le32(bank, 0)));
-    const uint32_t list0 = Le32(bank, 4);
-    const uint32_t list1 = Le32(bank, 8);
-    if (list0 == Bank_Header_Size && list1 == Bank_Header_Size)
-        return bank.size() == Bank_Header_Size
+    using namespace Bank_Layout;
+    if (bank.size() < Header_Size)
+        return Fail(QStringLiteral("%1: %2 bytes; a parameter table holds at least %3")
+                        .arg(Bank_Name)
+                        .arg(bank.size())
+                        .arg(Header_Size));
+    if (U32(bank, Parameters_At) != Header_Size)
+        return Fail(QStringLiteral("%1: not a parameter table (its first offset is %2, not %3)")
+                        .arg(Bank_Name)
+                        .arg(U32(bank, Parameters_At))
+                        .arg(Header_Size));
+    const uint32_t list0 = U32(bank, List_0_At);
+    const uint32_t list1 = U32(bank, List_1_At);
+    if (list0 == Header_Size && list1 == Header_Size)
+        return bank.size() == Header_Size
                    ? Result<>()
-                   : Fail(QStringLiteral("bank.bin: %1 bytes after a table without parameters")
-                              .arg(bank.size() - Bank_Header_Size));
-    if (list0 != Bank_Parameters_End)
-        return Fail(QStringLiteral("bank.bin: the first ID list starts at %1, not 26").arg(list0));
+                   : Fail(QStringLiteral("%1: %2 bytes after a table without parameters")
+                              .arg(Bank_Name)
+                              .arg(bank.size() - Header_Size));
+    if (list0 != Parameters_End)
+        return Fail(QStringLiteral("%1: the first ID list starts at %2, not %3")
+                        .arg(Bank_Name)
+                        .arg(list0)
+                        .arg(Parameters_End));
     if (list1 < list0 || list1 > uint32_t(bank.size()))
-        return Fail(
-            QStringLiteral("bank.bin: the second ID list starts at %1, outside the %2 bytes of the file")
-                .arg(list1)
-                .arg(bank.size()));
+        return Fail(QStringLiteral("%1: the second ID list starts at %2, outside the %3 bytes of the file")
+                        .arg(Bank_Name)
+                        .arg(list1)
+                        .arg(bank.size()));
     return {};
 }
 
+// The parameter block by the layout's fields; the ID lists by the
+// offsets, which always give the true starts, with a warning where the
+// count bytes disagree.
 void Decode_Bank(const QByteArray& bank, Decoded_Configuration& out)
 {
     Par_Gen_Values& v = out.Values;
-    for (const Position_Field& f : Bank_Positions)
-        *v.Position(f.Element) = Position_Of(Byte(bank, f.Offset), f.Element, out.Warnings);
-    v.Port_Master_TO = QString::number(Byte(bank, 21) | Byte(bank, 22) << 8);
-    const int list1 = int(Le32(bank, 8));
-    v.Port_0_Devices = IDs_Of(bank.mid(Bank_Parameters_End, list1 - Bank_Parameters_End));
+    for (const Bank_Field& field : Bank_Fields) {
+        if (int* position = v.Position(field.Element))
+            *position = Position_Of(Byte(bank, field.Offset), field.Element, out.Warnings);
+        else if (QString* text = v.Text(field.Element))
+            *text = QString::number(field.Size == 2 ? U16(bank, field.Offset) : Byte(bank, field.Offset));
+    }
+    const int list1 = int(U32(bank, Bank_Layout::List_1_At));
+    v.Port_0_Devices = IDs_Of(bank.mid(Parameters_End, list1 - Parameters_End));
     v.Port_1_Devices = IDs_Of(bank.mid(list1));
-    if (Byte(bank, 14) != v.Port_0_Devices.size() || Byte(bank, 17) != v.Port_1_Devices.size())
-        out.Warnings << QStringLiteral(
-                            "bank.bin: the ID counts (%1, %2) differ from the IDs it holds (%3, %4)")
-                            .arg(Byte(bank, 14))
-                            .arg(Byte(bank, 17))
+    const int count0 = Byte(bank, Bank_Field_Of(E::Port_0_Devices).Offset);
+    const int count1 = Byte(bank, Bank_Field_Of(E::Port_1_Devices).Offset);
+    if (count0 != v.Port_0_Devices.size() || count1 != v.Port_1_Devices.size())
+        out.Warnings << QStringLiteral("%1: the ID counts (%2, %3) differ from the IDs it holds (%4, %5)")
+                            .arg(Bank_Name)
+                            .arg(count0)
+                            .arg(count1)
                             .arg(v.Port_0_Devices.size())
                             .arg(v.Port_1_Devices.size());
 }
 
-// Where the three ports of a configuration sit in the record.
-struct Slot_Mapping
-{
-    int Device_Type;
-    int Master_Serial; // -1: the record does not say
-    int Master_Slot;
-    int Slave_0_Slot, Slave_0_Table;
-    int Slave_1_Slot, Slave_1_Table;
-};
-
-constexpr Slot_Mapping Master_On_RS232{1, 0, 3, 0, 1, 2, 0};
-constexpr Slot_Mapping Type_2{2, -1, 0, 2, 0, 3, 1};
-constexpr Slot_Mapping Master_On_RS485{1, 1, 0, 3, 1, 2, 0};
+// The mapping of an image without a record: nothing to read from slots.
+constexpr Slot_Mapping Without_Record{0, -1, false, 0, {0, 0}, {0, 0}};
 
 int Baud_Position(uint32_t rate, QStringList& warnings)
 {
     for (int p = 0; p < Baud_Count; ++p)
-        if (Baud_Code(p) == rate)
+        if (Baud_Rates[size_t(p)] == rate)
             return p;
-    warnings << QStringLiteral("bankK1.bin: baud rate %1 is not in the list; taken as 115200").arg(rate);
+    warnings << QStringLiteral("%1: baud rate %2 is not in the list; taken as %3")
+                    .arg(Record_Name)
+                    .arg(rate)
+                    .arg(Baud_Rates.back());
     return Baud_Count - 1;
 }
 
-int Code_Position(int code, const int (&codes)[3], int count, const char* what, QStringList& warnings)
+template <size_t N>
+int Code_Position(int code, const std::array<uint8_t, N>& codes, const char* what, QStringList& warnings)
 {
-    for (int p = 0; p < count; ++p)
+    for (size_t p = 0; p < N; ++p)
         if (codes[p] == code)
-            return p;
-    warnings << QStringLiteral("bankK1.bin: %1 code %2 is unknown; taken as no choice")
-                    .arg(QLatin1String(what))
+            return int(p);
+    warnings << QStringLiteral("%1: %2 code %3 is unknown; taken as no choice")
+                    .arg(Record_Name, QLatin1String(what))
                     .arg(code);
     return No_Choice;
 }
 
-struct Port_Fields
+void Decode_Slot(const QByteArray& record, int slot, const Par_Gen_Port& port, Decoded_Configuration& out)
 {
-    int Par_Gen_Values::*Baud;
-    int Par_Gen_Values::*Par;
-    int Par_Gen_Values::*Stop_Bits;
-};
-
-void Decode_Slot(const QByteArray& record, int slot, Port_Fields port, Decoded_Configuration& out)
-{
-    static const int Parity_Codes[3] = {0, 2, 1};
-    static const int Stop_Codes[3] = {0, 2, -1};
     Par_Gen_Values& v = out.Values;
-    v.*port.Baud = Baud_Position(Le32(record, Record_Offset::Slot_Baud + 4 * slot), out.Warnings);
-    v.*port.Par = Code_Position(Byte(record, Record_Offset::Slot_Parity + slot), Parity_Codes, Parity_Count,
-                                "parity", out.Warnings);
-    v.*port.Stop_Bits = Code_Position(Byte(record, Record_Offset::Slot_Stop_Bits + slot), Stop_Codes,
-                                      Stop_Bits_Count, "stop-bit", out.Warnings);
+    *v.Position(port.Baud) = Baud_Position(U32(record, Record_Offset::Slot_Baud + 4 * slot), out.Warnings);
+    *v.Position(port.Par) =
+        Code_Position(Byte(record, Record_Offset::Slot_Parity + slot), Parity_Codes, "parity", out.Warnings);
+    *v.Position(port.Stop_Bits) = Code_Position(Byte(record, Record_Offset::Slot_Stop_Bits + slot),
+                                                Stop_Bits_Codes, "stop-bit", out.Warnings);
 }
 
 QStringList Table_IDs(const QByteArray& record, const QByteArray& tables, int table)
 {
-    const int at = Record_Offset::ID_Count + 2 * table;
-    const int count = qMin<int>(Byte(record, at) | Byte(record, at + 1) << 8, Memory_Map::ID_Table_Size);
+    const int count = qMin<int>(U16(record, Record_Offset::ID_Count + 2 * table), Memory_Map::ID_Table_Size);
     return tables.isEmpty() ? QStringList() : IDs_Of(tables.mid(Memory_Map::ID_Table_Size * table, count));
 }
 
 void Decode_Ports_From_Record(const Image_Bytes& image, const Slot_Mapping& m, Decoded_Configuration& out)
 {
     Par_Gen_Values& v = out.Values;
-    using P = Par_Gen_Values;
-    Decode_Slot(image.Record_Image, m.Master_Slot,
-                {&P::Port_Master_Baud, &P::Port_Master_Par, &P::Port_Master_StopBits}, out);
-    Decode_Slot(image.Record_Image, m.Slave_0_Slot, {&P::Port_0_Baud, &P::Port_0_Par, &P::Port_0_StopBits},
-                out);
-    Decode_Slot(image.Record_Image, m.Slave_1_Slot, {&P::Port_1_Baud, &P::Port_1_Par, &P::Port_1_StopBits},
-                out);
-    v.Port_0_Devices = Table_IDs(image.Record_Image, image.ID_Tables, m.Slave_0_Table);
-    v.Port_1_Devices = Table_IDs(image.Record_Image, image.ID_Tables, m.Slave_1_Table);
+    Decode_Slot(image.Record_Image, m.Master_Slot, Par_Gen_Master_Port, out);
+    for (int port = 0; port < 2; ++port) {
+        Decode_Slot(image.Record_Image, m.Slave_Slot[port], Par_Gen_Slave_Ports[port], out);
+        *v.List(Par_Gen_Slave_Devices[port]) =
+            Table_IDs(image.Record_Image, image.ID_Tables, m.Slave_Table[port]);
+    }
     if (m.Master_Serial >= 0)
         v.Port_Master_Serial = m.Master_Serial;
 }
@@ -187,17 +175,19 @@ Result<> Check_Record_Shape(const Image_Bytes& image)
 {
     const QByteArray& record = image.Record_Image;
     if (record.size() != Memory_Map::Record_Size)
-        return Fail(QStringLiteral("bankK1.bin: %1 bytes; the record holds %2")
+        return Fail(QStringLiteral("%1: %2 bytes; the record holds %3")
+                        .arg(Record_Name)
                         .arg(record.size())
                         .arg(Memory_Map::Record_Size));
     const uint32_t sum = Memory_Map::Byte_Sum(record.constData(), Record_Offset::Record_Checksum);
-    if (sum != Le32(record, Record_Offset::Record_Checksum))
-        return Fail(
-            QStringLiteral("bankK1.bin: the checksum %1 does not match the bytes (%2): the record is damaged")
-                .arg(Le32(record, Record_Offset::Record_Checksum))
-                .arg(sum));
+    if (sum != U32(record, Record_Offset::Record_Checksum))
+        return Fail(QStringLiteral("%1: the checksum %2 does not match the bytes (%3): the record is damaged")
+                        .arg(Record_Name)
+                        .arg(U32(record, Record_Offset::Record_Checksum))
+                        .arg(sum));
     if (!image.ID_Tables.isEmpty() && image.ID_Tables.size() != Memory_Map::ID_Tables_Size)
-        return Fail(QStringLiteral("bankK2.bin: %1 bytes; the ID tables hold %2")
+        return Fail(QStringLiteral("%1: %2 bytes; the ID tables hold %3")
+                        .arg(Tables_Name)
                         .arg(image.ID_Tables.size())
                         .arg(Memory_Map::ID_Tables_Size));
     return {};
@@ -211,11 +201,14 @@ void Decode_Record_Network(const QByteArray& record, Decoded_Configuration& out)
         v.Ethernet_SM[size_t(i)] = QString::number(Byte(record, Record_Offset::Ethernet_Mask + i));
     }
     // 255.255.255.255 is how the record says that no gateway is used.
-    v.Ethernet_EN_GAT = Le32(record, Record_Offset::Ethernet_Gateway) != 0xFFFFFFFFu;
+    bool no_gateway = true;
+    for (int i = 0; i < 4; ++i)
+        no_gateway = no_gateway && Byte(record, Record_Offset::Ethernet_Gateway + i) == No_Gateway_Byte;
+    v.Ethernet_EN_GAT = !no_gateway;
     if (v.Ethernet_EN_GAT)
         for (int i = 0; i < 4; ++i)
             v.Ethernet_GAT[size_t(i)] = QString::number(Byte(record, Record_Offset::Ethernet_Gateway + i));
-    v.Port_Master_TO = QString::number(int32_t(Le32(record, Record_Offset::Master_Timeout)));
+    v.Port_Master_TO = QString::number(int32_t(U32(record, Record_Offset::Master_Timeout)));
 }
 
 QStringList Not_Held_Ethernet(const Par_Gen_Values& v, bool addresses)
@@ -239,17 +232,17 @@ QStringList Not_Held_Ethernet(const Par_Gen_Values& v, bool addresses)
 QStringList Differences(const Image_Bytes& rebuilt, const Image_Bytes& given)
 {
     QStringList out;
-    const auto compare = [&out](const char* name, const QByteArray& again, const QByteArray& was) {
+    const auto compare = [&out](Image_File_Index file, const QByteArray& again, const QByteArray& was) {
         if (was.isEmpty() || again == was)
             return;
         int at = 0;
         while (at < again.size() && at < was.size() && again[at] == was[at])
             ++at;
-        out << QStringLiteral("%1 built again differs from offset %2").arg(QLatin1String(name)).arg(at);
+        out << QStringLiteral("%1 built again differs from offset %2").arg(Image_File_Name(file)).arg(at);
     };
-    compare("bank.bin", rebuilt.Bank_Table, given.Bank_Table);
-    compare("bankK1.bin", rebuilt.Record_Image, given.Record_Image);
-    compare("bankK2.bin", rebuilt.ID_Tables, given.ID_Tables);
+    compare(Bank_Table_File, rebuilt.Bank_Table, given.Bank_Table);
+    compare(Record_Image_File, rebuilt.Record_Image, given.Record_Image);
+    compare(ID_Tables_File, rebuilt.ID_Tables, given.ID_Tables);
     return out;
 }
 
@@ -259,13 +252,13 @@ QStringList Differences(const Image_Bytes& rebuilt, const Image_Bytes& given)
 std::vector<Slot_Mapping> Candidates(const Image_Bytes& image, const Par_Gen_Values& from_bank)
 {
     if (image.Record_Image.isEmpty())
-        return {{0, -1, 0, 0, 0, 0, 0}};
-    if ((Byte(image.Record_Image, Record_Offset::Port_Flags) & 1) == 0)
-        return {Master_On_RS232};
+        return {Without_Record};
+    if ((Byte(image.Record_Image, Record_Offset::Port_Flags) & Master_On_Slot_0_Flag) == 0)
+        return {Master_On_RS232_Mapping};
     if (!image.Bank_Table.isEmpty() && from_bank.Port_Master_Serial != 1)
-        return {Type_2};
-    return image.Bank_Table.isEmpty() ? std::vector<Slot_Mapping>{Type_2, Master_On_RS485}
-                                      : std::vector<Slot_Mapping>{Master_On_RS485, Type_2};
+        return {Type_2_Mapping};
+    return image.Bank_Table.isEmpty() ? std::vector<Slot_Mapping>{Type_2_Mapping, Master_On_RS485_Mapping}
+                                      : std::vector<Slot_Mapping>{Master_On_RS485_Mapping, Type_2_Mapping};
 }
 
 Decoded_Configuration Decode_With(const Image_Bytes& image, const Slot_Mapping& m)
@@ -278,7 +271,7 @@ Decoded_Configuration Decode_With(const Image_Bytes& image, const Slot_Mapping& 
     if (image.Record_Image.isEmpty()) {
         out.Not_Held << Named(
             E::Device_Type_Type,
-            QStringLiteral("0 (bank.bin is the image of the variant without Ethernet port)"))
+            QStringLiteral("0 (%1 is the image of the variant without Ethernet port)").arg(Bank_Name))
                      << Not_Held_Ethernet(out.Values, true);
         return out;
     }
@@ -305,18 +298,21 @@ Image_Bytes Rebuild(const Decoded_Configuration& decoded, const Image_Bytes& giv
 
 Result<int> Bank_Table_Length(const QByteArray& section)
 {
-    const Result<> header = Check_Bank_Shape(section.left(Bank_Header_Size));
-    if (!header && section.size() < Bank_Header_Size)
+    const Result<> header = Check_Bank_Shape(section.left(Header_Size));
+    if (!header && section.size() < Header_Size)
         return Fail(header.Error_Message());
-    if (Le32(section, 0) != Bank_Header_Size)
-        return Fail(
-            QStringLiteral("not a parameter table (its first offset is %1, not 12)").arg(Le32(section, 0)));
-    if (Le32(section, 4) == Bank_Header_Size && Le32(section, 8) == Bank_Header_Size)
-        return Bank_Header_Size;
-    if (section.size() < Bank_Parameters_End || Le32(section, 8) > uint32_t(section.size()))
+    using namespace Bank_Layout;
+    if (U32(section, Parameters_At) != Header_Size)
+        return Fail(QStringLiteral("not a parameter table (its first offset is %1, not %2)")
+                        .arg(U32(section, Parameters_At))
+                        .arg(Header_Size));
+    if (U32(section, List_0_At) == Header_Size && U32(section, List_1_At) == Header_Size)
+        return Header_Size;
+    if (section.size() < Parameters_End || U32(section, List_1_At) > uint32_t(section.size()))
         return Fail(QStringLiteral("not a parameter table (its ID lists lie outside the %1 bytes)")
                         .arg(section.size()));
-    const int length = int(Le32(section, 8)) + Byte(section, 17);
+    // Slave port 1's IDs end the table; its count byte says how many.
+    const int length = int(U32(section, List_1_At)) + Byte(section, Bank_Field_Of(E::Port_1_Devices).Offset);
     const Result<> shape = Check_Bank_Shape(section.left(length));
     if (!shape)
         return Fail(shape.Error_Message());
@@ -330,10 +326,10 @@ Result<int> Bank_Table_Length(const QByteArray& section)
 Result<Decoded_Configuration> Decode_Device_Image(const Image_Bytes& image)
 {
     if (image.Bank_Table.isEmpty() && image.Record_Image.isEmpty())
-        return Fail(
-            image.ID_Tables.isEmpty()
-                ? QStringLiteral("nothing to decode: give bank.bin or bankK1.bin")
-                : QStringLiteral("bankK2.bin alone cannot be decoded: its ID counts are in bankK1.bin"));
+        return Fail(image.ID_Tables.isEmpty()
+                        ? QStringLiteral("nothing to decode: give %1 or %2").arg(Bank_Name, Record_Name)
+                        : QStringLiteral("%1 alone cannot be decoded: its ID counts are in %2")
+                              .arg(Tables_Name, Record_Name));
     if (!image.Bank_Table.isEmpty()) {
         if (const Result<> shape = Check_Bank_Shape(image.Bank_Table); !shape)
             return Fail(shape.Error_Message());
@@ -342,7 +338,7 @@ Result<Decoded_Configuration> Decode_Device_Image(const Image_Bytes& image)
         if (const Result<> shape = Check_Record_Shape(image); !shape)
             return Fail(shape.Error_Message());
     }
-    if (image.Bank_Table.size() == Bank_Header_Size) {
+    if (image.Bank_Table.size() == Header_Size) {
         Decoded_Configuration empty;
         empty.Values = Par_Gen_Missing_File_Defaults();
         empty.Without_Par_Gen = true;

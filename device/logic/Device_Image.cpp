@@ -8,23 +8,6 @@
 
 namespace {
 
-// The low byte of a stored number, as the table keeps it.
-void Append_U8(QByteArray& out, int value)
-{
-    out.append(static_cast<char>(static_cast<unsigned>(value) & 0xFFu));
-}
-
-// The low 16 bits of a stored number.
-void Append_U16(QByteArray& out, int value)
-{
-    Append_LE16(out, static_cast<uint16_t>(static_cast<unsigned>(value) & 0xFFFFu));
-}
-
-void Put_U32(QByteArray& out, int offset, uint32_t value)
-{
-    Put_LE32(out.data() + offset, value);
-}
-
 using E = Par_Gen_Element;
 
 // bank.bin takes the stored numbers as they are (list positions, not the
@@ -42,6 +25,19 @@ int Child_Count(const Par_Gen_Raw& raw, E list)
     return children ? static_cast<int>(children->size()) : 0;
 }
 
+// A field of the parameter block: a device list's count of children, any
+// other element's number, cut to the field's size.
+void Put_Field(QByteArray& bank, const Bank_Field& field, const Par_Gen_Raw& raw)
+{
+    const bool list = Par_Gen_Row_Of(field.Element).Kind == Par_Gen_Kind::List;
+    const auto value =
+        static_cast<unsigned>(list ? Child_Count(raw, field.Element) : Number(raw, field.Element));
+    if (field.Size == 2)
+        Put_LE16(bank.data() + field.Offset, static_cast<uint16_t>(value & 0xFFFFu));
+    else
+        bank[field.Offset] = static_cast<char>(value & 0xFFu);
+}
+
 // The IDs of one list, one byte each; an entry that holds elements has no
 // byte at all (the count byte still counts it).
 void Append_IDs(QByteArray& out, const Par_Gen_Raw& raw, E list)
@@ -51,36 +47,31 @@ void Append_IDs(QByteArray& out, const Par_Gen_Raw& raw, E list)
         return;
     for (const Par_Gen_List_Child& child : *children)
         if (!child.Holds_Elements)
-            Append_U8(out, Parse_Int_Or(child.Text, Par_Gen_Row_Of(list).Bank_Fallback));
+            out.append(static_cast<char>(
+                static_cast<unsigned>(Parse_Int_Or(child.Text, Par_Gen_Row_Of(list).Bank_Fallback)) & 0xFFu));
+}
+
+void Put_Offset(QByteArray& bank, int at, qsizetype offset)
+{
+    Put_LE32(bank.data() + at, static_cast<uint32_t>(offset));
 }
 
 } // namespace
 
 void Image_Builder::Build_Bank_Table(const Par_Gen_Raw* raw)
 {
-    Bank = QByteArray(12, '\0');
-    Put_U32(Bank, 0, 12);
+    Bank = QByteArray(Bank_Layout::Header_Size, '\0');
+    Put_Offset(Bank, Bank_Layout::Parameters_At, Bank_Layout::Header_Size);
     if (raw) {
-        Append_U8(Bank, Number(*raw, E::Port_0_Baud));
-        Append_U8(Bank, Number(*raw, E::Port_0_Par));
-        Append_U8(Bank, Child_Count(*raw, E::Port_0_Devices));
-        Append_U8(Bank, Number(*raw, E::Port_1_Baud));
-        Append_U8(Bank, Number(*raw, E::Port_1_Par));
-        Append_U8(Bank, Child_Count(*raw, E::Port_1_Devices));
-        Append_U8(Bank, Number(*raw, E::Port_Master_Serial));
-        Append_U8(Bank, Number(*raw, E::Port_Master_Baud));
-        Append_U8(Bank, Number(*raw, E::Port_Master_Par));
-        Append_U16(Bank, Number(*raw, E::Port_Master_TO));
-        Append_U8(Bank, Number(*raw, E::Port_0_StopBits));
-        Append_U8(Bank, Number(*raw, E::Port_1_StopBits));
-        Append_U8(Bank, Number(*raw, E::Port_Master_StopBits));
+        Bank.append(QByteArray(Bank_Layout::Parameters_End - Bank_Layout::Header_Size, '\0'));
+        for (const Bank_Field& field : Bank_Fields)
+            Put_Field(Bank, field, *raw);
     }
-    Put_U32(Bank, 4, static_cast<uint32_t>(Bank.size()));
-    if (raw)
-        Append_IDs(Bank, *raw, E::Port_0_Devices);
-    Put_U32(Bank, 8, static_cast<uint32_t>(Bank.size()));
-    if (raw)
-        Append_IDs(Bank, *raw, E::Port_1_Devices);
+    for (int port = 0; port < 2; ++port) {
+        Put_Offset(Bank, port == 0 ? Bank_Layout::List_0_At : Bank_Layout::List_1_At, Bank.size());
+        if (raw)
+            Append_IDs(Bank, *raw, Par_Gen_Slave_Devices[port]);
+    }
 }
 
 void Image_Builder::Build_Record_Image(const Par_Gen_Raw* raw)
@@ -88,7 +79,7 @@ void Image_Builder::Build_Record_Image(const Par_Gen_Raw* raw)
     Set_Record_Defaults(Record_Data);
     // Without ParGen.xml no list is read; the tables still start empty
     // rather than keeping an earlier configuration's IDs.
-    Tables.fill(0xFF);
+    Tables.fill(No_ID);
     Load_Record_Parameters(raw, Record_Data, Tables);
     Record_Data.Set_U32(Record_Offset::ID_Table_Address, Memory_Map::ID_Table_1_Address);
     Record_Data.Set_U32(Record_Offset::ID_Table_Address + 4, Memory_Map::ID_Table_2_Address);
@@ -136,7 +127,7 @@ Device_Image Build_Device_Image(const Par_Gen_Model& model)
 
 Result<> Write_Device_Image(const QString& project_dir, const Device_Image& image)
 {
-    const QString bin_dir = project_dir + QStringLiteral("/bin");
+    const QString bin_dir = Image_Folder(project_dir);
     std::error_code folder_error;
     std::filesystem::create_directories(std::filesystem::path(bin_dir.toStdString()), folder_error);
     if (folder_error)
@@ -145,6 +136,6 @@ Result<> Write_Device_Image(const QString& project_dir, const Device_Image& imag
     const QByteArray* contents[3] = {&image.Bank_Table, &image.Record_Image, &image.ID_Tables};
     QList<File_Contents> files;
     for (int i = 0; i < 3; ++i)
-        files.append({bin_dir + QLatin1Char('/') + QLatin1String(Bank_File_Names[i]), *contents[i]});
+        files.append({Image_File_Path(project_dir, static_cast<Image_File_Index>(i)), *contents[i]});
     return Write_Files_Atomic(files);
 }

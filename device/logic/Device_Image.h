@@ -4,6 +4,7 @@
 // bankK2.bin (the two device ID tables), built from the texts ParGen.xml
 // stores.
 #include "Device_Record.h"
+#include "Image_Layout.h"
 #include "Load_Record_Parameters.h"
 #include "Par_Gen_Model.h"
 #include "Result.h"
@@ -51,10 +52,7 @@ private:
 Result<Device_Image> Build_Device_Image(const QString& pargen_file);
 Device_Image Build_Device_Image(const Par_Gen_Model& model);
 
-// The three files in the order they are written.
-inline const char* const Bank_File_Names[3] = {"bank.bin", "bankK1.bin", "bankK2.bin"};
-
-// Writes bank.bin, bankK1.bin and bankK2.bin into project_dir + "/bin",
+// Writes the three image files into the configuration's image folder,
 // creating that folder when missing. All three are written to temporary
 // files first and only then renamed into place, in that order, so a file
 // that cannot be created or written replaces nothing. A failure says

@@ -15,7 +15,7 @@ int Read_Position(const Par_Gen_Raw& raw, E element)
     if (!text)
         return fallback;
     const int position = Parse_Int_Or(*text, fallback);
-    return position >= 0 && position < row.Choices ? position : No_Choice;
+    return position >= 0 && position < Choice_Count(row.List) ? position : No_Choice;
 }
 
 // A list's entries; a child that holds elements has no text and is left out.

@@ -2,6 +2,7 @@
 // The one place that names the elements of ParGen.xml and gives their
 // defaults. Every reader and the writer walk this table; nothing else
 // spells an element name.
+#include "Par_Gen_Choices.h"
 #include <QLatin1String>
 #include <QString>
 #include <optional>
@@ -51,7 +52,7 @@ struct Par_Gen_Row
 {
     const char* Name;
     Par_Gen_Kind Kind;
-    int Choices;                 // positions: the size of their list
+    Par_Gen_Choice_List List;    // positions: the list they choose from
     const char* Missing_File;    // the stored text a configuration without ParGen.xml stands for
     const char* Missing_Element; // the text taken when the element is missing or unreadable
     // The image builder reads numbers itself, with fallbacks of its own for
@@ -63,6 +64,8 @@ struct Par_Gen_Row
 };
 
 const Par_Gen_Row& Par_Gen_Row_Of(Par_Gen_Element element);
+// The size of the list a position chooses from; 0 for other kinds.
+int Par_Gen_Choice_Count(Par_Gen_Element element);
 QLatin1String Par_Gen_Name(Par_Gen_Element element);
 // The element of that exact name; none for any other text.
 std::optional<Par_Gen_Element> Par_Gen_Element_Named(const QString& name);
@@ -91,6 +94,26 @@ struct Par_Gen_All_Elements
     Iterator end() const { return {Par_Gen_Element_Count}; }
 };
 inline constexpr Par_Gen_All_Elements Par_Gen_Elements{};
+
+// The elements of one serial port. Slave port 1's positions turn into the
+// record's parity and stop-bit codes by rules of their own, which take the
+// low byte of a stored number first (they differ only for numbers outside
+// the lists).
+struct Par_Gen_Port
+{
+    Par_Gen_Element Baud, Par, Stop_Bits;
+    bool Low_Byte_First;
+};
+inline constexpr Par_Gen_Port Par_Gen_Master_Port{Par_Gen_Element::Port_Master_Baud,
+                                                  Par_Gen_Element::Port_Master_Par,
+                                                  Par_Gen_Element::Port_Master_StopBits, false};
+// The two slave ports by number: Port_0_* and Port_1_*, and their device lists.
+inline constexpr Par_Gen_Port Par_Gen_Slave_Ports[2] = {
+    {Par_Gen_Element::Port_0_Baud, Par_Gen_Element::Port_0_Par, Par_Gen_Element::Port_0_StopBits, false},
+    {Par_Gen_Element::Port_1_Baud, Par_Gen_Element::Port_1_Par, Par_Gen_Element::Port_1_StopBits, true},
+};
+inline constexpr Par_Gen_Element Par_Gen_Slave_Devices[2] = {Par_Gen_Element::Port_0_Devices,
+                                                             Par_Gen_Element::Port_1_Devices};
 
 // The document around the elements.
 inline constexpr char Par_Gen_Root_Name[] = "Par_Gen";

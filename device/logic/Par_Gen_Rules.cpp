@@ -145,7 +145,7 @@ std::optional<Par_Gen_Value_Fault> First_Invalid_Value(const Par_Gen_Values& val
 {
     for (const Par_Gen_Element element : Par_Gen_Elements) {
         if (const int* position = values.Position(element)) {
-            const int last = Par_Gen_Row_Of(element).Choices - 1;
+            const int last = Par_Gen_Choice_Count(element) - 1;
             if (*position < No_Choice || *position > last)
                 return Par_Gen_Value_Fault{
                     element, QString::number(*position),

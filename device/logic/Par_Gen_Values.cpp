@@ -150,16 +150,3 @@ int Parse_Int_Or(const QString& text, int fallback)
         return fallback;
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
-
-QStringList Baud_Rate_Texts()
-{
-    QStringList texts;
-    for (const uint32_t rate : Baud_Rates)
-        texts.append(QString::number(rate));
-    return texts;
-}
-
-QStringList Master_Serial_Texts()
-{
-    return {QStringLiteral("RS232"), QStringLiteral("RS485")};
-}

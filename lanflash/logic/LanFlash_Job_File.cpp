@@ -1,5 +1,7 @@
 #include "LanFlash_Job_File.h"
 
+#include "LanFlash_Job_Names.h"
+
 #include "Shallow_Xml.h"
 
 #include <QFile>
@@ -27,40 +29,40 @@ bool Flag_Of(const Xml_Node& parent, const char* name)
 Job_Operation Read_Operation(const Xml_Node& e)
 {
     Job_Operation op;
-    op.Go_To_Boot_Before = Flag_Of(e, "Ope_GoToBoot_Before");
-    op.Go_To_App_Before = Flag_Of(e, "Ope_GoToApp_Before");
-    op.IP_Address = Text_Of(e, "Ope_IP_Address");
-    op.Port_Text = Text_Of(e, "Ope_Port");
-    op.Port_Sec_Text = Text_Of(e, "Ope_Port_Sec");
-    op.Erase_Memory = Flag_Of(e, "Ope_Erase_Memory");
+    op.Go_To_Boot_Before = Flag_Of(e, Job_Element::Go_To_Boot_Before);
+    op.Go_To_App_Before = Flag_Of(e, Job_Element::Go_To_App_Before);
+    op.IP_Address = Text_Of(e, Job_Element::IP_Address);
+    op.Port_Text = Text_Of(e, Job_Element::Port);
+    op.Port_Sec_Text = Text_Of(e, Job_Element::Port_Sec);
+    op.Erase_Memory = Flag_Of(e, Job_Element::Erase_Memory);
     // A file name is taken as written: blanks may belong to it.
-    op.File_Name = Raw_Text_Of(e, "Ope_FileName");
-    op.Start_Address_Text = Text_Of(e, "Ope_Start_Address");
-    op.Memory_Type = Text_Of(e, "Ope_Memory_Type");
-    op.Bank_Type_Text = Text_Of(e, "Ope_Bank_Type");
-    op.Read_Back = Flag_Of(e, "Ope_Read_Back");
-    op.Write_CSS = Flag_Of(e, "Ope_Write_CSS");
-    op.Address_CSS_Text = Text_Of(e, "Ope_Address_CSS");
-    op.Command_CSS_Text = Text_Of(e, "Ope_Command_CSS");
-    op.Write_Internal_Data = Flag_Of(e, "Ope_Write_Internal_Data");
-    op.WID_Address_Text = Text_Of(e, "Ope_WID_Address");
-    op.WID_Command_Text = Text_Of(e, "Ope_WID_Command");
-    op.WID_Data_Text = Text_Of(e, "Ope_WID_Data");
-    op.Go_To_App_After = Flag_Of(e, "Ope_GoToApp_After");
+    op.File_Name = Raw_Text_Of(e, Job_Element::File_Name);
+    op.Start_Address_Text = Text_Of(e, Job_Element::Start_Address);
+    op.Memory_Type = Text_Of(e, Job_Element::Memory_Type);
+    op.Bank_Type_Text = Text_Of(e, Job_Element::Bank_Type);
+    op.Read_Back = Flag_Of(e, Job_Element::Read_Back);
+    op.Write_CSS = Flag_Of(e, Job_Element::Write_CSS);
+    op.Address_CSS_Text = Text_Of(e, Job_Element::Address_CSS);
+    op.Command_CSS_Text = Text_Of(e, Job_Element::Command_CSS);
+    op.Write_Internal_Data = Flag_Of(e, Job_Element::Write_Internal_Data);
+    op.WID_Address_Text = Text_Of(e, Job_Element::WID_Address);
+    op.WID_Command_Text = Text_Of(e, Job_Element::WID_Command);
+    op.WID_Data_Text = Text_Of(e, Job_Element::WID_Data);
+    op.Go_To_App_After = Flag_Of(e, Job_Element::Go_To_App_After);
     return op;
 }
 
 LanFlash_Job Job_Of(const Xml_Node& root)
 {
     LanFlash_Job job;
-    job.Version = Text_Of(root, "Version");
-    job.Title = Text_Of(root, "Title");
-    job.IP_Address_Dev = Text_Of(root, "IP_Address_Dev");
-    job.Application_Port_Text = Text_Of(root, "Application_Port");
-    job.Boot_Port_Text = Text_Of(root, "Boot_Port");
-    job.Boot_Port_Sec_Text = Text_Of(root, "Boot_Port_Sec");
-    if (const Xml_Node* operations = root.First_Child(u"Operations")) {
-        for (const Xml_Node* operation : operations->Children_Named(u"Operation"))
+    job.Version = Text_Of(root, Job_Element::Version);
+    job.Title = Text_Of(root, Job_Element::Title);
+    job.IP_Address_Dev = Text_Of(root, Job_Element::IP_Address_Dev);
+    job.Application_Port_Text = Text_Of(root, Job_Element::Application_Port);
+    job.Boot_Port_Text = Text_Of(root, Job_Element::Boot_Port);
+    job.Boot_Port_Sec_Text = Text_Of(root, Job_Element::Boot_Port_Sec);
+    if (const Xml_Node* operations = root.First_Child(QLatin1String(Job_Element::Operations))) {
+        for (const Xml_Node* operation : operations->Children_Named(QLatin1String(Job_Element::Operation)))
             job.Operations << Read_Operation(*operation);
     }
     return job;

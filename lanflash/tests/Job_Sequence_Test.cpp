@@ -2,26 +2,18 @@
 #include "Ethernet_Device_Session.h"
 #include "Job_Sequence.h"
 #include "LanFlash_Job.h"
+#include "Random_Bytes.h"
+#include "Test_Files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Random_Bytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray out(n, '\0');
-    for (char& c : out)
-        c = char(gen.bounded(256));
-    return out;
-}
 
 // A portable folder with a firmware file and a configuration image, and
 // the job the configurator writes for them.
@@ -36,16 +28,11 @@ struct Job_Fixture
     {
         QDir(dir.path()).mkpath(QStringLiteral("MASTER"));
         QDir(dir.path()).mkpath(QStringLiteral("PROJECTS/p/bin"));
-        Put(QStringLiteral("MASTER/Sim48270K.sim"), firmware);
-        Put(QStringLiteral("PROJECTS/p/bin/bankK1.bin"), k1);
-        Put(QStringLiteral("PROJECTS/p/bin/bankK2.bin"), k2);
+        EXPECT_TRUE(Put_File(dir.filePath(QStringLiteral("MASTER/Sim48270K.sim")), firmware));
+        EXPECT_TRUE(Put_File(dir.filePath(QStringLiteral("PROJECTS/p/bin/bankK1.bin")), k1));
+        EXPECT_TRUE(Put_File(dir.filePath(QStringLiteral("PROJECTS/p/bin/bankK2.bin")), k2));
     }
-    void Put(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+
     LanFlash_Job Job(int operation, bool read_back, uint16_t port)
     {
         LanFlash_Job_Input in;

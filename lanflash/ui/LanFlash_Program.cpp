@@ -2,6 +2,7 @@
 
 #include "Data_Folder.h"
 #include "LanFlash_Exit.h"
+#include "LanFlash_Job_Names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,7 @@ LanFlash_Program::LanFlash_Program(const LanFlash_Options& options, Job_Services
     // Where the configurator wrote it: the data folder, found by the same rule.
     if (Options.Job_Path.isEmpty())
         Options.Job_Path = QDir(Choose_Data_Folder(QCoreApplication::applicationDirPath()).Path)
-                               .filePath(QStringLiteral("LanFlash.xml"));
+                               .filePath(LanFlash_Job_File_Name);
     Close_Timer.setSingleShot(true);
     connect(&Close_Timer, &QTimer::timeout, &FLanFlash, &QWidget::close);
     FLanFlash.Follow(Seq);

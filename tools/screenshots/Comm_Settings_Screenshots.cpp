@@ -52,7 +52,7 @@ int main(int argc, char** argv)
             return 1;
         }
         dialog.show();
-        dialog.LB_Slave1_List_Devices->setCurrentRow(2);
+        dialog.Slave[1].LB_List_Devices->setCurrentRow(2);
         const int panels = dialog.CPG->widget()->minimumHeight();
         const int frame = dialog.CPG->height() - dialog.CPG->viewport()->height();
         dialog.resize(dialog.width(), dialog.height() - dialog.CPG->height() + panels + frame);

@@ -77,7 +77,7 @@ bool Save_Windows(const QDir& out, const QString& suffix, TFPlexoreFirmWare& mai
     bool ok = Save(main_window.grab(), out.filePath("main_window_" + suffix + ".png"));
 
     par_gen.show();
-    par_gen.LB_Slave1_List_Devices->setCurrentRow(2);
+    par_gen.Slave[1].LB_List_Devices->setCurrentRow(2);
     // Tall enough for every panel, so that the picture shows them all.
     const int panels = par_gen.CPG->widget()->minimumHeight();
     const int frame = par_gen.CPG->height() - par_gen.CPG->viewport()->height();

@@ -1,4 +1,5 @@
 #include "UComon.h"
+#include "Par_Gen_Names.h"
 
 QString Exe_Dir;
 QString Data_Dir;
@@ -50,5 +51,5 @@ void Reset_Application_State()
 
 void Set_Files()
 {
-    ParGen_File = Project_Dir + QStringLiteral("/ParGen.xml");
+    ParGen_File = Project_Dir + QLatin1Char('/') + Par_Gen_File_Name;
 }

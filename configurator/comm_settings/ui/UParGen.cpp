@@ -59,8 +59,8 @@ void TFParGen::FormCreate()
     CPG = new Collapsible_Panel_Group(this);
     CPG->setObjectName(QStringLiteral("CPG"));
     Build_Device_Type_Panel();
-    Build_Slave1_Panel();
-    Build_Slave0_Panel();
+    Build_Slave_Panel(1);
+    Build_Slave_Panel(0);
     Build_Master_Panel();
     Build_Ethernet_Panel();
     Connect_Slave_Buttons();
@@ -128,14 +128,13 @@ void TFParGen::FormShow()
 void TFParGen::Controls_From_Values(const Par_Gen_Values& v)
 {
     CB_Device_Type_Type->setCurrentIndex(v.Device_Type_Type);
-    CB_Slave1_Baudrate->setCurrentIndex(v.Port_1_Baud);
-    CB_Slave1_Parity->setCurrentIndex(v.Port_1_Par);
-    CB_Slave1_StopBits->setCurrentIndex(v.Port_1_StopBits);
-    Set_List_Entries(LB_Slave1_List_Devices, v.Port_1_Devices);
-    CB_Slave0_Baudrate->setCurrentIndex(v.Port_0_Baud);
-    CB_Slave0_Parity->setCurrentIndex(v.Port_0_Par);
-    CB_Slave0_StopBits->setCurrentIndex(v.Port_0_StopBits);
-    Set_List_Entries(LB_Slave0_List_Devices, v.Port_0_Devices);
+    for (int port = 0; port < 2; ++port) {
+        const Par_Gen_Port& elements = Par_Gen_Slave_Ports[port];
+        Slave[port].CB_Baudrate->setCurrentIndex(*v.Position(elements.Baud));
+        Slave[port].CB_Parity->setCurrentIndex(*v.Position(elements.Par));
+        Slave[port].CB_StopBits->setCurrentIndex(*v.Position(elements.Stop_Bits));
+        Set_List_Entries(Slave[port].LB_List_Devices, *v.List(Par_Gen_Slave_Devices[port]));
+    }
     CB_Master_Serial->setCurrentIndex(v.Port_Master_Serial);
     CB_Master_Baudrate->setCurrentIndex(v.Port_Master_Baud);
     CB_Master_Parity->setCurrentIndex(v.Port_Master_Par);
@@ -153,14 +152,13 @@ Par_Gen_Values TFParGen::Values_From_Controls() const
 {
     Par_Gen_Values v;
     v.Device_Type_Type = CB_Device_Type_Type->currentIndex();
-    v.Port_1_Baud = CB_Slave1_Baudrate->currentIndex();
-    v.Port_1_Par = CB_Slave1_Parity->currentIndex();
-    v.Port_1_StopBits = CB_Slave1_StopBits->currentIndex();
-    v.Port_1_Devices = List_Entries(LB_Slave1_List_Devices);
-    v.Port_0_Baud = CB_Slave0_Baudrate->currentIndex();
-    v.Port_0_Par = CB_Slave0_Parity->currentIndex();
-    v.Port_0_StopBits = CB_Slave0_StopBits->currentIndex();
-    v.Port_0_Devices = List_Entries(LB_Slave0_List_Devices);
+    for (int port = 0; port < 2; ++port) {
+        const Par_Gen_Port& elements = Par_Gen_Slave_Ports[port];
+        *v.Position(elements.Baud) = Slave[port].CB_Baudrate->currentIndex();
+        *v.Position(elements.Par) = Slave[port].CB_Parity->currentIndex();
+        *v.Position(elements.Stop_Bits) = Slave[port].CB_StopBits->currentIndex();
+        *v.List(Par_Gen_Slave_Devices[port]) = List_Entries(Slave[port].LB_List_Devices);
+    }
     v.Port_Master_Serial = CB_Master_Serial->currentIndex();
     v.Port_Master_Baud = CB_Master_Baudrate->currentIndex();
     v.Port_Master_Par = CB_Master_Parity->currentIndex();
@@ -230,38 +228,25 @@ void TFParGen::Set_Lang()
     Btn_OK->Set_Hint(Texts.value(404));
     Btn_Cancel->Set_Hint(Texts.value(405));
 
-    struct Slave_Texts
-    {
-        QLabel *baud, *parity, *stop, *list, *add_label;
-        QComboBox *cb_baud, *cb_parity, *cb_stop;
-        QLineEdit* add_edit;
-        TLbButton *add, *remove;
-        QLabel* remove_label;
-        int first;
-    };
-    const Slave_Texts slaves[2] = {
-        {L_Slave1_Baudrate, L_Slave1_Parity, L_Slave1_StopBits, L_Slave1_List_Devices, L_Slave1_Add_Dev,
-         CB_Slave1_Baudrate, CB_Slave1_Parity, CB_Slave1_StopBits, E_Slave1_Add_Dev, Btn_Slave1_Add_Dev,
-         Btn_Slave1_Remove_Dev, L_Slave1_Remove_Dev, 407},
-        {L_Slave0_Baudrate, L_Slave0_Parity, L_Slave0_StopBits, L_Slave0_List_Devices, L_Slave0_Add_Dev,
-         CB_Slave0_Baudrate, CB_Slave0_Parity, CB_Slave0_StopBits, E_Slave0_Add_Dev, Btn_Slave0_Add_Dev,
-         Btn_Slave0_Remove_Dev, L_Slave0_Remove_Dev, 422},
-    };
-    for (const Slave_Texts& s : slaves) {
-        s.baud->setText(Texts.value(s.first));
-        s.cb_baud->setToolTip(Texts.value(s.first + 1));
-        s.parity->setText(Texts.value(s.first + 2));
-        s.cb_parity->setToolTip(Texts.value(s.first + 3));
-        s.stop->setText(Texts.value(s.first + 4));
-        s.cb_stop->setToolTip(Texts.value(s.first + 5));
-        s.list->setText(Texts.value(s.first + 6));
-        s.add_label->setText(Texts.value(s.first + 7));
-        s.add_edit->setToolTip(Texts.value(s.first + 8));
-        s.add->setText(Texts.value(s.first + 9));
-        s.add->Set_Hint(Texts.value(s.first + 10));
-        s.remove_label->setText(Texts.value(s.first + 11));
-        s.remove->setText(Texts.value(s.first + 12));
-        s.remove->Set_Hint(Texts.value(s.first + 13));
+    // Each slave panel's texts are a block of fourteen, in row order.
+    const int first_text[2] = {422, 407};
+    for (int port = 0; port < 2; ++port) {
+        const Slave_Port_Panel& s = Slave[port];
+        const int first = first_text[port];
+        s.L_Baudrate->setText(Texts.value(first));
+        s.CB_Baudrate->setToolTip(Texts.value(first + 1));
+        s.L_Parity->setText(Texts.value(first + 2));
+        s.CB_Parity->setToolTip(Texts.value(first + 3));
+        s.L_StopBits->setText(Texts.value(first + 4));
+        s.CB_StopBits->setToolTip(Texts.value(first + 5));
+        s.L_List_Devices->setText(Texts.value(first + 6));
+        s.L_Add_Dev->setText(Texts.value(first + 7));
+        s.E_Add_Dev->setToolTip(Texts.value(first + 8));
+        s.Btn_Add_Dev->setText(Texts.value(first + 9));
+        s.Btn_Add_Dev->Set_Hint(Texts.value(first + 10));
+        s.L_Remove_Dev->setText(Texts.value(first + 11));
+        s.Btn_Remove_Dev->setText(Texts.value(first + 12));
+        s.Btn_Remove_Dev->Set_Hint(Texts.value(first + 13));
     }
 
     L_Master_Serial->setText(Texts.value(437));

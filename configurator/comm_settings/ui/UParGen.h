@@ -4,9 +4,11 @@
 // type, keeps the two device ID lists, checks the values and saves them.
 #include <QDialog>
 #include <QList>
+#include <array>
 #include <memory>
 
 #include "Par_Gen_Values.h"
+#include "Slave_Port_Panel.h"
 #include "User_Messages.h"
 
 struct Par_Gen_Save_Refusal;
@@ -63,8 +65,6 @@ public:
     Collapsible_Panel_Group* CPG;
     Collapsible_Panel* CP_Device_Type;
     Collapsible_Panel* CP_Master;
-    Collapsible_Panel* CP_Slave0;
-    Collapsible_Panel* CP_Slave1;
     Collapsible_Panel* CP_Ethernet;
 
     QLabel* L_Device_Type_Type;
@@ -81,33 +81,10 @@ public:
     QLabel* L_Master_TimeOut;
     QLineEdit* E_Master_TimeOut;
 
-    QLabel* L_Slave0_Baudrate;
-    QComboBox* CB_Slave0_Baudrate;
-    QLabel* L_Slave0_Parity;
-    QComboBox* CB_Slave0_Parity;
-    QLabel* L_Slave0_StopBits;
-    QComboBox* CB_Slave0_StopBits;
-    QLabel* L_Slave0_List_Devices;
-    QListWidget* LB_Slave0_List_Devices;
-    QLabel* L_Slave0_Add_Dev;
-    QLineEdit* E_Slave0_Add_Dev;
-    TLbButton* Btn_Slave0_Add_Dev;
-    QLabel* L_Slave0_Remove_Dev;
-    TLbButton* Btn_Slave0_Remove_Dev;
-
-    QLabel* L_Slave1_Baudrate;
-    QComboBox* CB_Slave1_Baudrate;
-    QLabel* L_Slave1_Parity;
-    QComboBox* CB_Slave1_Parity;
-    QLabel* L_Slave1_StopBits;
-    QComboBox* CB_Slave1_StopBits;
-    QLabel* L_Slave1_List_Devices;
-    QListWidget* LB_Slave1_List_Devices;
-    QLabel* L_Slave1_Add_Dev;
-    QLineEdit* E_Slave1_Add_Dev;
-    TLbButton* Btn_Slave1_Add_Dev;
-    QLabel* L_Slave1_Remove_Dev;
-    TLbButton* Btn_Slave1_Remove_Dev;
+    // The two slave port panels, by port number: Slave[0] holds the
+    // controls named Slave0 (CP_Slave0, CB_Slave0_Baudrate, ...), Slave[1]
+    // those named Slave1.
+    std::array<Slave_Port_Panel, 2> Slave;
 
     QLabel* L_Ethernet_IP;
     QLineEdit* E_Ethernet_IP1;
@@ -139,21 +116,21 @@ private:
     void FormCreate();
     void Build_Device_Type_Panel();
     void Build_Master_Panel();
-    void Build_Slave0_Panel();
-    void Build_Slave1_Panel();
+    void Build_Slave_Panel(int port);
     void Build_Ethernet_Panel();
     void Build_Bands();
 
     // Texts in the chosen language that keep whole (UParGen_Panels.cpp).
     void Set_Choice_Texts();
     void Fit_Texts();
-    void Fit_Device_Block(TLbButton* add, QLabel* remove_label, TLbButton* remove);
+    void Fit_Device_Block(const Slave_Port_Panel& slave);
+    // Every choice list with the element whose position it shows.
+    QList<std::pair<QComboBox*, Par_Gen_Element>> Choice_Combos() const;
 
     // Arrangement for the device type (UParGen_Arrange.cpp).
     void Order_TAB_Panels_48270();
     void RePosition_Object_Device_Type();
-    void RePosition_Object_Slave1();
-    void RePosition_Object_Slave0();
+    void RePosition_Object_Slave(int port);
     void RePosition_Object_Master();
     void RePosition_Object_Ethernet();
     void Set_Tab_Order(const QList<Collapsible_Panel*>& order);

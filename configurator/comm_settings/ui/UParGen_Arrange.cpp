@@ -54,20 +54,20 @@ void TFParGen::Order_TAB_Panels()
 void TFParGen::Order_TAB_Panels_48270()
 {
     const int type = Device_Type();
-    for (Collapsible_Panel* panel : {CP_Device_Type, CP_Master, CP_Slave0, CP_Slave1})
+    for (Collapsible_Panel* panel : {CP_Device_Type, CP_Master, Slave[0].Panel, Slave[1].Panel})
         panel->show();
     CP_Ethernet->setVisible(type == 1 || type == 2);
 
     QList<Collapsible_Panel*> order;
     if (type == 2) {
-        order = {CP_Device_Type, CP_Master, CP_Slave0, CP_Slave1, CP_Ethernet};
+        order = {CP_Device_Type, CP_Master, Slave[0].Panel, Slave[1].Panel, CP_Ethernet};
         CP_Master->Set_Caption(QStringLiteral("2. ") + Texts.value(522));
-        CP_Slave0->Set_Caption(QStringLiteral("3. ") + Texts.value(523));
-        CP_Slave1->Set_Caption(QStringLiteral("4. ") + Texts.value(524));
+        Slave[0].Panel->Set_Caption(QStringLiteral("3. ") + Texts.value(523));
+        Slave[1].Panel->Set_Caption(QStringLiteral("4. ") + Texts.value(524));
     } else {
-        order = {CP_Device_Type, CP_Slave1, CP_Slave0, CP_Master, CP_Ethernet};
-        CP_Slave1->Set_Caption(QStringLiteral("2. ") + Texts.value(406));
-        CP_Slave0->Set_Caption(QStringLiteral("3. ") + Texts.value(421));
+        order = {CP_Device_Type, Slave[1].Panel, Slave[0].Panel, CP_Master, CP_Ethernet};
+        Slave[1].Panel->Set_Caption(QStringLiteral("2. ") + Texts.value(406));
+        Slave[0].Panel->Set_Caption(QStringLiteral("3. ") + Texts.value(421));
         CP_Master->Set_Caption(QStringLiteral("4. ") + Texts.value(436));
     }
     CP_Device_Type->Set_Caption(QStringLiteral("1. ") + Texts.value(470));
@@ -87,13 +87,11 @@ void TFParGen::Set_Tab_Order(const QList<Collapsible_Panel*>& order)
         else if (panel == CP_Master)
             chain << CB_Master_Serial << CB_Master_Baudrate << CB_Master_Parity << CB_Master_StopBits
                   << E_Master_TimeOut;
-        else if (panel == CP_Slave0)
-            chain << CB_Slave0_Baudrate << CB_Slave0_Parity << CB_Slave0_StopBits << E_Slave0_Add_Dev
-                  << Btn_Slave0_Add_Dev << Btn_Slave0_Remove_Dev << LB_Slave0_List_Devices;
-        else if (panel == CP_Slave1)
-            chain << CB_Slave1_Baudrate << CB_Slave1_Parity << CB_Slave1_StopBits << E_Slave1_Add_Dev
-                  << Btn_Slave1_Add_Dev << Btn_Slave1_Remove_Dev << LB_Slave1_List_Devices;
-        else if (panel == CP_Ethernet) {
+        for (const Slave_Port_Panel& slave : Slave)
+            if (panel == slave.Panel)
+                chain << slave.CB_Baudrate << slave.CB_Parity << slave.CB_StopBits << slave.E_Add_Dev
+                      << slave.Btn_Add_Dev << slave.Btn_Remove_Dev << slave.LB_List_Devices;
+        if (panel == CP_Ethernet) {
             for (int i = 0; i < Byte_Fields.size(); ++i) {
                 if (i == 8)
                     chain << CB_Ethernet_En_GAT;
@@ -114,8 +112,8 @@ void TFParGen::Move_GroupBoxs()
 void TFParGen::RePosition_Objects_48270()
 {
     RePosition_Object_Device_Type();
-    RePosition_Object_Slave1();
-    RePosition_Object_Slave0();
+    RePosition_Object_Slave(1);
+    RePosition_Object_Slave(0);
     RePosition_Object_Master();
     RePosition_Object_Ethernet();
     CP_Ethernet->setVisible(Device_Type() != 0);
@@ -126,14 +124,9 @@ void TFParGen::RePosition_Object_Device_Type()
     Set_Height_Under(CP_Device_Type, CB_Device_Type_Type);
 }
 
-void TFParGen::RePosition_Object_Slave1()
+void TFParGen::RePosition_Object_Slave(int port)
 {
-    Set_Height_Under(CP_Slave1, LB_Slave1_List_Devices);
-}
-
-void TFParGen::RePosition_Object_Slave0()
-{
-    Set_Height_Under(CP_Slave0, LB_Slave0_List_Devices);
+    Set_Height_Under(Slave[port].Panel, Slave[port].LB_List_Devices);
 }
 
 // Device type 2 has no RS232, so the master's serial line is not offered

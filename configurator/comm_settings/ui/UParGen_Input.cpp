@@ -28,19 +28,19 @@ struct Device_List_Block
 
 void TFParGen::Connect_Slave_Buttons()
 {
-    for (TLbButton* button :
-         {Btn_Slave1_Add_Dev, Btn_Slave1_Remove_Dev, Btn_Slave0_Add_Dev, Btn_Slave0_Remove_Dev})
-        connect(button, &QPushButton::clicked, this, [this, button] { Btn_SlaveFunCLick(button); });
+    for (const Slave_Port_Panel& slave : Slave)
+        for (TLbButton* button : {slave.Btn_Add_Dev, slave.Btn_Remove_Dev})
+            connect(button, &QPushButton::clicked, this, [this, button] { Btn_SlaveFunCLick(button); });
 }
 
 void TFParGen::Btn_SlaveFunCLick(QObject* sender)
 {
-    const bool slave1 = sender == Btn_Slave1_Add_Dev || sender == Btn_Slave1_Remove_Dev;
+    const int port = sender == Slave[1].Btn_Add_Dev || sender == Slave[1].Btn_Remove_Dev ? 1 : 0;
     const Device_List_Block block =
-        slave1 ? Device_List_Block{LB_Slave1_List_Devices, E_Slave1_Add_Dev, 516, 517, 518}
-               : Device_List_Block{LB_Slave0_List_Devices, E_Slave0_Add_Dev, 519, 520, 521};
+        port == 1 ? Device_List_Block{Slave[1].LB_List_Devices, Slave[1].E_Add_Dev, 516, 517, 518}
+                  : Device_List_Block{Slave[0].LB_List_Devices, Slave[0].E_Add_Dev, 519, 520, 521};
 
-    if (sender == Btn_Slave1_Add_Dev || sender == Btn_Slave0_Add_Dev) {
+    if (sender == Slave[port].Btn_Add_Dev) {
         QStringList entries;
         for (int i = 0; i < block.List->count(); ++i)
             entries.append(block.List->item(i)->text());
@@ -80,7 +80,8 @@ bool TFParGen::eventFilter(QObject* watched, QEvent* event)
         return FormMouseWheel(widget, static_cast<QWheelEvent*>(event));
     if (event->type() == QEvent::KeyPress) {
         auto* field = qobject_cast<QLineEdit*>(watched);
-        if (field && (Byte_Fields.contains(field) || field == E_Slave0_Add_Dev || field == E_Slave1_Add_Dev))
+        if (field
+            && (Byte_Fields.contains(field) || field == Slave[0].E_Add_Dev || field == Slave[1].E_Add_Dev))
             return KeyPress(field, static_cast<QKeyEvent*>(event));
     }
     return QDialog::eventFilter(watched, event);

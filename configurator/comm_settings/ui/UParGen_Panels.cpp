@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <limits>
 
-#include "Choice_Texts.h"
+#include "Choice_Entries.h"
 #include "Collapsible_Panel_Group.h"
 #include "Fit_To_Text.h"
 #include "ULanguage.h"
@@ -40,14 +40,6 @@ constexpr int Remove_Label_Top = 72;
 constexpr int Remove_Label_Top_Under = 88;
 constexpr int Remove_Button_Below_Label = 18;
 
-const QStringList Device_Type_Items = {QStringLiteral("Without Ethernet Port"),
-                                       QStringLiteral("With Ethernet Port (1xRS232, 2xRS485)"),
-                                       QStringLiteral("With Ethernet Port (3xRS485)")};
-const QStringList Baud_Items = Baud_Rate_Texts();
-const QStringList Parity_Items = {QStringLiteral("NONE"), QStringLiteral("EVEN"), QStringLiteral("ODD")};
-const QStringList Stop_Bits_Items = {QStringLiteral("1 Stop Bits"), QStringLiteral("2 Stop Bits")};
-const QStringList Master_Serial_Items = Master_Serial_Texts();
-
 QLabel* Add_Label(QWidget* body, const QString& name, int x, int y, int width = Label_Width)
 {
     auto* label = new QLabel(body);
@@ -62,13 +54,14 @@ QLabel* Add_Row_Label(QWidget* body, const QString& name, int label_y)
     return Add_Label(body, name, Label_X, label_y);
 }
 
-// A drop-down list that takes no typed text.
-QComboBox* Add_Combo(QWidget* body, const QString& name, int label_y, const QStringList& items)
+// A drop-down list that takes no typed text, with the entries of the list
+// the element chooses from.
+QComboBox* Add_Combo(QWidget* body, const QString& name, int label_y, Par_Gen_Element element)
 {
     auto* combo = new QComboBox(body);
     combo->setObjectName(name);
     combo->setEditable(false);
-    combo->addItems(items);
+    combo->addItems(Choice_Entries(element, Texts));
     combo->setGeometry(Control_X, label_y - Control_Rise, Control_Width, Control_Height);
     Fit_Items_To_Width(combo);
     return combo;
@@ -101,36 +94,20 @@ int Row_Label_Y(int row)
     return 12 + 28 * (row - 1);
 }
 
-// The widgets of one slave port panel; both slave panels are built alike.
-struct Slave_Widgets
+// The controls of slave port `port`, named after it (CB_Slave0_Baudrate ...).
+void Build_Slave_Widgets(QWidget* body, int port, Slave_Port_Panel& w)
 {
-    QLabel* L_Baudrate;
-    QComboBox* CB_Baudrate;
-    QLabel* L_Parity;
-    QComboBox* CB_Parity;
-    QLabel* L_StopBits;
-    QComboBox* CB_StopBits;
-    QLabel* L_List_Devices;
-    QListWidget* LB_List_Devices;
-    QLabel* L_Add_Dev;
-    QLineEdit* E_Add_Dev;
-    TLbButton* Btn_Add_Dev;
-    QLabel* L_Remove_Dev;
-    TLbButton* Btn_Remove_Dev;
-};
-
-Slave_Widgets Build_Slave_Widgets(QWidget* body, const QString& slave)
-{
-    Slave_Widgets w;
+    const QString slave = QStringLiteral("Slave%1").arg(port);
+    const Par_Gen_Port& elements = Par_Gen_Slave_Ports[port];
     auto name = [&slave](const char* kind, const char* what) {
         return QStringLiteral("%1%2_%3").arg(QLatin1String(kind), slave, QLatin1String(what));
     };
     w.L_Baudrate = Add_Row_Label(body, name("L_", "Baudrate"), Row_Label_Y(1));
-    w.CB_Baudrate = Add_Combo(body, name("CB_", "Baudrate"), Row_Label_Y(1), Baud_Items);
+    w.CB_Baudrate = Add_Combo(body, name("CB_", "Baudrate"), Row_Label_Y(1), elements.Baud);
     w.L_Parity = Add_Row_Label(body, name("L_", "Parity"), Row_Label_Y(2));
-    w.CB_Parity = Add_Combo(body, name("CB_", "Parity"), Row_Label_Y(2), Parity_Items);
+    w.CB_Parity = Add_Combo(body, name("CB_", "Parity"), Row_Label_Y(2), elements.Par);
     w.L_StopBits = Add_Row_Label(body, name("L_", "StopBits"), Row_Label_Y(3));
-    w.CB_StopBits = Add_Combo(body, name("CB_", "StopBits"), Row_Label_Y(3), Stop_Bits_Items);
+    w.CB_StopBits = Add_Combo(body, name("CB_", "StopBits"), Row_Label_Y(3), elements.Stop_Bits);
 
     // Fourth row down: the list in the control column under its label,
     // the add and remove controls in the label column beside it.
@@ -152,7 +129,6 @@ Slave_Widgets Build_Slave_Widgets(QWidget* body, const QString& slave)
     w.Btn_Remove_Dev = Add_Button(body, name("Btn_", "Remove_Dev"), Label_X,
                                   block_y + Remove_Label_Top + Remove_Button_Below_Label,
                                   QStringLiteral("list-remove"), QStyle::SP_TrashIcon);
-    return w;
 }
 } // namespace
 
@@ -162,8 +138,8 @@ void TFParGen::Build_Device_Type_Panel()
     CP_Device_Type->setObjectName(QStringLiteral("CP_Device_Type"));
     QWidget* body = CP_Device_Type->Body();
     L_Device_Type_Type = Add_Row_Label(body, QStringLiteral("L_Device_Type_Type"), Row_Label_Y(1));
-    CB_Device_Type_Type =
-        Add_Combo(body, QStringLiteral("CB_Device_Type_Type"), Row_Label_Y(1), Device_Type_Items);
+    CB_Device_Type_Type = Add_Combo(body, QStringLiteral("CB_Device_Type_Type"), Row_Label_Y(1),
+                                    Par_Gen_Element::Device_Type_Type);
     // Only the device type acts at once on a change; every other value
     // counts only when the dialog is confirmed.
     connect(CB_Device_Type_Type, &QComboBox::currentIndexChanged, this,
@@ -176,58 +152,28 @@ void TFParGen::Build_Master_Panel()
     CP_Master->setObjectName(QStringLiteral("CP_Master"));
     QWidget* body = CP_Master->Body();
     L_Master_Serial = Add_Row_Label(body, QStringLiteral("L_Master_Serial"), Row_Label_Y(1));
-    CB_Master_Serial =
-        Add_Combo(body, QStringLiteral("CB_Master_Serial"), Row_Label_Y(1), Master_Serial_Items);
+    CB_Master_Serial = Add_Combo(body, QStringLiteral("CB_Master_Serial"), Row_Label_Y(1),
+                                 Par_Gen_Element::Port_Master_Serial);
     L_Master_Baudrate = Add_Row_Label(body, QStringLiteral("L_Master_Baudrate"), Row_Label_Y(2));
-    CB_Master_Baudrate = Add_Combo(body, QStringLiteral("CB_Master_Baudrate"), Row_Label_Y(2), Baud_Items);
+    CB_Master_Baudrate =
+        Add_Combo(body, QStringLiteral("CB_Master_Baudrate"), Row_Label_Y(2), Par_Gen_Master_Port.Baud);
     L_Master_Parity = Add_Row_Label(body, QStringLiteral("L_Master_Parity"), Row_Label_Y(3));
-    CB_Master_Parity = Add_Combo(body, QStringLiteral("CB_Master_Parity"), Row_Label_Y(3), Parity_Items);
+    CB_Master_Parity =
+        Add_Combo(body, QStringLiteral("CB_Master_Parity"), Row_Label_Y(3), Par_Gen_Master_Port.Par);
     L_Master_StopBits = Add_Row_Label(body, QStringLiteral("L_Master_StopBits"), Row_Label_Y(4));
     CB_Master_StopBits =
-        Add_Combo(body, QStringLiteral("CB_Master_StopBits"), Row_Label_Y(4), Stop_Bits_Items);
+        Add_Combo(body, QStringLiteral("CB_Master_StopBits"), Row_Label_Y(4), Par_Gen_Master_Port.Stop_Bits);
     L_Master_TimeOut = Add_Row_Label(body, QStringLiteral("L_Master_TimeOut"), Row_Label_Y(5));
     E_Master_TimeOut =
         Add_Edit(body, QStringLiteral("E_Master_TimeOut"), Control_X, Row_Label_Y(5), Control_Width);
 }
 
-void TFParGen::Build_Slave0_Panel()
+void TFParGen::Build_Slave_Panel(int port)
 {
-    CP_Slave0 = CPG->Add_Panel();
-    CP_Slave0->setObjectName(QStringLiteral("CP_Slave0"));
-    const Slave_Widgets w = Build_Slave_Widgets(CP_Slave0->Body(), QStringLiteral("Slave0"));
-    L_Slave0_Baudrate = w.L_Baudrate;
-    CB_Slave0_Baudrate = w.CB_Baudrate;
-    L_Slave0_Parity = w.L_Parity;
-    CB_Slave0_Parity = w.CB_Parity;
-    L_Slave0_StopBits = w.L_StopBits;
-    CB_Slave0_StopBits = w.CB_StopBits;
-    L_Slave0_List_Devices = w.L_List_Devices;
-    LB_Slave0_List_Devices = w.LB_List_Devices;
-    L_Slave0_Add_Dev = w.L_Add_Dev;
-    E_Slave0_Add_Dev = w.E_Add_Dev;
-    Btn_Slave0_Add_Dev = w.Btn_Add_Dev;
-    L_Slave0_Remove_Dev = w.L_Remove_Dev;
-    Btn_Slave0_Remove_Dev = w.Btn_Remove_Dev;
-}
-
-void TFParGen::Build_Slave1_Panel()
-{
-    CP_Slave1 = CPG->Add_Panel();
-    CP_Slave1->setObjectName(QStringLiteral("CP_Slave1"));
-    const Slave_Widgets w = Build_Slave_Widgets(CP_Slave1->Body(), QStringLiteral("Slave1"));
-    L_Slave1_Baudrate = w.L_Baudrate;
-    CB_Slave1_Baudrate = w.CB_Baudrate;
-    L_Slave1_Parity = w.L_Parity;
-    CB_Slave1_Parity = w.CB_Parity;
-    L_Slave1_StopBits = w.L_StopBits;
-    CB_Slave1_StopBits = w.CB_StopBits;
-    L_Slave1_List_Devices = w.L_List_Devices;
-    LB_Slave1_List_Devices = w.LB_List_Devices;
-    L_Slave1_Add_Dev = w.L_Add_Dev;
-    E_Slave1_Add_Dev = w.E_Add_Dev;
-    Btn_Slave1_Add_Dev = w.Btn_Add_Dev;
-    L_Slave1_Remove_Dev = w.L_Remove_Dev;
-    Btn_Slave1_Remove_Dev = w.Btn_Remove_Dev;
+    Slave_Port_Panel& slave = Slave[port];
+    slave.Panel = CPG->Add_Panel();
+    slave.Panel->setObjectName(QStringLiteral("CP_Slave%1").arg(port));
+    Build_Slave_Widgets(slave.Panel->Body(), port, slave);
 }
 
 void TFParGen::Build_Ethernet_Panel()
@@ -294,20 +240,25 @@ void TFParGen::Fit_Texts()
 {
     for (QComboBox* combo : findChildren<QComboBox*>())
         Fit_Items_To_Width(combo);
-    for (QLabel* label :
-         {L_Device_Type_Type, L_Master_Serial, L_Master_Baudrate, L_Master_Parity, L_Master_StopBits,
-          L_Master_TimeOut, L_Slave0_Baudrate, L_Slave0_Parity, L_Slave0_StopBits, L_Slave1_Baudrate,
-          L_Slave1_Parity, L_Slave1_StopBits, L_Ethernet_IP, L_Ethernet_SM})
+    QList<QLabel*> labels = {L_Device_Type_Type, L_Master_Serial,   L_Master_Baudrate,
+                             L_Master_Parity,    L_Master_StopBits, L_Master_TimeOut};
+    for (const Slave_Port_Panel& slave : Slave)
+        labels << slave.L_Baudrate << slave.L_Parity << slave.L_StopBits;
+    labels << L_Ethernet_IP << L_Ethernet_SM;
+    for (QLabel* label : labels)
         Fit_Label_To_Text(label, Label_Height);
-    Fit_Device_Block(Btn_Slave0_Add_Dev, L_Slave0_Remove_Dev, Btn_Slave0_Remove_Dev);
-    Fit_Device_Block(Btn_Slave1_Add_Dev, L_Slave1_Remove_Dev, Btn_Slave1_Remove_Dev);
+    for (const Slave_Port_Panel& slave : Slave)
+        Fit_Device_Block(slave);
 }
 
 // ADD stays beside the ID field while its text lets it; a longer one puts
 // it under the field, and the remove controls move down with it, still
 // beside the device list.
-void TFParGen::Fit_Device_Block(TLbButton* add, QLabel* remove_label, TLbButton* remove)
+void TFParGen::Fit_Device_Block(const Slave_Port_Panel& slave)
 {
+    TLbButton* add = slave.Btn_Add_Dev;
+    QLabel* remove_label = slave.L_Remove_Dev;
+    TLbButton* remove = slave.Btn_Remove_Dev;
     const int block_y = Row_Label_Y(4);
     const int column_room = Control_X - Column_Gap - Label_X;
     Fit_Button_To_Text(add, Button_Width, column_room);
@@ -320,16 +271,28 @@ void TFParGen::Fit_Device_Block(TLbButton* add, QLabel* remove_label, TLbButton*
     remove->move(Label_X, remove_top + Remove_Button_Below_Label);
 }
 
-// The entries of the parity, stop bits and device type lists in the
-// chosen language; each keeps its position, which is what the file stores.
+QList<std::pair<QComboBox*, Par_Gen_Element>> TFParGen::Choice_Combos() const
+{
+    QList<std::pair<QComboBox*, Par_Gen_Element>> combos = {
+        {CB_Device_Type_Type, Par_Gen_Element::Device_Type_Type},
+        {CB_Master_Serial, Par_Gen_Element::Port_Master_Serial},
+        {CB_Master_Baudrate, Par_Gen_Master_Port.Baud},
+        {CB_Master_Parity, Par_Gen_Master_Port.Par},
+        {CB_Master_StopBits, Par_Gen_Master_Port.Stop_Bits}};
+    for (int port = 0; port < 2; ++port)
+        combos << std::pair{Slave[port].CB_Baudrate, Par_Gen_Slave_Ports[port].Baud}
+               << std::pair{Slave[port].CB_Parity, Par_Gen_Slave_Ports[port].Par}
+               << std::pair{Slave[port].CB_StopBits, Par_Gen_Slave_Ports[port].Stop_Bits};
+    return combos;
+}
+
+// The entries of every choice list in the chosen language; each keeps its
+// position, which is what the file stores.
 void TFParGen::Set_Choice_Texts()
 {
-    for (int i = 0; i < CB_Device_Type_Type->count(); ++i)
-        CB_Device_Type_Type->setItemText(i, Texts.value(Text_Device_Type_First + i));
-    for (QComboBox* combo : {CB_Master_Parity, CB_Slave0_Parity, CB_Slave1_Parity})
-        for (int i = 0; i < combo->count(); ++i)
-            combo->setItemText(i, Texts.value(Text_Parity_First + i));
-    for (QComboBox* combo : {CB_Master_StopBits, CB_Slave0_StopBits, CB_Slave1_StopBits})
-        for (int i = 0; i < combo->count(); ++i)
-            combo->setItemText(i, Texts.value(Text_Stop_Bits_First + i));
+    for (const auto& [combo, element] : Choice_Combos()) {
+        const QStringList entries = Choice_Entries(element, Texts);
+        for (int i = 0; i < combo->count() && i < entries.size(); ++i)
+            combo->setItemText(i, entries[i]);
+    }
 }

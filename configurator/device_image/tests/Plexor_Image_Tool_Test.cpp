@@ -1,4 +1,5 @@
 // plexor-image as a user runs it: output, exit status, files.
+#include "Test_Files.h"
 #include "Test_Paths.h"
 #include <QDir>
 #include <QFile>
@@ -28,20 +29,12 @@ Run_Result Run_Tool(const QStringList& args)
     result.Err = QString::fromUtf8(process.readAllStandardError());
     return result;
 }
-
-void Put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 TEST(Plexor_Image_Tool, Builds_The_Three_Files)
 {
     QTemporaryDir dir;
-    Put(dir.filePath("ParGen.xml"),
-        "<Par_Gen><Port_0_Devices><Device>3</Device><Device>17</Device></Port_0_Devices>"
-        "<Port_1_Devices><Device>5</Device></Port_1_Devices></Par_Gen>");
+    ASSERT_TRUE(Put_File(dir.filePath("ParGen.xml"),
+                         "<Par_Gen><Port_0_Devices><Device>3</Device><Device>17</Device></Port_0_Devices>"
+                         "<Port_1_Devices><Device>5</Device></Port_1_Devices></Par_Gen>"));
     const Run_Result run = Run_Tool({dir.path()});
     EXPECT_EQ(run.Exit_Code, 0) << run.Err.toStdString();
     EXPECT_EQ(run.Out, QStringLiteral("bank.bin: 29 bytes\nbankK1.bin: 2048 bytes\nbankK2.bin: 512 bytes\n"));
@@ -53,7 +46,8 @@ TEST(Plexor_Image_Tool, Builds_The_Three_Files)
 TEST(Plexor_Image_Tool, Not_Well_Formed_Writes_Nothing)
 {
     QTemporaryDir dir;
-    Put(dir.filePath("ParGen.xml"), "<Par_Gen>\n  <Port_0_Baud>4</Port_1_Baud>\n</Par_Gen>");
+    ASSERT_TRUE(
+        Put_File(dir.filePath("ParGen.xml"), "<Par_Gen>\n  <Port_0_Baud>4</Port_1_Baud>\n</Par_Gen>"));
     const Run_Result run = Run_Tool({dir.path()});
     EXPECT_EQ(run.Exit_Code, 1);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("line 2, column"))) << run.Err.toStdString();

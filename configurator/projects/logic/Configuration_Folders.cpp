@@ -1,6 +1,7 @@
 #include "Configuration_Folders.h"
 
 #include "Human_Order.h"
+#include "Image_Layout.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -83,7 +84,7 @@ int Create_Configuration_Folder(const QString& Projects_Dir, const QString& Name
     // a file of that name, or a missing projects folder.
     if (!Make_One_Folder(folder))
         return Text_Name_Not_Valid;
-    Make_One_Folder(folder + QStringLiteral("/bin"));
+    Make_One_Folder(Image_Folder(folder));
     return Configuration_Created;
 }
 

@@ -6,6 +6,7 @@
 #include "Firmware_Check_Text.h"
 #include "Get_COM_Ports.h"
 #include "LanFlash_Job.h"
+#include "LanFlash_Job_Names.h"
 #include "Last_Port.h"
 #include "Memory_Map.h"
 #include "Serial_Launch.h"
@@ -451,7 +452,7 @@ void TFBoot::Start_Serial_Update()
     const QStringList arguments =
         Serial_Update_Arguments(Chosen_Port(), Update_Option, Read_Back,
                                 Master_Dir + QLatin1Char('/') + Memory_Map::Serial_Firmware_Name,
-                                Project_Dir + QStringLiteral("/bin/") + QLatin1String(Bank_File_Names[0]));
+                                Image_File_Path(Project_Dir, Bank_Table_File));
     const QString program = Exe_Dir + QStringLiteral("/Ser_48270_Update");
     QTextStream(stdout) << "Starting " << program << ' ' << Serial_Update_Command_Line(arguments) << Qt::endl;
     if (!Data_Dir.isEmpty() && Data_Dir_Writable && !arguments.first().isEmpty()) {
@@ -559,6 +560,6 @@ Result<> TFBoot::Compile_XML_Parameter_New_Boot()
     job.Master_Dir = Master_Dir;
     job.Project_Dir = Project_Dir;
     // LanFlash looks in the same data folder, by the same rule (Choose_Data_Folder).
-    const QString path = Data_Dir + QStringLiteral("/LanFlash.xml");
+    const QString path = Data_Dir + QLatin1Char('/') + LanFlash_Job_File_Name;
     return Write_LanFlash_Job(path, job);
 }

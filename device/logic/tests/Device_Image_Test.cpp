@@ -1,6 +1,7 @@
 // The three image files: bank.bin bytes, repeat builds, writing and its failures.
 #include "Device_Image.h"
 #include "Par_Gen_File.h"
+#include "Test_Files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,17 +17,6 @@ protected:
     QString Par_Gen() const { return Dir.filePath(QStringLiteral("ParGen.xml")); }
     QString Bin(const char* name) const { return Dir.path() + QStringLiteral("/bin/") + QLatin1String(name); }
 
-    void Put(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(bytes);
-    }
-    static QByteArray Get(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
     void Save(const Par_Gen_Values& values) { ASSERT_TRUE(Write_Par_Gen_File(Par_Gen(), values).Is_Ok()); }
     Device_Image Build()
     {
@@ -75,10 +65,11 @@ TEST_F(Device_Image_Test, Bank_Table_With_Device_IDs_And_Largest_Time_Out)
 
 TEST_F(Device_Image_Test, Bank_Table_Takes_Raw_Numbers_And_Skips_Nested_Entries)
 {
-    Put(Par_Gen(),
+    ASSERT_TRUE(Put_File(
+        Par_Gen(),
         "<Par_Gen><Port_0_Baud>9</Port_0_Baud><Port_0_Par>x</Port_0_Par><Port_1_Baud>-1</Port_1_Baud>"
         "<Port_0_Devices><Device>3</Device><Device><n>1</n></Device><Device>abc</Device></Port_0_Devices>"
-        "<Port_1_Devices><Device>260</Device></Port_1_Devices></Par_Gen>");
+        "<Port_1_Devices><Device>260</Device></Port_1_Devices></Par_Gen>"));
     const QByteArray bank = Build().Bank_Table;
     // Count byte 3 for port 0, but only two bytes stored; offset 8 gives the true start.
     EXPECT_EQ(
@@ -88,7 +79,7 @@ TEST_F(Device_Image_Test, Bank_Table_Takes_Raw_Numbers_And_Skips_Nested_Entries)
 
 TEST_F(Device_Image_Test, Not_Well_Formed_Builds_Nothing)
 {
-    Put(Par_Gen(), "<Par_Gen>\n<Port_0_Baud>4</Port_0_Baud>\n<Port_1_Baud>");
+    ASSERT_TRUE(Put_File(Par_Gen(), "<Par_Gen>\n<Port_0_Baud>4</Port_0_Baud>\n<Port_1_Baud>"));
     const Result<Device_Image> image = Build_Device_Image(Par_Gen());
     ASSERT_FALSE(image.Is_Ok());
     EXPECT_TRUE(image.Error_Message().startsWith(Par_Gen() + QStringLiteral(": line 3, column ")))
@@ -136,9 +127,9 @@ TEST_F(Device_Image_Test, Writes_Three_Files_Creating_Bin_And_Repeats_Identicall
     Save(v);
     Result<> written = Write_Device_Image(Dir.path(), Build());
     ASSERT_TRUE(written.Is_Ok()) << written.Error_Message().toStdString();
-    const QByteArray bank = Get(Bin("bank.bin"));
-    const QByteArray k1 = Get(Bin("bankK1.bin"));
-    const QByteArray k2 = Get(Bin("bankK2.bin"));
+    const QByteArray bank = File_Bytes(Bin("bank.bin"));
+    const QByteArray k1 = File_Bytes(Bin("bankK1.bin"));
+    const QByteArray k2 = File_Bytes(Bin("bankK2.bin"));
     EXPECT_EQ(bank.size(), 28);
     EXPECT_EQ(k1.size(), 2048);
     EXPECT_EQ(k2.size(), 512);
@@ -146,17 +137,17 @@ TEST_F(Device_Image_Test, Writes_Three_Files_Creating_Bin_And_Repeats_Identicall
 
     written = Write_Device_Image(Dir.path(), Build());
     ASSERT_TRUE(written.Is_Ok()) << written.Error_Message().toStdString();
-    EXPECT_EQ(Get(Bin("bank.bin")), bank);
-    EXPECT_EQ(Get(Bin("bankK1.bin")), k1);
-    EXPECT_EQ(Get(Bin("bankK2.bin")), k2);
+    EXPECT_EQ(File_Bytes(Bin("bank.bin")), bank);
+    EXPECT_EQ(File_Bytes(Bin("bankK1.bin")), k1);
+    EXPECT_EQ(File_Bytes(Bin("bankK2.bin")), k2);
     EXPECT_EQ(QDir(Dir.path() + "/bin").entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST_F(Device_Image_Test, Write_Failure_Is_Reported_And_Replaces_No_File)
 {
     ASSERT_TRUE(Write_Device_Image(Dir.path(), Build()).Is_Ok());
-    const QByteArray old_bank = Get(Bin("bank.bin"));
-    const QByteArray old_k1 = Get(Bin("bankK1.bin"));
+    const QByteArray old_bank = File_Bytes(Bin("bank.bin"));
+    const QByteArray old_k1 = File_Bytes(Bin("bankK1.bin"));
 
     // bankK2.bin cannot be replaced: a folder stands in its place.
     ASSERT_TRUE(QFile::remove(Bin("bankK2.bin")));
@@ -168,20 +159,20 @@ TEST_F(Device_Image_Test, Write_Failure_Is_Reported_And_Replaces_No_File)
     EXPECT_FALSE(written.Is_Ok());
     EXPECT_TRUE(written.Error_Message().contains(QStringLiteral("bankK2.bin")))
         << written.Error_Message().toStdString();
-    EXPECT_EQ(Get(Bin("bank.bin")), old_bank);
-    EXPECT_EQ(Get(Bin("bankK1.bin")), old_k1);
+    EXPECT_EQ(File_Bytes(Bin("bank.bin")), old_bank);
+    EXPECT_EQ(File_Bytes(Bin("bankK1.bin")), old_k1);
     EXPECT_EQ(QDir(Dir.path() + "/bin").entryList(QDir::Files | QDir::Hidden).size(),
               2); // no temporaries left
 }
 
 TEST_F(Device_Image_Test, Bin_That_Cannot_Be_A_Folder_Is_Reported)
 {
-    Put(Dir.filePath(QStringLiteral("bin")), "not a folder");
+    ASSERT_TRUE(Put_File(Dir.filePath(QStringLiteral("bin")), "not a folder"));
     const Result<> written = Write_Device_Image(Dir.path(), Build());
     EXPECT_FALSE(written.Is_Ok());
     EXPECT_TRUE(written.Error_Message().contains(QStringLiteral("bin")))
         << written.Error_Message().toStdString();
-    EXPECT_EQ(Get(Dir.filePath(QStringLiteral("bin"))), QByteArray("not a folder"));
+    EXPECT_EQ(File_Bytes(Dir.filePath(QStringLiteral("bin"))), QByteArray("not a folder"));
 }
 
 } // namespace

@@ -67,10 +67,10 @@ TEST(Record_Conversions, Codes_For_Stored_Numbers)
     for (const Code_Case& c : cases) {
         const std::string rule = c.Rule;
         const int code = rule == "baud" ? static_cast<int>(Baud_Code(c.Number))
-                         : rule == "P1" ? Parity_Code_P1(c.Number)
-                         : rule == "P2" ? Parity_Code_P2(c.Number)
-                         : rule == "S1" ? Stop_Bits_Code_S1(c.Number)
-                                        : Stop_Bits_Code_S2(c.Number);
+                         : rule == "P1" ? Parity_Code(c.Number, false)
+                         : rule == "P2" ? Parity_Code(c.Number, true)
+                         : rule == "S1" ? Stop_Bits_Code(c.Number, false)
+                                        : Stop_Bits_Code(c.Number, true);
         EXPECT_EQ(code, c.Code) << c.Rule << " " << c.Number;
     }
 }

@@ -5,9 +5,9 @@
 #include "Eth_Boot_Loader.h"
 #include "Event_Loop_Wait.h"
 #include "Lan_Protocol.h"
+#include "Random_Bytes.h"
 
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -18,15 +18,6 @@
 namespace {
 
 const Lan_Client_Timing Short_Timing{30, 2};
-
-QByteArray Random_Bytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray out(n, '\0');
-    for (char& c : out)
-        c = char(gen.bounded(256));
-    return out;
-}
 
 Device_Content Sample_Content()
 {

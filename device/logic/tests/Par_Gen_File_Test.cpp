@@ -1,5 +1,6 @@
 // ParGen.xml: exact written text, lenient reading, round trip, damaged files.
 #include "Par_Gen_File.h"
+#include "Test_Files.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,20 +17,9 @@ protected:
     QTemporaryDir Dir;
     QString Path() const { return Dir.filePath(QStringLiteral("ParGen.xml")); }
 
-    void Put(const QByteArray& bytes)
-    {
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray Get() const
-    {
-        QFile file(Path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
     Par_Gen_Values Read_Back(const QByteArray& bytes)
     {
-        Put(bytes);
+        EXPECT_TRUE(Put_File(Path(), bytes));
         const Result<Par_Gen_Values> result = Read_Par_Gen_File(Path());
         EXPECT_TRUE(result.Is_Ok()) << result.Error_Message().toStdString();
         return result.Value_Or(Par_Gen_Values());
@@ -80,7 +70,7 @@ TEST_F(Par_Gen_File_Test, Writes_The_Exact_Document)
         "<Ethernet_GAT1>10</Ethernet_GAT1><Ethernet_GAT2>0</Ethernet_GAT2>"
         "<Ethernet_GAT3>0</Ethernet_GAT3><Ethernet_GAT4>1</Ethernet_GAT4>"
         "<Ethernet_EN_GAT>1</Ethernet_EN_GAT></Par_Gen><!--SW_VERSION = 2.100-->\n";
-    EXPECT_EQ(Get().toStdString(), expected.toStdString());
+    EXPECT_EQ(File_Bytes(Path()).toStdString(), expected.toStdString());
 }
 
 TEST_F(Par_Gen_File_Test, Saving_Twice_Gives_The_Same_Bytes_And_Reads_Back_Every_Value)
@@ -90,12 +80,12 @@ TEST_F(Par_Gen_File_Test, Saving_Twice_Gives_The_Same_Bytes_And_Reads_Back_Every
     v.Port_1_Devices = {QStringLiteral("07"), QString(), QStringLiteral("a<b&c>")};
     v.Ethernet_IP[2] = QStringLiteral("256"); // out of range values are kept as typed
     ASSERT_TRUE(Write_Par_Gen_File(Path(), v).Is_Ok());
-    const QByteArray first = Get();
+    const QByteArray first = File_Bytes(Path());
     const Result<Par_Gen_Values> read = Read_Par_Gen_File(Path());
     ASSERT_TRUE(read.Is_Ok());
     EXPECT_EQ(read.Value(), v);
     ASSERT_TRUE(Write_Par_Gen_File(Path(), read.Value()).Is_Ok());
-    EXPECT_EQ(Get(), first);
+    EXPECT_EQ(File_Bytes(Path()), first);
 }
 
 TEST_F(Par_Gen_File_Test, Missing_File_And_Empty_Root_Differ_Only_In_Device_Type)
@@ -195,7 +185,8 @@ TEST_F(Par_Gen_File_Test, Root_Is_The_First_Node_Whatever_Its_Name)
 
 TEST_F(Par_Gen_File_Test, Not_Well_Formed_Reports_Line_And_Column)
 {
-    Put("<Par_Gen>\n<Port_1_Baud>3</Port_1_Baud>\n<Port_0_Baud>4</Port_1_Baud>\n</Par_Gen>");
+    ASSERT_TRUE(Put_File(
+        Path(), "<Par_Gen>\n<Port_1_Baud>3</Port_1_Baud>\n<Port_0_Baud>4</Port_1_Baud>\n</Par_Gen>"));
     const Result<Par_Gen_Values> result = Read_Par_Gen_File(Path());
     ASSERT_FALSE(result.Is_Ok());
     const QRegularExpression where(QStringLiteral("^(.*): line 3, column [1-9][0-9]*: \\S"));

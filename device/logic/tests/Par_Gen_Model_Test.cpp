@@ -4,6 +4,7 @@
 #include "Image_Of_Values.h"
 #include "Par_Gen_File.h"
 #include "Par_Gen_Model.h"
+#include "Test_Files.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -192,12 +193,6 @@ class Par_Gen_Model_File : public ::testing::Test
 protected:
     QTemporaryDir Dir;
     QString Path() const { return Dir.filePath(QStringLiteral("ParGen.xml")); }
-    void Put(const QByteArray& bytes)
-    {
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
 };
 
 TEST_F(Par_Gen_Model_File, No_File_Has_No_Stored_Texts_And_The_Values_Of_A_New_Configuration)
@@ -227,10 +222,11 @@ TEST_F(Par_Gen_Model_File, No_File_Has_No_Stored_Texts_And_The_Values_Of_A_New_C
 
 TEST_F(Par_Gen_Model_File, Keeps_Each_Text_As_Stored_And_Both_Readings_Of_It)
 {
-    Put("<Par_Gen><Device_Type_Type> 2</Device_Type_Type><Port_0_Baud>9</Port_0_Baud>"
-        "<Port_1_Baud><x>1</x></Port_1_Baud><Port_Master_TO>abc</Port_Master_TO>"
-        "<Port_0_Devices><Device>3</Device><Other><n>1</n></Other>text<!--note--></Port_0_Devices>"
-        "</Par_Gen>");
+    ASSERT_TRUE(Put_File(
+        Path(), "<Par_Gen><Device_Type_Type> 2</Device_Type_Type><Port_0_Baud>9</Port_0_Baud>"
+                "<Port_1_Baud><x>1</x></Port_1_Baud><Port_Master_TO>abc</Port_Master_TO>"
+                "<Port_0_Devices><Device>3</Device><Other><n>1</n></Other>text<!--note--></Port_0_Devices>"
+                "</Par_Gen>"));
     const Result<Par_Gen_Model> model = Read_Par_Gen_Model(Path());
     ASSERT_TRUE(model.Is_Ok()) << model.Error_Message().toStdString();
     ASSERT_TRUE(model.Value().Stored.has_value());
@@ -254,7 +250,7 @@ TEST_F(Par_Gen_Model_File, Keeps_Each_Text_As_Stored_And_Both_Readings_Of_It)
 
 TEST_F(Par_Gen_Model_File, Not_Well_Formed_Fails_With_The_Place)
 {
-    Put("<Par_Gen>\n<Port_0_Baud>");
+    ASSERT_TRUE(Put_File(Path(), "<Par_Gen>\n<Port_0_Baud>"));
     const Result<Par_Gen_Model> model = Read_Par_Gen_Model(Path());
     ASSERT_FALSE(model.Is_Ok());
     EXPECT_TRUE(model.Error_Message().startsWith(Path() + QStringLiteral(": line 2, column ")))

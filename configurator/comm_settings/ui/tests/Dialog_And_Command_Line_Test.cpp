@@ -76,13 +76,13 @@ TEST_F(Dialog_And_Command_Line, Same_Values_Give_The_Same_Project_File_And_Image
 {
     // A new configuration (no ParGen.xml) changed in every panel.
     Dialog->CB_Device_Type_Type->setCurrentIndex(2);
-    Dialog->CB_Slave1_Baudrate->setCurrentIndex(3);
-    Dialog->CB_Slave1_Parity->setCurrentIndex(2);
-    Add_Id(Dialog->E_Slave1_Add_Dev, Dialog->Btn_Slave1_Add_Dev, QStringLiteral("9"));
-    Add_Id(Dialog->E_Slave1_Add_Dev, Dialog->Btn_Slave1_Add_Dev, QStringLiteral("07"));
-    Dialog->CB_Slave0_Baudrate->setCurrentIndex(5);
-    Dialog->CB_Slave0_StopBits->setCurrentIndex(1);
-    Add_Id(Dialog->E_Slave0_Add_Dev, Dialog->Btn_Slave0_Add_Dev, QStringLiteral("250"));
+    Dialog->Slave[1].CB_Baudrate->setCurrentIndex(3);
+    Dialog->Slave[1].CB_Parity->setCurrentIndex(2);
+    Add_Id(Dialog->Slave[1].E_Add_Dev, Dialog->Slave[1].Btn_Add_Dev, QStringLiteral("9"));
+    Add_Id(Dialog->Slave[1].E_Add_Dev, Dialog->Slave[1].Btn_Add_Dev, QStringLiteral("07"));
+    Dialog->Slave[0].CB_Baudrate->setCurrentIndex(5);
+    Dialog->Slave[0].CB_StopBits->setCurrentIndex(1);
+    Add_Id(Dialog->Slave[0].E_Add_Dev, Dialog->Slave[0].Btn_Add_Dev, QStringLiteral("250"));
     Dialog->CB_Master_Baudrate->setCurrentIndex(4);
     Dialog->CB_Master_Parity->setCurrentIndex(1);
     Type(Dialog->E_Master_TimeOut, QStringLiteral("2500"));

@@ -115,8 +115,8 @@ TEST_P(Par_Gen_Language, Choices_Keep_Their_Positions_And_The_File_Stays_As_It_W
     Translate(GetParam());
     EXPECT_EQ(Dialog->CB_Device_Type_Type->currentIndex(), 1);
     EXPECT_EQ(Dialog->CB_Device_Type_Type->currentText(), QString::fromUtf8(GetParam().Device_Type_1));
-    EXPECT_EQ(Dialog->CB_Slave1_Parity->currentText(), QString::fromUtf8(GetParam().Parity[2]));
-    EXPECT_EQ(Dialog->CB_Slave0_Parity->currentText(), QString::fromUtf8(GetParam().Parity[1]));
+    EXPECT_EQ(Dialog->Slave[1].CB_Parity->currentText(), QString::fromUtf8(GetParam().Parity[2]));
+    EXPECT_EQ(Dialog->Slave[0].CB_Parity->currentText(), QString::fromUtf8(GetParam().Parity[1]));
     EXPECT_EQ(Dialog->CB_Master_StopBits->currentText(), QString::fromUtf8(GetParam().Stop_Bits[1]));
     // The baud rates and serial lines are numbers and names: never translated.
     EXPECT_EQ(Dialog->CB_Master_Baudrate->currentText(), QStringLiteral("115200"));
@@ -130,18 +130,18 @@ TEST_P(Par_Gen_Language, Buttons_Labels_And_Entries_Show_Their_Whole_Text)
 {
     Translate(GetParam());
     Dialog->show();
-    for (TLbButton* button : {Dialog->Btn_Slave0_Add_Dev, Dialog->Btn_Slave0_Remove_Dev,
-                              Dialog->Btn_Slave1_Add_Dev, Dialog->Btn_Slave1_Remove_Dev}) {
+    for (TLbButton* button : {Dialog->Slave[0].Btn_Add_Dev, Dialog->Slave[0].Btn_Remove_Dev,
+                              Dialog->Slave[1].Btn_Add_Dev, Dialog->Slave[1].Btn_Remove_Dev}) {
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
-        EXPECT_FALSE(Overlap(button, Dialog->LB_Slave0_List_Devices)
-                     || Overlap(button, Dialog->LB_Slave1_List_Devices))
+        EXPECT_FALSE(Overlap(button, Dialog->Slave[0].LB_List_Devices)
+                     || Overlap(button, Dialog->Slave[1].LB_List_Devices))
             << button->objectName().toStdString();
     }
     for (auto [edit, add, remove_label, remove, list] :
-         {std::tuple{Dialog->E_Slave0_Add_Dev, Dialog->Btn_Slave0_Add_Dev, Dialog->L_Slave0_Remove_Dev,
-                     Dialog->Btn_Slave0_Remove_Dev, Dialog->LB_Slave0_List_Devices},
-          std::tuple{Dialog->E_Slave1_Add_Dev, Dialog->Btn_Slave1_Add_Dev, Dialog->L_Slave1_Remove_Dev,
-                     Dialog->Btn_Slave1_Remove_Dev, Dialog->LB_Slave1_List_Devices}}) {
+         {std::tuple{Dialog->Slave[0].E_Add_Dev, Dialog->Slave[0].Btn_Add_Dev, Dialog->Slave[0].L_Remove_Dev,
+                     Dialog->Slave[0].Btn_Remove_Dev, Dialog->Slave[0].LB_List_Devices},
+          std::tuple{Dialog->Slave[1].E_Add_Dev, Dialog->Slave[1].Btn_Add_Dev, Dialog->Slave[1].L_Remove_Dev,
+                     Dialog->Slave[1].Btn_Remove_Dev, Dialog->Slave[1].LB_List_Devices}}) {
         EXPECT_FALSE(Overlap(edit, add));
         EXPECT_FALSE(Overlap(add, remove_label));
         EXPECT_FALSE(Overlap(remove_label, remove));
@@ -153,26 +153,26 @@ TEST_P(Par_Gen_Language, Buttons_Labels_And_Entries_Show_Their_Whole_Text)
             EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), Combo_Text_Room(combo))
                 << combo->itemText(i).toStdString();
     // A row label too long for its column wraps within it, clear of the next row.
-    QLabel* label = Dialog->L_Slave1_Baudrate;
+    QLabel* label = Dialog->Slave[1].L_Baudrate;
     EXPECT_TRUE(label->wordWrap());
     EXPECT_GE(label->height(), label->heightForWidth(label->width()));
-    EXPECT_LT(label->geometry().bottom(), Dialog->L_Slave1_Parity->y());
+    EXPECT_LT(label->geometry().bottom(), Dialog->Slave[1].L_Parity->y());
 }
 
 TEST_P(Par_Gen_Language, Back_To_English_Puts_Everything_Where_It_Was)
 {
-    const QRect add = Dialog->Btn_Slave1_Add_Dev->geometry();
-    const QRect remove = Dialog->Btn_Slave1_Remove_Dev->geometry();
-    const QRect label = Dialog->L_Slave1_Baudrate->geometry();
+    const QRect add = Dialog->Slave[1].Btn_Add_Dev->geometry();
+    const QRect remove = Dialog->Slave[1].Btn_Remove_Dev->geometry();
+    const QRect label = Dialog->Slave[1].L_Baudrate->geometry();
     const QFont font = Dialog->CB_Device_Type_Type->font();
     Translate(GetParam());
     Load_Default_Texts();
     Dialog->Set_Lang();
-    EXPECT_EQ(Dialog->Btn_Slave1_Add_Dev->geometry(), add);
-    EXPECT_EQ(Dialog->Btn_Slave1_Remove_Dev->geometry(), remove);
-    EXPECT_EQ(Dialog->L_Slave1_Baudrate->geometry(), label);
+    EXPECT_EQ(Dialog->Slave[1].Btn_Add_Dev->geometry(), add);
+    EXPECT_EQ(Dialog->Slave[1].Btn_Remove_Dev->geometry(), remove);
+    EXPECT_EQ(Dialog->Slave[1].L_Baudrate->geometry(), label);
     EXPECT_EQ(Dialog->CB_Device_Type_Type->font(), font);
-    EXPECT_EQ(Dialog->CB_Slave1_Parity->itemText(2), QStringLiteral("ODD"));
+    EXPECT_EQ(Dialog->Slave[1].CB_Parity->itemText(2), QStringLiteral("ODD"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Par_Gen_Language, testing::ValuesIn(Language_Cases),

@@ -149,9 +149,9 @@ TEST_F(Par_Gen_Dialog_Test, Creation_Sets_Identity_Texts_And_Fixed_Width)
 // Captions and hints that tell the two slave panels and the master apart.
 TEST_F(Par_Gen_Dialog_Test, Set_Lang_Takes_Each_Text_From_Its_Own_Entry)
 {
-    EXPECT_EQ(Dialog->CB_Slave1_Baudrate->toolTip(),
+    EXPECT_EQ(Dialog->Slave[1].CB_Baudrate->toolTip(),
               QStringLiteral("Select Baudrate to use in RS485 1 - Slave"));
-    EXPECT_EQ(Dialog->CB_Slave0_StopBits->toolTip(),
+    EXPECT_EQ(Dialog->Slave[0].CB_StopBits->toolTip(),
               QStringLiteral("Select Stop Bits to use in RS485 0 / RS232 - Slave"));
     EXPECT_EQ(Dialog->CB_Master_Serial->toolTip(),
               QStringLiteral("Select the Serial to use with Modbus Master (RS232 or RS485)"));
@@ -161,16 +161,16 @@ TEST_F(Par_Gen_Dialog_Test, Set_Lang_Takes_Each_Text_From_Its_Own_Entry)
     EXPECT_EQ(Dialog->E_Ethernet_SM3->toolTip(), QStringLiteral("Insert Third byte of SubNet Mask"));
     EXPECT_EQ(Dialog->E_Ethernet_GAT4->toolTip(), QStringLiteral("Insert Fourth byte of Default Gateway"));
     EXPECT_EQ(Dialog->CB_Ethernet_En_GAT->text(), QStringLiteral("Gateway"));
-    EXPECT_EQ(Dialog->Btn_Slave0_Remove_Dev->toolTip(),
+    EXPECT_EQ(Dialog->Slave[0].Btn_Remove_Dev->toolTip(),
               QStringLiteral("Remove the selected Device ID from the List"));
     EXPECT_EQ(Dialog->Btn_OK->toolTip(), QStringLiteral("Confirm and Save the current configuration"));
-    EXPECT_TRUE(Dialog->LB_Slave0_List_Devices->toolTip().isEmpty());
+    EXPECT_TRUE(Dialog->Slave[0].LB_List_Devices->toolTip().isEmpty());
 
     Texts[407] = QStringLiteral("Baudios");
     Texts[438] = QStringLiteral("Linea serie");
     Dialog->Set_Lang();
-    EXPECT_EQ(Dialog->L_Slave1_Baudrate->text(), QStringLiteral("Baudios"));
-    EXPECT_EQ(Dialog->L_Slave0_Baudrate->text(), QStringLiteral("Baudrate"));
+    EXPECT_EQ(Dialog->Slave[1].L_Baudrate->text(), QStringLiteral("Baudios"));
+    EXPECT_EQ(Dialog->Slave[0].L_Baudrate->text(), QStringLiteral("Baudrate"));
     EXPECT_EQ(Dialog->CB_Master_Serial->toolTip(), QStringLiteral("Linea serie"));
 }
 
@@ -191,7 +191,7 @@ TEST_F(Par_Gen_Dialog_Test, Every_Control_Shows_Its_Own_Parameter)
     Show_With(values);
     EXPECT_EQ(Dialog->Values_From_Controls(), values);
     EXPECT_EQ(Dialog->CB_Master_Baudrate->currentIndex(), -1);
-    EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), (QStringList{"9", "07"}));
+    EXPECT_EQ(Entries(Dialog->Slave[1].LB_List_Devices), (QStringList{"9", "07"}));
 }
 
 TEST_F(Par_Gen_Dialog_Test, Switching_The_Device_Type_Restacks_And_Keeps_Values)
@@ -210,8 +210,8 @@ TEST_F(Par_Gen_Dialog_Test, Switching_The_Device_Type_Restacks_And_Keeps_Values)
     EXPECT_EQ(Shown_Captions(), (QStringList{"1. Device Type", "2. RS485 0 - Master", "3. RS485 1 - Slave",
                                              "4. RS485 2 - Slave", "5. Ethernet"}));
     EXPECT_EQ(Shown_Stack(),
-              (QList<Collapsible_Panel*>{Dialog->CP_Device_Type, Dialog->CP_Master, Dialog->CP_Slave0,
-                                         Dialog->CP_Slave1, Dialog->CP_Ethernet}));
+              (QList<Collapsible_Panel*>{Dialog->CP_Device_Type, Dialog->CP_Master, Dialog->Slave[0].Panel,
+                                         Dialog->Slave[1].Panel, Dialog->CP_Ethernet}));
     EXPECT_FALSE(Dialog->CB_Master_Serial->isVisible());
     EXPECT_FALSE(Dialog->L_Master_Serial->isVisible());
     EXPECT_EQ(Dialog->L_Master_Baudrate->y(), 12);
@@ -234,16 +234,16 @@ TEST_F(Par_Gen_Dialog_Test, Device_Type_One_Shows_Ethernet_Last_And_Tab_Follows_
 {
     Show_With(Distinct_Values(1));
     EXPECT_EQ(Shown_Stack(),
-              (QList<Collapsible_Panel*>{Dialog->CP_Device_Type, Dialog->CP_Slave1, Dialog->CP_Slave0,
-                                         Dialog->CP_Master, Dialog->CP_Ethernet}));
-    EXPECT_EQ(Tab_From(Dialog->CB_Device_Type_Type), Dialog->CB_Slave1_Baudrate);
+              (QList<Collapsible_Panel*>{Dialog->CP_Device_Type, Dialog->Slave[1].Panel,
+                                         Dialog->Slave[0].Panel, Dialog->CP_Master, Dialog->CP_Ethernet}));
+    EXPECT_EQ(Tab_From(Dialog->CB_Device_Type_Type), Dialog->Slave[1].CB_Baudrate);
     EXPECT_EQ(Tab_From(Dialog->E_Master_TimeOut), Dialog->E_Ethernet_IP1);
     EXPECT_EQ(Tab_From(Dialog->E_Ethernet_SM4), Dialog->CB_Ethernet_En_GAT);
 
     Dialog->CB_Device_Type_Type->setCurrentIndex(2);
     // The hidden serial line choice is skipped.
     EXPECT_EQ(Tab_From(Dialog->CB_Device_Type_Type), Dialog->CB_Master_Baudrate);
-    EXPECT_EQ(Tab_From(Dialog->LB_Slave1_List_Devices), Dialog->E_Ethernet_IP1);
+    EXPECT_EQ(Tab_From(Dialog->Slave[1].LB_List_Devices), Dialog->E_Ethernet_IP1);
 }
 
 struct Add_Case
@@ -265,10 +265,10 @@ TEST_P(Par_Gen_Add_Test, Add_Checks_The_Typed_ID)
     Par_Gen_Values values = Distinct_Values(1);
     (c.Slave1 ? values.Port_1_Devices : values.Port_0_Devices) = c.Before;
     Show_With(values);
-    QListWidget* list = c.Slave1 ? Dialog->LB_Slave1_List_Devices : Dialog->LB_Slave0_List_Devices;
-    QLineEdit* entry = c.Slave1 ? Dialog->E_Slave1_Add_Dev : Dialog->E_Slave0_Add_Dev;
+    QListWidget* list = c.Slave1 ? Dialog->Slave[1].LB_List_Devices : Dialog->Slave[0].LB_List_Devices;
+    QLineEdit* entry = c.Slave1 ? Dialog->Slave[1].E_Add_Dev : Dialog->Slave[0].E_Add_Dev;
     entry->setText(c.Typed);
-    QTest::mouseClick(c.Slave1 ? Dialog->Btn_Slave1_Add_Dev : Dialog->Btn_Slave0_Add_Dev, Qt::LeftButton);
+    QTest::mouseClick(c.Slave1 ? Dialog->Slave[1].Btn_Add_Dev : Dialog->Slave[0].Btn_Add_Dev, Qt::LeftButton);
 
     EXPECT_EQ(Entries(list), c.After);
     EXPECT_EQ(Errors(), c.Error_Index < 0 ? QStringList() : QStringList{Texts[c.Error_Index]});
@@ -292,22 +292,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Par_Gen_Dialog_Test, Remove_Asks_First_And_No_Keeps_The_Entry)
 {
     Show_With(Distinct_Values(1));
-    QListWidget* list = Dialog->LB_Slave0_List_Devices;
+    QListWidget* list = Dialog->Slave[0].LB_List_Devices;
 
-    QTest::mouseClick(Dialog->Btn_Slave0_Remove_Dev, Qt::LeftButton);
+    QTest::mouseClick(Dialog->Slave[0].Btn_Remove_Dev, Qt::LeftButton);
     EXPECT_TRUE(Questions().isEmpty());
     EXPECT_EQ(Entries(list), (QStringList{"3", "17", "250"}));
 
     list->setCurrentRow(1);
     Answer(false);
-    QTest::mouseClick(Dialog->Btn_Slave0_Remove_Dev, Qt::LeftButton);
+    QTest::mouseClick(Dialog->Slave[0].Btn_Remove_Dev, Qt::LeftButton);
     EXPECT_EQ(Questions(), QStringList{QStringLiteral("Are you sure to cancel the ID Device 17?")});
     EXPECT_EQ(Entries(list), (QStringList{"3", "17", "250"}));
 
     Answer(true);
-    QTest::mouseClick(Dialog->Btn_Slave0_Remove_Dev, Qt::LeftButton);
+    QTest::mouseClick(Dialog->Slave[0].Btn_Remove_Dev, Qt::LeftButton);
     EXPECT_EQ(Entries(list), (QStringList{"3", "250"}));
-    EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), (QStringList{"9", "07"}));
+    EXPECT_EQ(Entries(Dialog->Slave[1].LB_List_Devices), (QStringList{"9", "07"}));
 }
 
 TEST_F(Par_Gen_Dialog_Test, Dot_Moves_To_The_Next_Byte_Field_And_Is_Never_Entered)
@@ -329,7 +329,8 @@ TEST_F(Par_Gen_Dialog_Test, Dot_Moves_To_The_Next_Byte_Field_And_Is_Never_Entere
     EXPECT_EQ(QApplication::focusWidget(), Dialog->E_Ethernet_SM1);
 
     // The last gateway byte and the ID entry fields only swallow it.
-    for (QLineEdit* field : {Dialog->E_Ethernet_GAT4, Dialog->E_Slave0_Add_Dev, Dialog->E_Slave1_Add_Dev}) {
+    for (QLineEdit* field :
+         {Dialog->E_Ethernet_GAT4, Dialog->Slave[0].E_Add_Dev, Dialog->Slave[1].E_Add_Dev}) {
         field->setFocus();
         field->setText(QStringLiteral("12"));
         field->end(false);
@@ -369,7 +370,7 @@ TEST_F(Par_Gen_Dialog_Test, Ok_With_A_Failing_Rule_Shows_Its_Message_And_Writes_
     Par_Gen_Values values = Distinct_Values(1);
     Show_With(values);
     const QByteArray before = File_Bytes();
-    Dialog->CB_Slave1_Parity->setCurrentIndex(1);
+    Dialog->Slave[1].CB_Parity->setCurrentIndex(1);
     Dialog->E_Master_TimeOut->setText(QStringLiteral("6 5"));
 
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
@@ -377,7 +378,7 @@ TEST_F(Par_Gen_Dialog_Test, Ok_With_A_Failing_Rule_Shows_Its_Message_And_Writes_
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(File_Bytes(), before);
 
-    Dialog->CB_Slave1_Parity->setCurrentIndex(0);
+    Dialog->Slave[1].CB_Parity->setCurrentIndex(0);
     QTest::mouseClick(Dialog->Btn_OK, Qt::LeftButton);
     EXPECT_EQ(Errors().value(1), Texts[497]);
     EXPECT_EQ(Dialog->E_Master_TimeOut->text(), QStringLiteral("6 5"));
@@ -388,9 +389,9 @@ TEST_F(Par_Gen_Dialog_Test, Ok_Saves_What_The_Controls_Show_And_Closes)
 {
     Show();
     Dialog->CB_Device_Type_Type->setCurrentIndex(2);
-    Dialog->CB_Slave0_Baudrate->setCurrentIndex(3);
-    Dialog->E_Slave1_Add_Dev->setText(QStringLiteral("42"));
-    QTest::mouseClick(Dialog->Btn_Slave1_Add_Dev, Qt::LeftButton);
+    Dialog->Slave[0].CB_Baudrate->setCurrentIndex(3);
+    Dialog->Slave[1].E_Add_Dev->setText(QStringLiteral("42"));
+    QTest::mouseClick(Dialog->Slave[1].Btn_Add_Dev, Qt::LeftButton);
     Dialog->E_Ethernet_IP3->setText(QStringLiteral("77"));
     Dialog->CB_Ethernet_En_GAT->setChecked(true);
     const Par_Gen_Values shown = Dialog->Values_From_Controls();
@@ -402,10 +403,10 @@ TEST_F(Par_Gen_Dialog_Test, Ok_Saves_What_The_Controls_Show_And_Closes)
     EXPECT_EQ(File_Bytes(), Par_Gen_Document_Bytes(shown));
 
     // The next showing reads back exactly what was saved.
-    Dialog->CB_Slave0_Baudrate->setCurrentIndex(0);
+    Dialog->Slave[0].CB_Baudrate->setCurrentIndex(0);
     Show();
     EXPECT_EQ(Dialog->Values_From_Controls(), shown);
-    EXPECT_EQ(Entries(Dialog->LB_Slave1_List_Devices), QStringList{"42"});
+    EXPECT_EQ(Entries(Dialog->Slave[1].LB_List_Devices), QStringList{"42"});
 }
 
 // The hidden Ethernet panel of device type 0 is neither checked nor
@@ -437,7 +438,7 @@ TEST_F(Par_Gen_Dialog_Test, Cancel_And_Close_Box_Write_Nothing_And_The_Next_Show
     Show_With(values);
     const QByteArray before = File_Bytes();
     Dialog->E_Master_TimeOut->setText(QStringLiteral("99999"));
-    Dialog->LB_Slave0_List_Devices->clear();
+    Dialog->Slave[0].LB_List_Devices->clear();
     QTest::mouseClick(Dialog->Btn_Cancel, Qt::LeftButton);
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_EQ(Dialog->result(), QDialog::Rejected);

@@ -3,7 +3,7 @@
 // detail: the status its stage ends with and the error the summary and
 // standard error show. Nothing here decides anything by reading a message.
 #include "Device_Outcome.h"
-#include "Update_Target.h"
+#include "Target_Status.h"
 #include <QString>
 
 inline const QString Interrupted_Message = QStringLiteral("interrupted by a stop request");
@@ -22,11 +22,12 @@ QString Outcome_Text(const Device_Outcome& outcome);
 QString Failed_Stage_Status(Device_Cause cause);
 
 // The warning for a write that was cut off.
-QString Half_Written_Text(const Update_Target& target, const QString& stage);
+QString Half_Written_Text(Target_Kind kind, const QString& stage);
 
 // Why a write of `stage` ("firmware", "configuration") failed, one piece
 // after the other: a serial device that never answered, the stage's verdict ("firmware: Error", or "Error
 // After Read" for a read-back that differs), the detail, a stop request, and the warning when the device may
-// hold the part half written.
-QString Write_Failure_Text(const Update_Target& target, const QString& stage, const Device_Outcome& outcome,
-                           bool half_written);
+// hold the part half written. port_path: the serial port, for the words of
+// a device that never answered.
+QString Write_Failure_Text(Target_Kind kind, const QString& port_path, const QString& stage,
+                           const Device_Outcome& outcome, bool half_written);

@@ -3,13 +3,10 @@
 // error, changed, half written), and the status changes a run reports.
 #include "Fake_Device_Session.h"
 #include "Memory_Map.h"
-#include "Status_Output.h"
-#include "Stop_Relay.h"
-#include "Target_Run.h"
-#include <QThread>
+#include "Update_Run.h"
+#include <QCryptographicHash>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -46,22 +43,23 @@ struct Run_Result
 Run_Result Run_Once(Fake_Device_Session& session, Update_Choice choice = {},
                     Target_Kind kind = Target_Kind::Serial, const std::atomic<int>* stop = nullptr)
 {
-    Update_Target target;
-    target.Kind = kind;
-    target.Text = kind == Target_Kind::Serial ? "/dev/ttyUSB0" : "10.0.0.5";
-    target.Port_Path = kind == Target_Kind::Serial ? target.Text : QString();
-    target.Address = kind == Target_Kind::Serial ? QString() : target.Text;
-    target.Project_Dir = "/p";
+    Update_Run_Input input;
+    input.Kind = kind;
+    input.Target = kind == Target_Kind::Serial ? "/dev/ttyUSB0" : "10.0.0.5";
+    input.Port_Path = kind == Target_Kind::Serial ? input.Target : QString();
+    input.Content = Content_For(kind);
+    input.Choice = choice;
+    input.Stop = stop;
     Run_Result result;
-    const Status_Sink sink = [&result, &target](const Target_Status& s) {
-        EXPECT_EQ(s.Target, target.Text);
+    const Status_Sink sink = [&result, &input](const Target_Status& s) {
+        EXPECT_EQ(s.Target, input.Target);
         result.Statuses << QStringLiteral("%1 %2 %3").arg(s.Stage, s.Status).arg(s.Percent);
     };
-    result.Outcome = Run_Target(session, {target, Content_For(kind), choice, stop}, sink);
+    result.Outcome = Run_Update(session, input, sink);
     return result;
 }
 
-TEST(Target_Run, Update_Writes_The_Chosen_Parts_And_Closes)
+TEST(Update_Run, Update_Writes_The_Chosen_Parts_And_Closes)
 {
     struct Case
     {
@@ -92,12 +90,11 @@ TEST(Target_Run, Update_Writes_The_Chosen_Parts_And_Closes)
         EXPECT_TRUE(run.Outcome.Changed);
         EXPECT_FALSE(run.Outcome.Half_Written);
         EXPECT_EQ(run.Outcome.Detail, c.Detail);
-        EXPECT_EQ(run.Outcome.Project_Dir, "/p");
         EXPECT_EQ(run.Statuses.last(), "done ok 100");
     }
 }
 
-TEST(Target_Run, Statuses_Of_A_Write_With_Read_Back)
+TEST(Update_Run, Statuses_Of_A_Write_With_Read_Back)
 {
     Fake_Device_Session session;
     const Run_Result run = Run_Once(session, {true, false, true});
@@ -109,7 +106,7 @@ TEST(Target_Run, Statuses_Of_A_Write_With_Read_Back)
 
 // Each cause a write can end with, on either channel: the exit status,
 // the error, and whether the device is named as changed or half written.
-TEST(Target_Run, A_Failed_Write_By_Its_Cause)
+TEST(Update_Run, A_Failed_Write_By_Its_Cause)
 {
     struct Case
     {
@@ -185,8 +182,6 @@ TEST(Target_Run, A_Failed_Write_By_Its_Cause)
         EXPECT_EQ(session.Calls.last(), "close") << "the device is left as it should be";
         EXPECT_EQ(session.Calls.filter("write").size(), c.Part == Device_Part::Firmware ? 1 : 2)
             << "nothing is written after a failed part";
-        const QString summary = Summary_Json({run.Outcome}, run.Outcome.Exit);
-        EXPECT_EQ(summary.contains(R"("half_written":true)"), c.Half_Written) << summary.toStdString();
     }
 }
 
@@ -194,7 +189,7 @@ TEST(Target_Run, A_Failed_Write_By_Its_Cause)
 // it, whatever the session made of the wait it cut short: the device is
 // named as interrupted, never as silent, and the run ends with 128 + the
 // signal.
-TEST(Target_Run, A_Failure_After_A_Stop_Signal_Is_The_Stop)
+TEST(Update_Run, A_Failure_After_A_Stop_Signal_Is_The_Stop)
 {
     struct Case
     {
@@ -226,7 +221,7 @@ TEST(Target_Run, A_Failure_After_A_Stop_Signal_Is_The_Stop)
 
 // A serial port's problem is told as the serial updater tells it, from
 // the cause; any other failure to open gives the session's detail.
-TEST(Target_Run, A_Device_That_Cannot_Be_Opened)
+TEST(Update_Run, A_Device_That_Cannot_Be_Opened)
 {
     struct Case
     {
@@ -264,7 +259,7 @@ TEST(Target_Run, A_Device_That_Cannot_Be_Opened)
 
 // The look before writing: verify reads only, --if-different writes
 // only what differs, on either channel's pieces.
-TEST(Target_Run, Look_First_Compares_What_The_Device_Holds)
+TEST(Update_Run, Look_First_Compares_What_The_Device_Holds)
 {
     struct Case
     {
@@ -353,7 +348,7 @@ TEST(Target_Run, Look_First_Compares_What_The_Device_Holds)
 
 // The Ethernet device keeps a checksum beside its firmware: firmware
 // bytes that match with a checksum that does not are written again.
-TEST(Target_Run, Firmware_Counts_As_Held_Only_With_Its_Code_Checksum)
+TEST(Update_Run, Firmware_Counts_As_Held_Only_With_Its_Code_Checksum)
 {
     for (const bool checksum_right : {true, false}) {
         SCOPED_TRACE(checksum_right);
@@ -370,7 +365,7 @@ TEST(Target_Run, Firmware_Counts_As_Held_Only_With_Its_Code_Checksum)
     }
 }
 
-TEST(Target_Run, A_Read_That_Fails_Ends_The_Run_Before_Any_Write)
+TEST(Update_Run, A_Read_That_Fails_Ends_The_Run_Before_Any_Write)
 {
     Fake_Device_Session session;
     session.Read_Outcome[Device_Part::Configuration] =
@@ -386,7 +381,7 @@ TEST(Target_Run, A_Read_That_Fails_Ends_The_Run_Before_Any_Write)
     EXPECT_EQ(run.Last_Status_Of("configuration"), "error");
 }
 
-TEST(Target_Run, A_Close_That_Fails_Fails_A_Run_That_Went_Well)
+TEST(Update_Run, A_Close_That_Fails_Fails_A_Run_That_Went_Well)
 {
     Fake_Device_Session session;
     session.Close_Outcome = Outcome_Of(Device_Cause::Silent_Device, "the application did not start", true);
@@ -397,32 +392,136 @@ TEST(Target_Run, A_Close_That_Fails_Fails_A_Run_That_Went_Well)
     EXPECT_FALSE(run.Statuses.last().startsWith("done"));
 }
 
-// A stop request reaches the sessions that run and those that start
-// after it.
-TEST(Stop_Relay, Stops_Every_Running_Session)
+// A journal that keeps what it was given, and fails where the test asks.
+class Recording_Journal : public Run_Journal
 {
-    std::atomic<int> stop{0};
-    Fake_Device_Session first, second;
-    Stop_Relay relay;
-    const auto wait_for_stop = [&relay](Fake_Device_Session& session) {
-        return [&relay, &session] {
-            const Stop_Relay::Attached attached(relay, &session);
-            while (!session.Stop_Asked)
-                QThread::msleep(5);
-        };
-    };
-    std::thread asker([&stop] {
-        QThread::msleep(50);
-        stop = SIGTERM;
-    });
-    Run_Jobs({wait_for_stop(first), wait_for_stop(second)}, &stop, relay);
-    asker.join();
-    EXPECT_TRUE(first.Stop_Asked && second.Stop_Asked);
+public:
+    QStringList Calls; // "begin", "finish 7"
+    Run_Entry Begun, Finished;
+    QStringList Session_Calls_At_Begin; // what the session had done when the entry was opened
+    const Fake_Device_Session* Session = nullptr;
+    QString Begin_Fails, Finish_Fails; // the message to fail with; empty: succeed
 
-    Fake_Device_Session late;
-    relay.Attach(&late);
-    EXPECT_TRUE(late.Stop_Asked);
-    relay.Detach(&late);
+    Result<qint64> Begin(const Run_Entry& entry) override
+    {
+        Calls << "begin";
+        Begun = entry;
+        if (Session)
+            Session_Calls_At_Begin = Session->Calls;
+        if (!Begin_Fails.isEmpty())
+            return Fail(Begin_Fails);
+        return qint64(7);
+    }
+
+    Result<void> Finish(qint64 id, const Run_Entry& entry) override
+    {
+        Calls << QStringLiteral("finish %1").arg(id);
+        Finished = entry;
+        if (!Finish_Fails.isEmpty())
+            return Fail(Finish_Fails);
+        return {};
+    }
+};
+
+Target_Outcome Run_Recorded(Fake_Device_Session& session, Recording_Journal& journal,
+                            Update_Choice choice = {})
+{
+    Update_Run_Input input;
+    input.Target = "/dev/ttyUSB0";
+    input.Port_Path = input.Target;
+    input.Content = Content_For(Target_Kind::Serial);
+    input.Choice = choice;
+    input.Journal = &journal;
+    input.Entry.Program = "plexor";
+    input.Entry.Configuration = "line1";
+    input.Firmware_File = "/data/MASTER/sim48270.sim";
+    journal.Session = &session;
+    return Run_Update(session, input, [](const Target_Status&) {});
+}
+
+QString Sha256_Of(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The entry is opened before the session is touched and completed at the
+// end with what the run did; the program's own fields pass through.
+TEST(Update_Run, Records_Itself_In_The_Journal)
+{
+    struct Case
+    {
+        const char* Name;
+        Update_Choice Choice;
+        Device_Outcome Write; // of the configuration
+        const char* Outcome;
+        qint64 Bytes;
+    } cases[] = {
+        {"both written", {}, {}, "ok", Firmware.size() + Bank.size()},
+        {"configuration refused",
+         {},
+         Outcome_Of(Device_Cause::Refused_Block, "block 0x24000 refused", true),
+         "refused-block",
+         Firmware.size()},
+        {"verify only", {true, true, true, false, true}, {}, "ok", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fake_Device_Session session;
+        session.Held = Content_For(Target_Kind::Serial);
+        if (!c.Write.Ok())
+            session.Write_Outcome[Device_Part::Configuration] = c.Write;
+        Recording_Journal journal;
+        const Target_Outcome outcome = Run_Recorded(session, journal, c.Choice);
+        EXPECT_EQ(journal.Calls, QStringList({"begin", "finish 7"}));
+        EXPECT_TRUE(journal.Session_Calls_At_Begin.isEmpty()) << "opened before the first byte";
+        EXPECT_EQ(journal.Begun.Operation, c.Choice.Verify_Only ? "verify" : "update");
+        EXPECT_EQ(journal.Begun.Target, "/dev/ttyUSB0");
+        EXPECT_EQ(journal.Begun.Program, "plexor");
+        EXPECT_EQ(journal.Begun.Configuration, "line1");
+        EXPECT_EQ(journal.Begun.Firmware_File, "sim48270.sim");
+        EXPECT_EQ(journal.Begun.Firmware_Sha256, Sha256_Of(Firmware));
+        EXPECT_EQ(journal.Begun.Image_Sha256, Sha256_Of(Bank));
+        EXPECT_TRUE(journal.Begun.Started.isValid());
+        EXPECT_TRUE(journal.Begun.Outcome.isEmpty()) << "unfinished until the end";
+        EXPECT_EQ(journal.Finished.Outcome, c.Outcome);
+        EXPECT_EQ(journal.Finished.Bytes_Written, c.Bytes);
+        EXPECT_EQ(outcome.Bytes_Written, c.Bytes);
+        EXPECT_GE(journal.Finished.Ended, journal.Finished.Started);
+        EXPECT_TRUE(outcome.Journal_Error.isEmpty());
+    }
+}
+
+// A journal that cannot write never changes the run: the run ends as it
+// would have, and the journal's message comes back once for the program.
+TEST(Update_Run, A_Failing_Journal_Never_Fails_The_Run)
+{
+    struct Case
+    {
+        const char* Name;
+        const char* Begin_Fails;
+        const char* Finish_Fails;
+        QStringList Calls;
+        const char* Error;
+    } cases[] = {
+        {"cannot start the entry", "disk full", "", {"begin"}, "the run's start was not recorded: disk full"},
+        {"cannot complete it",
+         "",
+         "database gone",
+         {"begin", "finish 7"},
+         "the run's end was not recorded: database gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fake_Device_Session session;
+        Recording_Journal journal;
+        journal.Begin_Fails = c.Begin_Fails;
+        journal.Finish_Fails = c.Finish_Fails;
+        const Target_Outcome outcome = Run_Recorded(session, journal);
+        EXPECT_EQ(outcome.Exit, 0);
+        EXPECT_EQ(session.Calls.filter("write").size(), 2);
+        EXPECT_EQ(journal.Calls, c.Calls);
+        EXPECT_EQ(outcome.Journal_Error, c.Error);
+    }
 }
 
 } // namespace

@@ -79,20 +79,20 @@ QString Failed_Stage_Status(Device_Cause cause)
     }
 }
 
-QString Half_Written_Text(const Update_Target& target, const QString& stage)
+QString Half_Written_Text(Target_Kind kind, const QString& stage)
 {
-    return target.Kind == Target_Kind::Serial
+    return kind == Target_Kind::Serial
                ? QStringLiteral("the device may hold a half-written %1 section").arg(stage)
                : QStringLiteral("the device may hold a half-written image");
 }
 
-QString Write_Failure_Text(const Update_Target& target, const QString& stage, const Device_Outcome& outcome,
-                           bool half_written)
+QString Write_Failure_Text(Target_Kind kind, const QString& port_path, const QString& stage,
+                           const Device_Outcome& outcome, bool half_written)
 {
     QStringList why;
-    if (target.Kind == Target_Kind::Serial && outcome.Cause == Device_Cause::Silent_Device
+    if (kind == Target_Kind::Serial && outcome.Cause == Device_Cause::Silent_Device
         && !outcome.Reached_Device)
-        why << Silent_Device_Problem(target.Port_Path).Reason;
+        why << Silent_Device_Problem(port_path).Reason;
     why << QStringLiteral("%1: %2").arg(stage, outcome.Cause == Device_Cause::Read_Back_Differs
                                                    ? QStringLiteral("Error After Read")
                                                    : QStringLiteral("Error"));
@@ -101,7 +101,7 @@ QString Write_Failure_Text(const Update_Target& target, const QString& stage, co
     if (outcome.Cause == Device_Cause::Interrupted || outcome.Detail.isEmpty())
         why << Cause_Text(outcome);
     if (half_written)
-        why << Half_Written_Text(target, stage);
+        why << Half_Written_Text(kind, stage);
     why.removeDuplicates();
     return why.join(QStringLiteral("; "));
 }

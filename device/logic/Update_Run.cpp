@@ -1,9 +1,35 @@
-#include "Target_Run.h"
+#include "Update_Run.h"
 #include "Failure_Text.h"
 #include "Memory_Map.h"
-#include "Stop_Relay.h"
+#include "Run_Record.h"
 #include <QStringList>
 #include <vector>
+
+QString Stage_Of(Device_Part part)
+{
+    return part == Device_Part::Firmware ? QStringLiteral("firmware") : QStringLiteral("configuration");
+}
+
+QByteArray Part_Bytes(const Device_Content& content, Device_Part part)
+{
+    if (part == Device_Part::Firmware)
+        return content.Firmware;
+    return content.Bank_Table + content.Record_Image + content.ID_Tables;
+}
+
+Device_Outcome Interrupted_By_Stop(Device_Outcome outcome, const std::atomic<int>* stop)
+{
+    const int signal = stop ? stop->load() : 0;
+    if (outcome.Ok() || signal == 0)
+        return outcome;
+    if (outcome.Cause != Device_Cause::Interrupted) {
+        // The session's own words would name the wait the stop cut short.
+        outcome.Cause = Device_Cause::Interrupted;
+        outcome.Detail.clear();
+    }
+    outcome.Signal = signal;
+    return outcome;
+}
 
 // The pieces of a part that a read brings back, compared with the files.
 bool Holds_Part(const Device_Content& held, const Device_Content& wanted, Device_Part part)
@@ -18,20 +44,21 @@ bool Holds_Part(const Device_Content& held, const Device_Content& wanted, Device
 
 namespace {
 
-class Target_Run
+class Update_Run
 {
 public:
-    Target_Run(Device_Session& session, const Target_Run_Input& input, const Status_Sink& sink)
-        : Session(session), In(input), Sink(sink)
+    Update_Run(Device_Session& session, const Update_Run_Input& input, const Status_Sink& sink)
+        : Session(session), In(input), Sink(sink), Record(input.Journal, input.Entry)
     {
-        Out.Target = input.Target.Text;
-        Out.Project_Dir = input.Target.Project_Dir;
-        Out.Values = input.Target.Overrides;
+        Out.Target = input.Target;
     }
 
     Target_Outcome Run();
 
 private:
+    std::vector<Device_Part> Plan() const;
+    void Begin_Record(const std::vector<Device_Part>& parts);
+    Target_Outcome End();
     void Report(const QString& stage, const QString& status, int percent = 0,
                 std::optional<bool> changed = {}, const QString& reason = {});
     Device_Outcome Seen(const Device_Outcome& outcome) const;
@@ -45,27 +72,29 @@ private:
     void Close();
 
     Device_Session& Session;
-    const Target_Run_Input& In;
+    const Update_Run_Input& In;
     const Status_Sink& Sink;
     Target_Outcome Out;
     Device_Outcome Write_Failure; // the write that failed, if one did
+    Run_Record Record;
 };
 
-void Target_Run::Report(const QString& stage, const QString& status, int percent, std::optional<bool> changed,
+void Update_Run::Report(const QString& stage, const QString& status, int percent, std::optional<bool> changed,
                         const QString& reason)
 {
-    Sink(Target_Status{In.Target.Text, stage, status, percent, changed, reason});
+    Sink(Target_Status{In.Target, stage, status, percent, changed, reason});
 }
 
 // Every step's outcome as the run judges it: a failure after a stop
 // signal is the stop's doing.
-Device_Outcome Target_Run::Seen(const Device_Outcome& outcome) const
+Device_Outcome Update_Run::Seen(const Device_Outcome& outcome) const
 {
     return Interrupted_By_Stop(outcome, In.Stop);
 }
 
-void Target_Run::Fail(const Device_Outcome& outcome, const QString& error)
+void Update_Run::Fail(const Device_Outcome& outcome, const QString& error)
 {
+    Out.Cause = outcome.Cause;
     Out.Exit = Exit_Status(outcome);
     Out.Signal = outcome.Cause == Device_Cause::Interrupted ? outcome.Signal : 0;
     Out.Error = error;
@@ -73,7 +102,7 @@ void Target_Run::Fail(const Device_Outcome& outcome, const QString& error)
 
 // What a run that wrote did to the device: the parts written whole, then
 // the part that failed with its cause and whether it may be half written.
-QString Target_Run::Write_Detail(const QStringList& written, const QString& failed_stage,
+QString Update_Run::Write_Detail(const QStringList& written, const QString& failed_stage,
                                  const Device_Outcome& failure) const
 {
     QStringList pieces;
@@ -85,11 +114,11 @@ QString Target_Run::Write_Detail(const QStringList& written, const QString& fail
         return pieces.join(QStringLiteral("; "));
     pieces << QStringLiteral("%1: %2").arg(failed_stage, Outcome_Text(failure));
     if (Out.Half_Written)
-        pieces << Half_Written_Text(In.Target, failed_stage);
+        pieces << Half_Written_Text(In.Kind, failed_stage);
     return pieces.join(QStringLiteral("; "));
 }
 
-bool Target_Run::Open()
+bool Update_Run::Open()
 {
     Report(QStringLiteral("connect"), QStringLiteral("waiting"));
     const Device_Outcome opened = Seen(Session.Open());
@@ -107,7 +136,7 @@ bool Target_Run::Open()
 
 // Reads each chosen part and compares it with the files; keeps the parts
 // that differ. False when the run ends here (a read failed, or verify).
-bool Target_Run::Look_First(std::vector<Device_Part>& parts)
+bool Update_Run::Look_First(std::vector<Device_Part>& parts)
 {
     QStringList differing;
     std::vector<Device_Part> differ;
@@ -135,13 +164,14 @@ bool Target_Run::Look_First(std::vector<Device_Part>& parts)
 }
 
 // A verify run ends with what differs; any other run goes on.
-bool Target_Run::Verdict(const QStringList& differing)
+bool Update_Run::Verdict(const QStringList& differing)
 {
     if (!In.Choice.Verify_Only)
         return true;
     Out.Detail = differing.isEmpty() ? QStringLiteral("same as the files")
                                      : QStringLiteral("differs: ") + differing.join(QStringLiteral(", "));
     if (!differing.isEmpty()) {
+        Out.Cause = Device_Cause::Read_Back_Differs;
         Out.Exit = Exit_Read_Back_Differs;
         Out.Error =
             QStringLiteral("the device differs from the files: ") + differing.join(QStringLiteral(", "));
@@ -151,7 +181,7 @@ bool Target_Run::Verdict(const QStringList& differing)
 
 // With read-back a session's percent runs to 50 for the write and on to
 // 100 for the read-back; each shows as a transfer of its own from 0 to 100.
-bool Target_Run::Write(Device_Part part)
+bool Update_Run::Write(Device_Part part)
 {
     const QString stage = Stage_Of(part);
     Report(stage, QStringLiteral("writing"));
@@ -168,6 +198,7 @@ bool Target_Run::Write(Device_Part part)
     // start, or an address nobody answers, is left as it was.
     Out.Changed = Out.Changed || written.Reached_Device;
     if (written) {
+        Out.Bytes_Written += Part_Bytes(In.Content, part).size();
         Report(stage, QStringLiteral("ok"), 100, Out.Changed);
         return true;
     }
@@ -177,41 +208,67 @@ bool Target_Run::Write(Device_Part part)
     // flight even before the device acknowledged any.
     Out.Half_Written = written.Reached_Device || written.Cause == Device_Cause::Interrupted
                        || written.Cause == Device_Cause::Line_Lost;
-    Fail(written, Write_Failure_Text(In.Target, stage, written, Out.Half_Written));
+    Fail(written, Write_Failure_Text(In.Kind, In.Port_Path, stage, written, Out.Half_Written));
     return false;
 }
 
 // A device that was left as it should not be fails the run that had
 // otherwise ended well.
-void Target_Run::Close()
+void Update_Run::Close()
 {
     const Device_Outcome closed = Seen(Session.Close());
     if (!closed && Out.Exit == Exit_OK)
         Fail(closed, Outcome_Text(closed));
 }
 
-Target_Outcome Target_Run::Run()
+std::vector<Device_Part> Update_Run::Plan() const
 {
     std::vector<Device_Part> parts;
     if (In.Choice.Firmware)
         parts.push_back(Device_Part::Firmware);
     if (In.Choice.Configuration)
         parts.push_back(Device_Part::Configuration);
+    return parts;
+}
+
+// The record names the bytes the run is to write (or compare), before the
+// session is opened.
+void Update_Run::Begin_Record(const std::vector<Device_Part>& parts)
+{
+    QByteArray firmware;
+    QByteArray image;
+    for (const Device_Part part : parts)
+        (part == Device_Part::Firmware ? firmware : image) = Part_Bytes(In.Content, part);
+    Record.Begin(In.Choice.Verify_Only ? QStringLiteral("verify") : QStringLiteral("update"), In.Target,
+                 In.Firmware_File, firmware, image);
+}
+
+Target_Outcome Update_Run::End()
+{
+    Record.Finish(Out);
+    Out.Journal_Error = Record.Error();
+    return Out;
+}
+
+Target_Outcome Update_Run::Run()
+{
+    std::vector<Device_Part> parts = Plan();
+    Begin_Record(parts);
     if (!Open()) {
         if (!In.Choice.Verify_Only && !In.Choice.If_Different)
             Out.Detail = QStringLiteral("nothing written");
-        return Out;
+        return End();
     }
     if ((In.Choice.Verify_Only || In.Choice.If_Different) && !Look_First(parts)) {
         Close();
-        return Out;
+        return End();
     }
     if (parts.empty()) {
         Out.Detail = QStringLiteral("unchanged");
         Close();
         if (Out.Exit == Exit_OK)
             Report(QStringLiteral("done"), QStringLiteral("unchanged"), 100, false);
-        return Out;
+        return End();
     }
     for (const Device_Part part : parts)
         Report(Stage_Of(part), QStringLiteral("waiting"));
@@ -228,17 +285,12 @@ Target_Outcome Target_Run::Run()
     Close();
     if (Out.Exit == Exit_OK)
         Report(QStringLiteral("done"), QStringLiteral("ok"), 100, Out.Changed);
-    return Out;
+    return End();
 }
 
 } // namespace
 
-QString Stage_Of(Device_Part part)
+Target_Outcome Run_Update(Device_Session& session, const Update_Run_Input& input, const Status_Sink& sink)
 {
-    return part == Device_Part::Firmware ? QStringLiteral("firmware") : QStringLiteral("configuration");
-}
-
-Target_Outcome Run_Target(Device_Session& session, const Target_Run_Input& input, const Status_Sink& sink)
-{
-    return Target_Run(session, input, sink).Run();
+    return Update_Run(session, input, sink).Run();
 }
