@@ -2,7 +2,7 @@
 #include "Config_Choices.h"
 #include "Config_Show.h"
 #include "Safe_Text.h"
-#include <QSet>
+#include <array>
 
 namespace {
 
@@ -69,12 +69,12 @@ bool Is_Config_Name(const QString& name)
 
 Result<> Check_Distinct_Names(const QStringList& names)
 {
-    QHash<int, QString> set_by; // by element
+    std::array<const QString*, Par_Gen_Element_Count> set_by{}; // the name that set each element
     for (const QString& name : names) {
         for (const Par_Gen_Element element : Elements_Set_By(name)) {
-            const auto earlier = set_by.constFind(int(element));
-            if (earlier == set_by.constEnd()) {
-                set_by.insert(int(element), name);
+            const QString*& earlier = set_by[static_cast<size_t>(element)];
+            if (!earlier) {
+                earlier = &name;
                 continue;
             }
             if (*earlier == name)

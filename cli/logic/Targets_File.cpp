@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 namespace {
@@ -52,6 +53,7 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
 {
     std::vector<Update_Target> targets;
     std::optional<Targets_Columns> columns;
+    QHash<QString, QString> projects; // folder by the name a row gives
     const QList<QByteArray> lines = text.split('\n');
     for (int n = 0; n < lines.size(); ++n) {
         const QString row = QStringLiteral("%1:%2").arg(file_name).arg(n + 1);
@@ -85,7 +87,11 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
         if (const QString problem = Name_Problem(fields.Value()[1]); !problem.isEmpty())
             return Fail(
                 where + QStringLiteral("project folder %1: %2").arg(Shown_Name(fields.Value()[1]), problem));
-        const QString project = Project_Folder(fields.Value()[1], base_dir, data_dir);
+        // Looked up once per name: a fleet shares a few projects over many rows.
+        auto known = projects.constFind(fields.Value()[1]);
+        if (known == projects.constEnd())
+            known = projects.insert(fields.Value()[1], Project_Folder(fields.Value()[1], base_dir, data_dir));
+        const QString& project = *known;
         Result<Update_Target> target = Target_From_Text(fields.Value()[0], project);
         if (!target)
             return Fail(where + target.Error_Message());

@@ -7,9 +7,13 @@
 #include "Config_Assignment.h"
 #include "Default_Texts.h"
 #include "Device_Values.h"
+#include "Folder_Lock.h"
 #include "Par_Gen_File.h"
 #include "Par_Gen_Save.h"
 #include "Targets_File.h"
+#include "Test_Paths.h"
+#include <QCoreApplication>
+#include <QProcess>
 
 namespace {
 
@@ -174,6 +178,73 @@ TEST_F(Config_Agreement, Two_Names_For_One_Element_Are_Refused_In_Set_And_In_A_T
     ASSERT_FALSE(parsed.Is_Ok());
     EXPECT_EQ(parsed.Error_Message(),
               "t.csv:1: Ethernet_IP4 and Ethernet_IP both set Ethernet_IP4; give one of them");
+}
+
+TEST_F(Config_Agreement, The_Dialog_Keeps_What_A_Command_Saved_While_It_Was_Open)
+{
+    const QString project = Fresh("p");
+    const Par_Gen_Values shown = Base_Values(); // what the dialog loaded
+    ASSERT_EQ(Plexor({"config", "set", project, "Port_0_Baud=3"}).Exit, 0);
+    Par_Gen_Values edited = shown;
+    edited.Port_1_Baud = 5; // what the user changed meanwhile
+    ASSERT_FALSE(Save_Dialog_Par_Gen(project, shown, edited).has_value());
+
+    Par_Gen_Values expected = Base_Values();
+    expected.Port_0_Baud = 3;
+    expected.Port_1_Baud = 5;
+    EXPECT_EQ(Read_Par_Gen_File(project + "/ParGen.xml").Value(), expected);
+}
+
+TEST_F(Config_Agreement, A_Writer_That_Holds_The_Configuration_Is_Waited_For_Then_Named)
+{
+    const QString project = Fresh("p");
+    const QByteArray before = File_Bytes(project + "/ParGen.xml");
+    const Result<std::shared_ptr<Folder_Lock>> held = Folder_Lock::Take(project, 0);
+    ASSERT_TRUE(held.Is_Ok());
+
+    Cli_Result result;
+    Cli_Context context;
+    context.Out = [&result](const QString& text) { result.Out += text; };
+    context.Err = [&result](const QString& text) { result.Err += text; };
+    context.Data_Dir = Dir.path();
+    context.Lock_Wait_Ms = 0;
+    for (const QStringList& args :
+         {QStringList{"config", "set", project, "Port_0_Baud=3"}, QStringList{"image", project}}) {
+        result = {};
+        result.Exit = Run_Plexor(args, context);
+        EXPECT_EQ(result.Exit, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(result.Err.startsWith("plexor: " + project + ": the configuration is being changed by "))
+            << result.Err.toStdString();
+        EXPECT_TRUE(
+            result.Err.contains(QStringLiteral("(pid %1 on ").arg(QCoreApplication::applicationPid())))
+            << result.Err.toStdString();
+    }
+    const std::optional<Par_Gen_Save_Refusal> dialog =
+        Save_Dialog_Par_Gen(project, Base_Values(), Base_Values(), 0);
+    ASSERT_TRUE(dialog.has_value());
+    EXPECT_EQ(dialog->Step, Par_Gen_Save_Step::Lock);
+    EXPECT_EQ(File_Bytes(project + "/ParGen.xml"), before);
+    EXPECT_FALSE(QFileInfo::exists(project + "/bin/bank.bin"));
+}
+
+TEST_F(Config_Agreement, Two_Programs_Setting_At_Once_Both_Keep_Their_Change)
+{
+    const QString project = Fresh("p");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const QString baud1 = QString::number(round % 8);
+        const QString baud0 = QString::number((round + 3) % 8);
+        QProcess first;
+        QProcess second;
+        first.start(Portable_Dir() + "/plexor", {"config", "set", project, "Port_1_Baud=" + baud1});
+        second.start(Portable_Dir() + "/plexor", {"config", "set", project, "Port_0_Baud=" + baud0});
+        ASSERT_TRUE(first.waitForFinished(20000) && second.waitForFinished(20000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        const Par_Gen_Values saved = Read_Par_Gen_File(project + "/ParGen.xml").Value();
+        EXPECT_EQ(saved.Port_1_Baud, baud1.toInt());
+        EXPECT_EQ(saved.Port_0_Baud, baud0.toInt());
+    }
 }
 
 } // namespace

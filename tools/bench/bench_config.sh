@@ -38,7 +38,7 @@ Measure() {   # label, then the command
     shift
     local status=0
     /usr/bin/time -f '%e s, %M KB' -o "$work/time" "$@" > /dev/null 2> "$work/err" || status=$?
-    echo "$label: exit $status, $(cat "$work/time"): $(head -n 1 "$work/err")"
+    echo "$label: exit $status, $(tail -n 1 "$work/time"): $(head -n 1 "$work/err")"
 }
 Measure "import /dev/zero" "$plexor" config import /dev/zero "$project"
 head -c 100000000 /dev/zero | tr '\0' ' ' > "$work/big.json"
