@@ -22,6 +22,9 @@ PACKAGES=(
   xvfb xauth
   dpkg-dev # cpack -G DEB: dpkg-shlibdeps finds the package's library dependencies
   help2man # the man pages are made from the programs' --help
+  libqt6sql6-sqlite # the journal of device runs (History.sqlite)
+  libqt6sql6-psql   # the journal in a PostgreSQL database that a line shares
+  postgresql        # the journal's tests start a server of their own
 )
 LINT_PACKAGES=(clang-format shellcheck git)
 CI_PACKAGES=(

@@ -15,6 +15,8 @@ struct Cli_Context
     QString Data_Dir;                                 // holds MASTER and PROJECTS
     Session_Maker Make_Session = Make_Device_Session; // tests hand in their own devices
     const std::atomic<int>* Stop = nullptr;           // the signal that asked for a stop (0: none)
+    QString Dev_Root = QStringLiteral("/dev");        // where `plexor scan` looks for serial ports
+    QString Sys_Root = QStringLiteral("/sys");        // and for their adapters
     int Lock_Wait_Ms = 10000; // how long a change waits for another writer of its configuration
 };
 

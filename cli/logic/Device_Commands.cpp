@@ -188,15 +188,24 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
         return Exit_Bad_Command_Line;
     }
     Status_Output output(!json, Target_Names(prepared.Targets), context.Out);
-    Fleet_Input fleet{
-        prepared.Targets, input.Value().Choice, context.Make_Session, context.Stop, nullptr, {}};
+    Fleet_Input fleet;
+    fleet.Targets = prepared.Targets;
+    fleet.Choice = input.Value().Choice;
+    fleet.Make_Session = context.Make_Session;
+    fleet.Stop = context.Stop;
     const std::vector<Target_Outcome> outcomes =
         Run_Fleet(fleet, [&output](const Target_Status& status) { output.Show(status); });
     const int exit_code = Fleet_Exit_Code(outcomes);
     output.Finish(outcomes, exit_code);
-    for (const Target_Outcome& o : outcomes)
-        if (o.Exit != Exit_OK)
+    // The summary for a person already names every failed device with its
+    // error; standard error repeats them only beside the JSON lines, which a
+    // person does not read. A journal that could not record is said once.
+    for (const Target_Outcome& o : outcomes) {
+        if (o.Exit != Exit_OK && json)
             Tell_Error(context, QStringLiteral("%1: %2").arg(o.Target, o.Error));
+        if (!o.Journal_Error.isEmpty())
+            Tell_Error(context, QStringLiteral("%1: %2").arg(o.Target, o.Journal_Error));
+    }
     return exit_code;
 }
 

@@ -1,6 +1,8 @@
 #include "Help_Texts.h"
 #include "Config_Commands.h"
+#include "History_Command.h"
 #include "Memory_Map.h"
+#include "Scan_Command.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ Commands:
   config show|set|new|export|import
                              show, change, create, export and import a
                              configuration's parameters
+  scan [--probe]             list the serial ports (and Ethernet addresses)
+                             with their adapters; with --probe, which hold
+                             a boot loader and what configuration
+  history                    list the device runs every program recorded
 
 Options:
   -h, --help     display this help and exit
@@ -43,8 +49,8 @@ Exit status (update, verify, read):
   4  this user may not open a port
   5  a stage ended in error (device silent, write failed, port gone)
   6  a device differs from the files (read-back or verify)
-  130, 143  stopped by SIGINT or SIGTERM (128 + the signal); a device cut
-     off in a write is named as possibly half written
+  129, 130, 143  stopped by SIGHUP, SIGINT or SIGTERM (128 + the signal);
+     a device cut off in a write is named as possibly half written
 With several devices the status is that of the first failed device in the
 order they were given, or 128 + the signal when a signal stopped the run.
 
@@ -127,8 +133,8 @@ an address with a bad port), a malformed targets line and a device's own
 value that the settings dialog would refuse (told with its line and the
 dialog's message) stop the run with exit status 2, one line per problem
 naming the target and the targets file's row, and a JSON summary line. A
-device whose write was cut off (a port that disappears, a stop by SIGTERM
-or SIGINT) is named in the summary as possibly half written; "changed" is
+device whose write was cut off (a port that disappears, a stop by SIGTERM,
+SIGINT or SIGHUP) is named in the summary as possibly half written; "changed" is
 true only for a device that took at least one byte.
 
 Exit status: see 'plexor --help'.
@@ -270,5 +276,9 @@ QString Command_Help(const QString& command)
         return With_Device_Facts(Diff_Text);
     if (command == QLatin1String("config"))
         return Config_Help();
+    if (command == QLatin1String("scan"))
+        return Scan_Help();
+    if (command == QLatin1String("history"))
+        return History_Help();
     return {};
 }

@@ -3,7 +3,9 @@
 #include "Config_Commands.h"
 #include "Exit_Codes.h"
 #include "Help_Texts.h"
+#include "History_Command.h"
 #include "Read_Command_Line.h"
+#include "Scan_Command.h"
 #include <QCommandLineParser>
 
 #ifndef PLEXOR_VERSION
@@ -94,5 +96,9 @@ int Run_Plexor(const QStringList& args, const Cli_Context& context)
         return Run_Diff(rest, context);
     if (command == QLatin1String("config"))
         return Run_Config(rest, context);
+    if (command == QLatin1String("scan"))
+        return Run_Scan(rest, context);
+    if (command == QLatin1String("history"))
+        return Run_History(rest, context);
     return Usage_Error(context, {}, QStringLiteral("unknown command '%1'").arg(command));
 }

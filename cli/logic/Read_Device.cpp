@@ -1,25 +1,11 @@
 #include "Read_Device.h"
 #include "Decode_Device_Image.h"
+#include "Image_Layout.h"
 #include "Memory_Map.h"
 #include "Stop_Relay.h"
 #include "Update_Run.h"
 
 namespace {
-
-// Enough blocks for the largest parameter table (26 + 2 x 255 IDs).
-constexpr int Bank_Read_Size = 5 * Memory_Map::Block_Size;
-
-Device_Content Configuration_Shape(Target_Kind kind)
-{
-    Device_Content shape;
-    if (kind == Target_Kind::Serial) {
-        shape.Bank_Table = QByteArray(Bank_Read_Size, '\0');
-    } else {
-        shape.Record_Image = QByteArray(Memory_Map::Record_Size, '\0');
-        shape.ID_Tables = QByteArray(Memory_Map::ID_Tables_Size, '\0');
-    }
-    return shape;
-}
 
 Device_Outcome Read_Parts(Device_Session& session, Target_Kind kind, int firmware_size, Device_Content& held)
 {
@@ -37,6 +23,18 @@ Device_Outcome Read_Parts(Device_Session& session, Target_Kind kind, int firmwar
 }
 
 } // namespace
+
+Device_Content Configuration_Shape(Target_Kind kind)
+{
+    Device_Content shape;
+    if (kind == Target_Kind::Serial) {
+        shape.Bank_Table = QByteArray(Bank_Layout::Read_Size, '\0');
+    } else {
+        shape.Record_Image = QByteArray(Memory_Map::Record_Size, '\0');
+        shape.ID_Tables = QByteArray(Memory_Map::ID_Tables_Size, '\0');
+    }
+    return shape;
+}
 
 Device_Outcome Read_Device(const Update_Target& target, const Cli_Context& context, int firmware_size,
                            Device_Content& held)

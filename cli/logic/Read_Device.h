@@ -5,6 +5,10 @@
 #include "Image_Of_Values.h"
 #include "Update_Target.h"
 
+// What a read of the configuration takes from a device of the kind: as
+// many bytes as the largest configuration of its channel.
+Device_Content Configuration_Shape(Target_Kind kind);
+
 // Reads, in one session, what the device holds where its configuration
 // goes (as many bytes as the largest configuration of its channel takes)
 // and, with firmware_size > 0, that many bytes where its firmware goes

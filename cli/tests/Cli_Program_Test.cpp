@@ -1,4 +1,4 @@
-// The plexor program as a process: a stop by SIGTERM or SIGINT in the
+// The plexor program as a process: a stop by SIGTERM, SIGINT or SIGHUP in the
 // middle of a write ends the run cleanly with 128 + the signal, on either
 // channel, and names the device as interrupted and half written.
 #include "Cli_Fixture.h"
@@ -26,6 +26,7 @@ TEST_F(Cli_Program, A_Signal_Mid_Write_Ends_Cleanly_And_Says_So)
     } cases[] = {
         {"SIGTERM over serial", SIGTERM, false, "half-written firmware section"},
         {"SIGINT over Ethernet", SIGINT, true, "half-written image"},
+        {"SIGHUP (a dropped SSH session) over serial", SIGHUP, false, "half-written firmware section"},
     };
     Par_Gen_Values ethernet = Serial_Values();
     ethernet.Device_Type_Type = 2;
@@ -62,7 +63,10 @@ TEST_F(Cli_Program, A_Signal_Mid_Write_Ends_Cleanly_And_Says_So)
         ASSERT_TRUE(plexor.waitForFinished(20000)) << "the run did not end after the signal";
         out += plexor.readAllStandardOutput();
         const QString err = QString::fromUtf8(plexor.readAllStandardError());
-        const QString interrupted = c.Signal == SIGTERM ? "interrupted by SIGTERM" : "interrupted by SIGINT";
+        const QString interrupted = QStringLiteral("interrupted by ")
+                                    + (c.Signal == SIGTERM  ? "SIGTERM"
+                                       : c.Signal == SIGINT ? "SIGINT"
+                                                            : "SIGHUP");
         EXPECT_EQ(plexor.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(plexor.exitCode(), 128 + c.Signal);
         const QJsonObject summary = QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();

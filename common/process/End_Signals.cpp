@@ -10,19 +10,29 @@ namespace {
 
 const int Handled[] = {SIGTERM, SIGINT, SIGHUP};
 int Pipe_Fds[2] = {-1, -1};
+std::atomic<std::atomic<int>*> First_Signal{nullptr};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::atomic<int>*>::is_always_lock_free,
+              "a signal handler may only touch lock-free atomics");
 
-// Only async-signal-safe work here: the signal's number goes down the pipe.
+// Only async-signal-safe work here: the first signal is noted, and every
+// signal's number goes down the pipe to the event loop.
 void On_Signal_Arrival(int signo)
 {
+    if (std::atomic<int>* first = First_Signal.load()) {
+        int none = 0;
+        first->compare_exchange_strong(none, signo);
+    }
     const unsigned char byte = static_cast<unsigned char>(signo);
     (void)!::write(Pipe_Fds[1], &byte, 1);
 }
 
 } // namespace
 
-End_Signals::End_Signals(std::function<void(int signo)> on_signal, QObject* parent)
+End_Signals::End_Signals(std::function<void(int signo)> on_signal, std::atomic<int>* first_signal,
+                         QObject* parent)
     : QObject(parent), On_Signal(std::move(on_signal))
 {
+    First_Signal = first_signal;
     if (::pipe2(Pipe_Fds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     Notifier = std::make_unique<QSocketNotifier>(Pipe_Fds[0], QSocketNotifier::Read);
@@ -40,6 +50,7 @@ End_Signals::~End_Signals()
 {
     for (int signo : Handled)
         ::signal(signo, SIG_DFL);
+    First_Signal = nullptr;
     Notifier.reset();
     for (int& fd : Pipe_Fds) {
         if (fd >= 0)
@@ -52,5 +63,6 @@ void End_Signals::Take_Signal()
 {
     unsigned char byte = 0;
     while (::read(Pipe_Fds[0], &byte, 1) == 1)
-        On_Signal(byte);
+        if (On_Signal)
+            On_Signal(byte);
 }

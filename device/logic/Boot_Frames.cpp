@@ -69,15 +69,34 @@ size_t Build_Data_Request(uint8_t* out, int tipo_memoria, uint32_t address, int 
     return static_cast<size_t>(p - out);
 }
 
+size_t Data_Reply_End(const uint8_t* text, size_t c)
+{
+    int data = 0;
+    int checksum = 0;
+    for (size_t i = 0; i < c; ++i) {
+        if (data < Data_Digits) {
+            data += Data_Digit(text[i]) >= 0 ? 1 : 0;
+        } else if (Any_Case_Digit(text[i]) >= 0 && ++checksum == 2) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
 bool Decode_Data_Reply(const uint8_t* text, size_t c, uint8_t* block, int& count)
 {
     count = 0;
-    if (c < 2)
-        return false;
     uint8_t sum = 0;
     int high = -1;
-    bool overflow = false;
-    for (size_t i = 0; i < c - 2; ++i) {
+    int checksum = 0;
+    int checksum_digits = 0;
+    for (size_t i = 0; i < c && checksum_digits < 2; ++i) {
+        if (count == Block_Size) {
+            const int digit = Any_Case_Digit(text[i]);
+            if (digit >= 0)
+                checksum = checksum << 4 | digit, ++checksum_digits;
+            continue;
+        }
         const int digit = Data_Digit(text[i]);
         if (digit < 0)
             continue;
@@ -85,34 +104,35 @@ bool Decode_Data_Reply(const uint8_t* text, size_t c, uint8_t* block, int& count
             high = digit;
             continue;
         }
-        const uint8_t byte = static_cast<uint8_t>((high << 4) | digit);
+        block[count] = static_cast<uint8_t>((high << 4) | digit);
+        sum ^= block[count++];
         high = -1;
-        if (count == Block_Size) {
-            overflow = true;
-            continue;
-        }
-        block[count++] = byte;
-        sum ^= byte;
     }
-    const int hi = Any_Case_Digit(text[c - 2]);
-    const int lo = Any_Case_Digit(text[c - 1]);
-    if (hi < 0 || lo < 0 || overflow)
-        return false;
-    return static_cast<uint8_t>((hi << 4) | lo) == sum && count == Block_Size;
+    return checksum_digits == 2 && checksum == sum;
 }
 
-size_t Leading_Line_Ends(const uint8_t* text, size_t c)
+size_t Ack_End(const uint8_t* text, size_t c)
 {
-    size_t n = 0;
-    while (n < c && (text[n] == '\r' || text[n] == '\n'))
-        ++n;
-    return n;
+    for (size_t at = Ack_Ok_Offset; at + 4 <= c; ++at)
+        if (std::memcmp(text + at, "O.K.", 4) == 0)
+            return at + 4;
+    return 0;
 }
 
 bool Ack_Is_OK(const uint8_t* text, size_t c)
 {
-    const size_t lead = Leading_Line_Ends(text, c);
-    return c - lead >= Ack_Min_Size && std::memcmp(text + lead + Ack_Ok_Offset, "O.K.", 4) == 0;
+    return Ack_End(text, c) != 0;
+}
+
+bool Holds_Reply(const uint8_t* text, size_t c)
+{
+    size_t body = 0;
+    for (size_t i = 0; i < c; ++i) {
+        if (i + 4 <= c && std::memcmp(text + i, "O.K.", 4) == 0)
+            return true;
+        body += text[i] == '\r' || text[i] == '\n' ? 0 : 1;
+    }
+    return body >= Ack_Min_Size;
 }
 
 } // namespace Boot_Frames

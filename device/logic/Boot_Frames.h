@@ -21,9 +21,9 @@ constexpr size_t Ack_Buffer_Size = 259;
 constexpr size_t Data_Buffer_Size = 321;
 static_assert(Frame_Buffer_Size >= Write_Request_Size && Data_Buffer_Size >= Data_Reply_Size,
               "the buffers hold the frames of one block");
-constexpr size_t Ack_Ok_Offset = 3; // "O.K." sits at offsets 3 to 6
+constexpr size_t Ack_Ok_Offset = 3; // "O.K." stands at offset 3 or later
 constexpr size_t Ack_Min_Size = Ack_Ok_Offset + 4;
-constexpr size_t Ack_Reply_Size = Ack_Min_Size; // an acknowledge is exactly its 7 characters
+constexpr int Data_Digits = 2 * Block_Size; // the data digits of a data reply, before its 2 checksum digits
 
 // XOR of the data bytes alone, starting from 0.
 uint8_t Block_Checksum(const uint8_t* data, size_t n);
@@ -37,25 +37,29 @@ size_t Build_Request(uint8_t* out, int tipo_memoria, uint32_t address, int lengt
 size_t Build_Data_Request(uint8_t* out, int tipo_memoria, uint32_t address, int length, int command,
                           const uint8_t* data);
 
-// Decodes a data reply of c characters into block (room for Block_Size bytes).
-// Data digits are "0"-"9" and "A"-"F"; anything else (lowercase letters too) is
-// skipped. The last two characters are the checksum, in either case.
-// count receives the number of bytes decoded (at most Block_Size; decoding
-// stops counting there and the reply is bad).
-// Good only when the checksum matches and exactly Block_Size bytes were
-// decoded: a reply with stray bytes in front can hide a byte short of a block
-// behind a matching checksum (for a block whose XOR is 0), and taking such a
-// short block would shift every later byte of a read-back file.
+// Where a data reply ends in text: just past its second checksum digit, or 0
+// while it is not complete. A data reply is its 256 data digits ("0"-"9",
+// "A"-"F"; any other character, lowercase letters too, is skipped) followed
+// by two checksum digits in either case; whatever stands between them is
+// skipped, so stray characters never shorten or shift a reply.
+size_t Data_Reply_End(const uint8_t* text, size_t c);
+
+// Decodes the data reply that text holds (up to Data_Reply_End) into block
+// (room for Block_Size bytes). count receives the bytes decoded. Good when
+// the reply is complete and its checksum matches its 128 bytes.
 bool Decode_Data_Reply(const uint8_t* text, size_t c, uint8_t* block, int& count);
 
-// The count of line-end characters (CR, LF) at the start of text. A device
-// may end its replies with a line end that reaches the updater only after
-// the next request has gone out; it then stands in front of the next reply
-// and must not move the reply's offsets.
-size_t Leading_Line_Ends(const uint8_t* text, size_t c);
-
-// An acknowledge is judged by its offsets 3 to 6 alone, counted after any
-// line ends in front of it.
+// Where an acknowledge ends in text: just past the first "O.K." that stands
+// at offset 3 or later, whatever is in front of it (line ends included), or
+// 0 when there is none. "O.K." at offsets 0 to 2 is no acknowledge.
+size_t Ack_End(const uint8_t* text, size_t c);
 bool Ack_Is_OK(const uint8_t* text, size_t c);
+
+// Whether text may hold a whole reply: an "O.K.", or as many characters
+// other than line ends as the shortest acknowledge has. A line end, a prompt
+// or two stray characters do not; a second acknowledge, a refusal or a data
+// reply do. It tells a reply left over (one request answered twice, or a
+// reply that belongs to another request) from a device's regular tail.
+bool Holds_Reply(const uint8_t* text, size_t c);
 
 } // namespace Boot_Frames

@@ -1,9 +1,11 @@
 #pragma once
 // One bootloader exchange at a time over the serial port: opening the line,
 // sending the read and write requests, and collecting their replies within
-// the link's time-outs. A reply is framed by its length alone (7 characters
-// of an acknowledge, 258 of a data reply, after any line ends in front),
-// never by a pause on the line. Used by the worker thread alone.
+// the link's time-outs. A reply is framed by its content (an acknowledge
+// ends with its "O.K.", a data reply with its 258th digit), and the link
+// keeps count of what else the line brings: a reply beyond the one each
+// request gets is reported, never thrown away unseen. Used by the worker
+// thread alone.
 #include "Boot_Frames.h"
 #include "Link_Timing.h"
 #include "Result.h"
@@ -19,7 +21,7 @@
 enum class Reply_Verdict
 {
     Good,
-    Bad,    // a reply that is not the one asked for: the request may be repeated at once
+    Bad,    // a whole reply that is not the one asked for (a refusal, a wrong checksum)
     Missing // no complete reply in time: a late one may still be on its way
 };
 
@@ -29,6 +31,7 @@ struct Settled
     size_t Bytes = 0; // bytes that came while the line settled
     int Reply_After_Ms =
         -1; // when the first of them that is not a line end came, counted from the request (-1: none)
+    bool Held_Reply = false; // they may hold a whole reply (Boot_Frames::Holds_Reply)
 };
 
 class Boot_Link
@@ -41,14 +44,18 @@ public:
     // A name without "/" means a device in /dev.
     static std::string Device_Path(const std::string& port_name);
 
-    // Purges the input, then sends a request without data (the read request).
+    // Takes in what is waiting (an earlier reply's leftovers), then sends a
+    // request without data (the read request).
     Result<> send_command(int tipo_memoria, uint32_t address, int length, int command);
-    // Purges the input, then sends a request carrying the first length bytes of buf_rd.
+    // The same for a request carrying the first length bytes of buf_rd.
     Result<> send_data(int tipo_memoria, uint32_t address, int length, int command);
-    // Collects the acknowledge of a write request: its 7 characters, good
-    // with "O.K." at offsets 3 to 6, bad otherwise. Nothing after them is read.
+    // Collects the acknowledge of a write request: good the moment "O.K."
+    // stands at offset 3 or later of what arrived; bad when a whole reply
+    // without it has come and the line has gone quiet (Answered_Quiet_Ms).
+    // What follows the "O.K." is kept for the next request's look.
     Result<Reply_Verdict> wait_ok();
-    // Collects a data reply of 258 characters into buf_rd and buf_count.
+    // Collects a data reply (256 data digits and 2 checksum digits,
+    // whatever stands between them) into buf_rd and buf_count.
     Result<Reply_Verdict> read_data();
     // Lets whatever is still coming go by: waits until the line has been
     // quiet for quiet_ms, counted from the last byte received (from now when
@@ -64,6 +71,13 @@ public:
     // (the adapter disappeared) or Error (any other failure of the port).
     Port_Status Last_Failure() const { return Failure_Status; }
 
+    // Whether a reply beyond the one each request gets has been seen since
+    // the last call: left over in front of a request, standing in front of
+    // an accepted acknowledge, or let go by Settle. Clears it.
+    bool Take_Extra_Reply();
+    // How long the last good reply took, from its request (ms).
+    int Last_Answer_Ms() const { return Answer_Ms; }
+
     // A readable wake_fd ends any wait with a failure.
     void Set_Wake_Fd(int wake_fd) { Wake_Fd = wake_fd; }
     Serial_Port& Port() { return Link_Port; }
@@ -75,17 +89,20 @@ private:
     using Clock = std::chrono::steady_clock;
 
     Result<> Send(size_t n);
+    Result<> Take_Leftovers();
     Result<> From_Port(Port_Status status, const char* what);
-    // Reads up to max bytes into body, skipping line ends while body is
-    // still empty; have counts the body's bytes.
-    Result<size_t> Take_Body(uint8_t* body, size_t& have, size_t max);
+    // Appends what is waiting to reply; the count of bytes read.
+    Result<size_t> Take_Reply(std::string& reply);
     Result<> Wait_Until(Clock::time_point deadline);
-    void Discard_Waiting();
+    void Note_Answer();
 
     Link_Timing Timing;
     Serial_Port Link_Port;
     int Wake_Fd = -1;
     bool Begun = false;
+    bool Extra_Reply = false;
+    int Answer_Ms = 0;
+    std::string Carry;                // what came after the last reply, read with it
     Clock::time_point Sent_At{};      // when the last request had left the line
     Clock::time_point Last_Byte_At{}; // when the last byte was received
     Port_Status Failure_Status = Port_Status::Ok;

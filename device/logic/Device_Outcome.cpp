@@ -16,6 +16,7 @@ int Exit_Status(const Device_Outcome& outcome)
     case Device_Cause::Bad_Input:
         return Exit_Bad_Command_Line;
     case Device_Cause::Port_Missing:
+    case Device_Cause::Unreachable:
     case Device_Cause::Busy:
         return Exit_Port_Not_Opened;
     case Device_Cause::Permission:
@@ -43,6 +44,8 @@ QString Cause_Word(Device_Cause cause)
         return QStringLiteral("bad-input");
     case Device_Cause::Port_Missing:
         return QStringLiteral("port-missing");
+    case Device_Cause::Unreachable:
+        return QStringLiteral("unreachable");
     case Device_Cause::Permission:
         return QStringLiteral("permission");
     case Device_Cause::Busy:

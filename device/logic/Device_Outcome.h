@@ -10,6 +10,7 @@ enum class Device_Cause
     None,              // it worked
     Bad_Input,         // a file, a value or an argument that cannot be used
     Port_Missing,      // no such port, not a serial device, or an unusable address
+    Unreachable,       // nothing ever answered at the device's network address
     Permission,        // the port exists but this user may not open it
     Busy,              // another program holds the port
     Silent_Device,     // the device never answered
@@ -24,9 +25,12 @@ enum class Device_Cause
 struct Device_Outcome
 {
     Device_Cause Cause = Device_Cause::None;
-    QString Detail;              // what happened, for the user ("block 0x06C80 ...")
-    bool Reached_Device = false; // at least one byte reached the device (it may hold new bytes)
-    int Signal = 0;              // Interrupted: the signal that asked for the stop (0: none)
+    QString Detail; // what happened, for the user ("block 0x06C80 ...")
+    // A write request left the program whole: the device may hold new bytes,
+    // whether or not it acknowledged them.
+    bool Reached_Device = false;
+    bool Device_Answered = false; // the device answered at least once (it is not silent)
+    int Signal = 0;               // Interrupted: the signal that asked for the stop (0: none)
 
     bool Ok() const { return Cause == Device_Cause::None; }
     explicit operator bool() const { return Ok(); }
@@ -40,6 +44,6 @@ Device_Outcome Device_Failure(Device_Cause cause, QString detail);
 int Exit_Status(const Device_Outcome& outcome);
 
 // The cause as one word for scripts: "ok", "bad-input", "port-missing",
-// "permission", "busy", "silent-device", "late-device", "bad-reply",
+// "unreachable", "permission", "busy", "silent-device", "late-device", "bad-reply",
 // "refused-block", "line-lost", "read-back-differs", "interrupted".
 QString Cause_Word(Device_Cause cause);

@@ -9,13 +9,15 @@ using namespace Lan_Protocol;
 
 namespace {
 
-Device_Cause Cause_Of(Lan_Failure failure)
+// A request nobody answers: an address where nothing ever answered cannot
+// be reached; a device that answered before has fallen silent.
+Device_Cause Cause_Of(Lan_Failure failure, bool answered_before)
 {
     switch (failure) {
     case Lan_Failure::Stopped:
         return Device_Cause::Interrupted;
     case Lan_Failure::No_Answer:
-        return Device_Cause::Silent_Device;
+        return answered_before ? Device_Cause::Silent_Device : Device_Cause::Unreachable;
     case Lan_Failure::Unusable_Address:
     case Lan_Failure::None:
         break;
@@ -105,7 +107,8 @@ Device_Outcome Ethernet_Device_Session::Ask(const Packet& request, Packet& reply
 {
     const Result<Packet> answer = Client.Transact(request);
     if (!answer)
-        return Device_Failure(Cause_Of(Client.Last_Failure()), answer.Error_Message());
+        return Device_Failure(Cause_Of(Client.Last_Failure(), Answered), answer.Error_Message());
+    Answered = true;
     if (const Result<> ack = Decode_Acknowledge(answer.Value()); !ack)
         return Device_Failure(Device_Cause::Refused_Block, ack.Error_Message());
     reply = answer.Value();

@@ -98,6 +98,7 @@ private:
     Lan_Client Client;
     std::atomic<bool> Stop{false};
     bool Wrote = false;
+    bool Answered = false; // the device answered a request of this session
     int Parts_Written = 0;
     bool Part_Failed = false;
     bool Application_Started = false;

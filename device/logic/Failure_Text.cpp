@@ -14,6 +14,8 @@ QString Cause_Sentence(Device_Cause cause)
         return QStringLiteral("the input cannot be used");
     case Device_Cause::Port_Missing:
         return QStringLiteral("no such port or address");
+    case Device_Cause::Unreachable:
+        return QStringLiteral("nothing answers at the address");
     case Device_Cause::Permission:
         return QStringLiteral("permission denied on the port");
     case Device_Cause::Busy:
@@ -91,7 +93,7 @@ QString Write_Failure_Text(Target_Kind kind, const QString& port_path, const QSt
 {
     QStringList why;
     if (kind == Target_Kind::Serial && outcome.Cause == Device_Cause::Silent_Device
-        && !outcome.Reached_Device)
+        && !outcome.Device_Answered)
         why << Silent_Device_Problem(port_path).Reason;
     why << QStringLiteral("%1: %2").arg(stage, outcome.Cause == Device_Cause::Read_Back_Differs
                                                    ? QStringLiteral("Error After Read")

@@ -40,6 +40,12 @@ inline constexpr int List_1_At = 8;
 inline constexpr int Header_Size = 12;
 // The parameter block is always this long; the IDs follow it.
 inline constexpr int Parameters_End = 26;
+// What a read of a serial device's configuration section takes: the whole
+// blocks that hold the largest bank.bin (two lists of 255 device IDs, the
+// most a list's one-byte count can name).
+inline constexpr int Most_IDs_In_A_List = 255;
+inline constexpr int Read_Size = (Parameters_End + 2 * Most_IDs_In_A_List + Memory_Map::Block_Size - 1)
+                                 / Memory_Map::Block_Size * Memory_Map::Block_Size;
 } // namespace Bank_Layout
 
 // One field of bank.bin's parameter block: the stored number of an

@@ -14,8 +14,12 @@ struct Link_Timing
     // After a reply that came but was not good (refused, cut short, garbled),
     // the line must stay quiet this long, counted from its last byte: the
     // device has spoken, and anything more is the rest of that reply. A
-    // good reply to a request repeated after silence is followed by the
-    // same wait, so that the earlier attempt's reply, if the device answers
-    // it only now, is let go instead of passing for the next request's.
+    // reply that holds no "O.K." is judged a refusal after this quiet, and
+    // every job ends with this quiet (plus the device's answer time), to
+    // see that no reply is left over.
     int Answered_Quiet_Ms = 100;
+    // A block that reads back other than written, or whose reply may belong
+    // to another request, is read this many times more, after a quiet line,
+    // before the device is said to differ.
+    int Reread_Attempts = 3;
 };

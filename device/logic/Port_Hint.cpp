@@ -83,7 +83,8 @@ QString Port_Device_Path(const QString& port)
 QString Udev_Kernel_Match(const QString& device_path)
 {
     QString name = QFileInfo(device_path).fileName();
-    name.remove(QRegularExpression(QStringLiteral("[0-9]+$")));
+    static const QRegularExpression trailing_number(QStringLiteral("[0-9]+$"));
+    name.remove(trailing_number);
     return QStringLiteral("KERNEL==\"%1[0-9]*\"").arg(name);
 }
 

@@ -72,7 +72,7 @@ QStringList Port_Holders(const QString& device_path)
         pids = Open_Holders(target);
     pids.removeAll(QCoreApplication::applicationPid());
     std::sort(pids.begin(), pids.end());
-    pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
+    pids.resize(std::unique(pids.begin(), pids.end()) - pids.begin());
     QStringList holders;
     for (qint64 pid : pids)
         holders << QStringLiteral("%1 (pid %2)").arg(Process_Name(pid)).arg(pid);

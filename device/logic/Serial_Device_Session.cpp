@@ -117,6 +117,7 @@ Device_Outcome Serial_Device_Session::Close()
     Link.Port().Close();
     Device_Outcome closed;
     closed.Reached_Device = Reached;
+    closed.Device_Answered = Device_Answered;
     return closed;
 }
 
@@ -138,10 +139,18 @@ Device_Outcome Serial_Device_Session::Write_Part(Device_Part part, const Device_
     const QByteArray& bytes = part == Device_Part::Firmware ? content.Firmware : content.Bank_Table;
     if (!read_back)
         return Write_Section(section, bytes, progress);
-    const Device_Outcome written = Write_Section(section, bytes, Scaled(progress, 0, 50));
+    const Device_Outcome ready = Check_Write(section, bytes);
+    if (!ready)
+        return ready;
+    // The read-back reads every block anyway: a write in doubt is settled
+    // there, by writing again the blocks that differ.
+    Begin_Job(Whole_Blocks(static_cast<uint32_t>(bytes.size())), Scaled(progress, 0, 50));
+    const bool written = Write_Blocks(Memory_Map::Sections[section].First, bytes, false);
+    const bool doubt = Current.Doubt;
+    const Device_Outcome write = End_Job();
     if (!written)
-        return written;
-    return Compare_Section(section, bytes, Scaled(progress, 50, 100));
+        return write;
+    return Verify_Section(section, bytes, doubt, Scaled(progress, 50, 100));
 }
 
 Device_Outcome Serial_Device_Session::Read_Part(Device_Part part, const Device_Content& shape,
@@ -153,32 +162,21 @@ Device_Outcome Serial_Device_Session::Read_Part(Device_Part part, const Device_C
                         progress);
 }
 
-Device_Outcome Serial_Device_Session::Write_Section(uint8_t section, const QByteArray& bytes,
-                                                    const Progress_Sink& progress)
+Device_Outcome Serial_Device_Session::Check_Write(uint8_t section, const QByteArray& bytes)
 {
     if (!Fits(section, bytes.size()))
         return Bad_Section(section, bytes.size());
-    const Device_Outcome ready = Check_Ready();
+    return Check_Ready();
+}
+
+Device_Outcome Serial_Device_Session::Write_Section(uint8_t section, const QByteArray& bytes,
+                                                    const Progress_Sink& progress)
+{
+    const Device_Outcome ready = Check_Write(section, bytes);
     if (!ready)
         return ready;
-    const uint32_t first = Memory_Map::Sections[section].First;
-    const auto size = static_cast<uint32_t>(bytes.size());
-    Begin_Job(Whole_Blocks(size), progress);
-    // Blocks acknowledged only after a resend, with the bytes sent: an
-    // acknowledge names no block, so these are read back before the write
-    // counts as done.
-    std::map<uint32_t, QByteArray> resent;
-    for (uint32_t done = 0; done < size; done += Block_Size) {
-        uint8_t block[Block_Size] = {}; // a short last block is padded with zeros
-        std::memcpy(block, bytes.constData() + done, std::min<uint32_t>(Block_Size, size - done));
-        if (!Write_Block(first + done, block, resent))
-            return End_Job();
-        Block_Done(done + Block_Size);
-    }
-    while (!resent.empty()) {
-        if (!Verify_Resent_Block(resent))
-            return End_Job();
-    }
+    Begin_Job(Whole_Blocks(static_cast<uint32_t>(bytes.size())), progress);
+    Write_Blocks(Memory_Map::Sections[section].First, bytes, true);
     return End_Job();
 }
 
@@ -191,16 +189,12 @@ Device_Outcome Serial_Device_Session::Read_Section(uint8_t section, int bytes, Q
     const Device_Outcome ready = Check_Ready();
     if (!ready)
         return ready;
-    const uint32_t first = Memory_Map::Sections[section].First;
     const uint32_t total = Whole_Blocks(static_cast<uint32_t>(bytes));
     out.reserve(total);
     Begin_Job(total, progress);
-    for (uint32_t done = 0; done < total; done += Block_Size) {
-        if (!Read_Block(first + done, out)) {
-            out.clear();
-            return End_Job();
-        }
-        Block_Done(done + Block_Size);
+    if (!Read_Blocks(Memory_Map::Sections[section].First, total, out)) {
+        out.clear();
+        return End_Job();
     }
     out.truncate(bytes);
     return End_Job();
@@ -209,22 +203,67 @@ Device_Outcome Serial_Device_Session::Read_Section(uint8_t section, int bytes, Q
 Device_Outcome Serial_Device_Session::Compare_Section(uint8_t section, const QByteArray& expected,
                                                       const Progress_Sink& progress)
 {
+    return Verify_Section(section, expected, false, progress);
+}
+
+// Reads the section back and compares. A block that differs is read again
+// before it counts: its reply may have been another request's. When the
+// write was in doubt (rewrite), a block that still differs is written
+// again and read back until it holds what was sent.
+Device_Outcome Serial_Device_Session::Verify_Section(uint8_t section, const QByteArray& expected,
+                                                     bool rewrite, const Progress_Sink& progress)
+{
     QByteArray held;
-    Device_Outcome read = Read_Section(section, static_cast<int>(expected.size()), held, progress);
+    const Device_Outcome read = Read_Section(section, static_cast<int>(expected.size()), held, progress);
     if (!read)
         return read;
-    const auto differs = std::mismatch(expected.begin(), expected.end(), held.begin(), held.end());
-    if (differs.first == expected.end())
-        return read;
-    const auto address =
-        Memory_Map::Sections[section].First + static_cast<uint32_t>(differs.first - expected.begin());
-    Device_Outcome outcome =
-        Device_Failure(Device_Cause::Read_Back_Differs,
-                       QStringLiteral("section %1 does not hold what was written: first difference at %2")
-                           .arg(section)
-                           .arg(Memory_Map::Address_Text(address)));
-    outcome.Reached_Device = Reached;
-    return outcome;
+    const uint32_t first = Memory_Map::Sections[section].First;
+    Block_Map differing;
+    Block_Map seen;
+    for (qsizetype at = 0; at < expected.size(); at += Block_Size) {
+        if (expected.mid(at, Block_Size) == held.mid(at, Block_Size))
+            continue;
+        QByteArray block = expected.mid(at, Block_Size);
+        block.append(QByteArray(Block_Size - block.size(), 0)); // the padding the write sent
+        differing[first + static_cast<uint32_t>(at)] = block;
+        seen[first + static_cast<uint32_t>(at)] = held.mid(at, Block_Size);
+    }
+    Begin_Job(0, {});
+    if (Confirm_Differences(differing, seen) && !differing.empty()) {
+        if (rewrite) {
+            Read_Back_And_Rewrite(differing);
+        } else {
+            const auto& [address, block] = *differing.begin();
+            const QByteArray& got = seen[address];
+            qsizetype at = 0;
+            while (at < got.size() && got[at] == block[at])
+                ++at;
+            Give_Up(Device_Cause::Read_Back_Differs,
+                    QStringLiteral("section %1 does not hold what was written: first difference at %2")
+                        .arg(section)
+                        .arg(Memory_Map::Address_Text(address + static_cast<uint32_t>(at))));
+        }
+    }
+    return End_Job();
+}
+
+// Reads each differing block again, after a quiet line, up to the reread
+// bound; a block that reads back as expected once is dropped. held keeps the
+// last bytes read of each block that still differs.
+bool Serial_Device_Session::Confirm_Differences(Block_Map& differing, Block_Map& held)
+{
+    for (int round = 0; round < Timing_Values.Reread_Attempts && !differing.empty(); ++round) {
+        if (!Settle(Timing_Values.Answered_Quiet_Ms, false))
+            return false;
+        for (auto it = differing.begin(); it != differing.end();) {
+            QByteArray block;
+            if (!Read_Block(it->first, block))
+                return false;
+            held[it->first] = block;
+            it = block == it->second ? differing.erase(it) : std::next(it);
+        }
+    }
+    return true;
 }
 
 Device_Outcome Serial_Device_Session::Check_Ready()
@@ -235,6 +274,7 @@ Device_Outcome Serial_Device_Session::Check_Ready()
     else if (!Link.Port().Is_Open())
         outcome = Device_Failure(Device_Cause::Port_Missing, Path + QStringLiteral(" is not open"));
     outcome.Reached_Device = Reached;
+    outcome.Device_Answered = Device_Answered;
     return outcome;
 }
 
@@ -261,47 +301,145 @@ Device_Outcome Serial_Device_Session::End_Job()
 {
     Device_Outcome outcome = Current.Failed ? Current.Ended : Device_Outcome{};
     outcome.Reached_Device = Reached;
+    outcome.Device_Answered = Device_Answered;
     Current.Progress = {};
     return outcome;
 }
 
-// A repeated block is sent again as it was: the same address, the same bytes.
-bool Serial_Device_Session::Write_Block(uint32_t address, const uint8_t* block,
-                                        std::map<uint32_t, QByteArray>& resent)
+// Writes the blocks in order. With settle_now a doubt is settled where it
+// arises, by reading back what was counted written since the last balanced
+// point; without, it is left in Current.Doubt for a read-back to come.
+bool Serial_Device_Session::Write_Blocks(uint32_t first, const QByteArray& bytes, bool settle_now)
 {
-    for (bool repeated = false;; repeated = true) {
-        const Result<Reply_Verdict> outcome = Exchange_Write(address, block);
+    Block_Map unsettled;
+    const auto size = static_cast<uint32_t>(bytes.size());
+    for (uint32_t done = 0; done < size; done += Block_Size) {
+        QByteArray block = bytes.mid(done, Block_Size);
+        block.append(QByteArray(Block_Size - block.size(), 0)); // a short last block is padded with zeros
+        if (!Write_Block(first + done, block, unsettled, settle_now))
+            return false;
+        if (settle_now && Current.Doubt && !Settle_Doubt(unsettled))
+            return false;
+        Block_Done(done + Block_Size);
+    }
+    if (size > 0 && !End_Quiet())
+        return false;
+    return !settle_now || !Current.Doubt || Settle_Doubt(unsettled);
+}
+
+// A repeated block is sent again as it was: the same address, the same
+// bytes. Every failed attempt puts the account in doubt: its reply may
+// still come, or may have been taken for another block's.
+bool Serial_Device_Session::Write_Block(uint32_t address, const QByteArray& block, Block_Map& unsettled,
+                                        bool settle_now)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(block.constData());
+    for (;;) {
+        const Result<Reply_Verdict> outcome = Exchange_Write(address, bytes);
         if (Is_Good(outcome)) {
-            if (repeated)
-                resent[address] = QByteArray(reinterpret_cast<const char*>(block), Block_Size);
-            return Block_Good();
+            unsettled[address] = block;
+            Block_Good();
+            return true;
         }
+        Current.Doubt = true;
         if (!Retry_Later(outcome, address, Command_Write))
+            return false;
+        if (settle_now && !Settle_Doubt(unsettled))
             return false;
     }
 }
 
-// One block that was acknowledged only after a resend: read it back; when
-// the device does not hold the bytes sent, write it again (and read it back
-// once more on the next call).
-bool Serial_Device_Session::Verify_Resent_Block(std::map<uint32_t, QByteArray>& resent)
+// Settles a doubt where it arose; the block being written keeps the count
+// of its attempts meanwhile.
+bool Serial_Device_Session::Settle_Doubt(Block_Map& unsettled)
 {
-    const auto entry = resent.begin();
-    const uint32_t address = entry->first;
-    const Result<Reply_Verdict> outcome = Exchange_Read(address);
-    if (!Is_Good(outcome))
-        return Retry_Later(outcome, address, Command_Read);
-    const auto* sent = reinterpret_cast<const uint8_t*>(entry->second.constData());
-    if (std::memcmp(Link.buf_rd, sent, Block_Size) == 0) {
-        resent.erase(entry);
-        return Block_Good();
+    const Attempts saved = Save_Attempts();
+    const bool settled = Read_Back_And_Rewrite(unsettled);
+    Restore_Attempts(saved);
+    unsettled.clear();
+    return settled;
+}
+
+// Reads the blocks back by address and writes again those that differ,
+// round after round, until a round ends on a quiet line with nothing left
+// over and nothing written again. A round in doubt itself reads all of its
+// blocks once more.
+bool Serial_Device_Session::Read_Back_And_Rewrite(Block_Map blocks)
+{
+    Current.Doubt = false;
+    for (int round = 1; !blocks.empty(); ++round) {
+        if (round > Timing_Values.Max_Block_Attempts) {
+            Give_Up(Device_Cause::Read_Back_Differs,
+                    QStringLiteral("the block at %1 does not read back as written (after %2 attempts)")
+                        .arg(Memory_Map::Address_Text(blocks.begin()->first))
+                        .arg(Timing_Values.Max_Block_Attempts));
+            return false;
+        }
+        if (!Settle(Timing_Values.Answered_Quiet_Ms, false))
+            return false;
+        Current.Doubt = false;
+        Block_Map rewritten;
+        for (const auto& [address, sent] : blocks) {
+            QByteArray held;
+            if (!Read_Block(address, held))
+                return false;
+            if (held != sent && !Write_Block(address, sent, rewritten, false))
+                return false;
+        }
+        if (!End_Quiet())
+            return false;
+        if (!Current.Doubt)
+            blocks = rewritten;
     }
-    if (!Count_Failed_Attempt(address, Trouble::Differs, Command_Read))
+    Current.Doubt = false;
+    return true;
+}
+
+// Reads the blocks in order. When a reply is left over, the blocks read
+// since the last balanced point are read again.
+bool Serial_Device_Session::Read_Blocks(uint32_t first, uint32_t total, QByteArray& out)
+{
+    uint32_t balanced = 0;
+    for (uint32_t done = 0; done < total; done += Block_Size) {
+        if (!Read_Block(first + done, out))
+            return false;
+        if (Current.Doubt) {
+            if (!Read_Again(first, balanced, done + Block_Size, out))
+                return false;
+            balanced = done + Block_Size;
+        }
+        Block_Done(done + Block_Size);
+    }
+    if (total > 0 && !End_Quiet())
         return false;
-    const Result<Reply_Verdict> rewritten = Exchange_Write(address, sent);
-    if (Is_Good(rewritten))
-        return true;
-    return Retry_Later(rewritten, address, Command_Write);
+    return !Current.Doubt || Read_Again(first, balanced, total, out);
+}
+
+bool Serial_Device_Session::Read_Again(uint32_t first, uint32_t from, uint32_t to, QByteArray& out)
+{
+    const Attempts saved = Save_Attempts();
+    for (int round = 0; round < Timing_Values.Max_Block_Attempts; ++round) {
+        if (!Settle(Timing_Values.Answered_Quiet_Ms, false))
+            return false;
+        Current.Doubt = false;
+        for (uint32_t at = from; at < to; at += Block_Size) {
+            QByteArray block;
+            if (!Read_Block(first + at, block))
+                return false;
+            out.replace(at, Block_Size, block);
+        }
+        if (!End_Quiet())
+            return false;
+        if (!Current.Doubt) {
+            Restore_Attempts(saved);
+            return true;
+        }
+    }
+    Give_Up(Device_Cause::Bad_Reply,
+            QStringLiteral("the replies from %1 on cannot be matched to their requests (after %2 attempts)")
+                .arg(Memory_Map::Address_Text(first + from))
+                .arg(Timing_Values.Max_Block_Attempts));
+    return false;
 }
 
 bool Serial_Device_Session::Read_Block(uint32_t address, QByteArray& out)
@@ -310,29 +448,25 @@ bool Serial_Device_Session::Read_Block(uint32_t address, QByteArray& out)
         const Result<Reply_Verdict> outcome = Exchange_Read(address);
         if (Is_Good(outcome)) {
             out.append(reinterpret_cast<const char*>(Link.buf_rd), Link.buf_count);
-            return Block_Good();
+            Block_Good();
+            return true;
         }
         if (!Retry_Later(outcome, address, Command_Read))
             return false;
     }
 }
 
+// A write request that has left the port whole may be stored, whatever
+// comes back.
 Result<Reply_Verdict> Serial_Device_Session::Exchange_Write(uint32_t address, const uint8_t* block)
 {
     std::memcpy(Link.buf_rd, block, Block_Size);
     const Result<> sent = Link.send_data(Memory_Map::Program_Memory, address, Block_Size, Command_Write);
     if (!sent)
         return Fail(sent.Error_Message());
-    const bool answered_before = Device_Answered;
+    Reached = true;
     const Result<Reply_Verdict> reply = Link.wait_ok();
-    Note_Answer();
-    // The device holds new bytes for certain once a write is acknowledged;
-    // it may hold them when a write to a device that answers gets no whole
-    // reply. A refusal alone changes nothing.
-    if (reply
-        && (reply.Value() == Reply_Verdict::Good
-            || (reply.Value() == Reply_Verdict::Missing && (answered_before || Link.Reply_Begun()))))
-        Reached = true;
+    Note_Reply(reply);
     return reply;
 }
 
@@ -342,32 +476,67 @@ Result<Reply_Verdict> Serial_Device_Session::Exchange_Read(uint32_t address)
     if (!sent)
         return Fail(sent.Error_Message());
     const Result<Reply_Verdict> reply = Link.read_data();
-    Note_Answer();
+    Note_Reply(reply);
     return reply;
 }
 
-void Serial_Device_Session::Note_Answer()
+void Serial_Device_Session::Note_Reply(const Result<Reply_Verdict>& reply)
 {
     Device_Answered = Device_Answered || Link.Reply_Begun();
+    if (Link.Take_Extra_Reply())
+        Current.Doubt = true;
+    if (Is_Good(reply))
+        Current.Longest_Answer_Ms = std::max(Current.Longest_Answer_Ms, Link.Last_Answer_Ms());
 }
 
-// A good reply ends the block. When an attempt on it went unanswered, the
-// device may yet answer that attempt as well: the line must go quiet before
-// the next block's request, or that reply would pass for the next one's.
-bool Serial_Device_Session::Block_Good()
+// The end of a job: the line must go quiet with nothing left over. The
+// quiet lasts the answered quiet time plus the slowest answer of the job
+// (at most the settle time), long enough for the reply to a last request
+// whose own reply was taken for an earlier one's.
+bool Serial_Device_Session::End_Quiet()
 {
-    const bool after_silence = Current.Silent_Attempt;
+    const int quiet =
+        Timing_Values.Answered_Quiet_Ms + std::min(Current.Longest_Answer_Ms, Timing_Values.Settle_Quiet_Ms);
+    const Result<Settled> settled = Link.Settle(quiet);
+    if (!settled) {
+        Port_Failed(settled.Error_Message());
+        return false;
+    }
+    if (settled.Value().Reply_After_Ms >= 0)
+        Device_Answered = true;
+    if (settled.Value().Held_Reply || Link.Take_Extra_Reply())
+        Current.Doubt = true;
+    return true;
+}
+
+void Serial_Device_Session::Block_Good()
+{
     Current.Failed_Attempts = 0;
     Current.Late_Reply_Ms = -1;
-    Current.Silent_Attempt = false;
     Current.Last_Progress = Clock::now();
-    return !after_silence || Settle(Timing_Values.Answered_Quiet_Ms, false, Command_Read);
+}
+
+// The blocks read back in between count their attempts afresh; the time
+// without progress runs on, so that a device stuck in between still ends
+// the job in time.
+Serial_Device_Session::Attempts Serial_Device_Session::Save_Attempts()
+{
+    const Attempts saved{Current.Failed_Attempts, Current.Late_Reply_Ms, Current.Last_Progress};
+    Current.Failed_Attempts = 0;
+    Current.Late_Reply_Ms = -1;
+    return saved;
+}
+
+void Serial_Device_Session::Restore_Attempts(const Attempts& saved)
+{
+    Current.Failed_Attempts = saved.Failed;
+    Current.Late_Reply_Ms = saved.Late_Reply_Ms;
+    Current.Last_Progress = saved.Last_Progress;
 }
 
 // after_silence: the attempt got no reply in its wait, so a reply that
-// comes now is a late one (and a late reply to a write tells that the
-// write reached the device).
-bool Serial_Device_Session::Settle(int quiet_ms, bool after_silence, int command)
+// comes now is a late one.
+bool Serial_Device_Session::Settle(int quiet_ms, bool after_silence)
 {
     const Result<Settled> settled = Link.Settle(quiet_ms);
     if (!settled) {
@@ -376,8 +545,6 @@ bool Serial_Device_Session::Settle(int quiet_ms, bool after_silence, int command
     }
     if (settled.Value().Reply_After_Ms >= 0)
         Device_Answered = true;
-    if (after_silence && settled.Value().Reply_After_Ms >= 0 && command == Command_Write)
-        Reached = true;
     if (after_silence && settled.Value().Reply_After_Ms >= 0)
         Current.Late_Reply_Ms = std::max(Current.Late_Reply_Ms, settled.Value().Reply_After_Ms);
     return true;
@@ -401,8 +568,7 @@ bool Serial_Device_Session::Retry_Later(const Result<Reply_Verdict>& outcome, ui
                             : missing                  ? Trouble::Incomplete
                             : command == Command_Write ? Trouble::Refused
                                                        : Trouble::Garbled;
-    Current.Silent_Attempt = Current.Silent_Attempt || !begun;
-    if (!Settle(begun ? Timing_Values.Answered_Quiet_Ms : Timing_Values.Settle_Quiet_Ms, !begun, command))
+    if (!Settle(begun ? Timing_Values.Answered_Quiet_Ms : Timing_Values.Settle_Quiet_Ms, !begun))
         return false;
     if (Stop_Requested.load()) {
         Give_Up(Device_Cause::Interrupted, Stopped_Text);

@@ -103,19 +103,6 @@ Port_Status Serial_Port::Fail(int err)
     return Means_Gone(err) ? Port_Status::Gone : Port_Status::Error;
 }
 
-// Only the input queue: every request is drained before its reply is
-// awaited, so the output queue holds nothing of ours by then, and on a
-// pseudo-terminal an output flush discards what the far end has not read
-// yet, a request included.
-Port_Status Serial_Port::Purge_Input()
-{
-    if (Port_Fd < 0)
-        return Fail(EBADF);
-    if (tcflush(Port_Fd, TCIFLUSH) != 0)
-        return Fail(errno);
-    return Port_Status::Ok;
-}
-
 Port_Status Serial_Port::Drain()
 {
     if (Port_Fd < 0)

@@ -1,6 +1,6 @@
 #pragma once
 // A serial port over POSIX termios: exclusive open in raw 115200 8N1 without
-// flow control, DTR raised, input purge, whole-frame writes, reads, the count of
+// flow control, DTR raised, whole-frame writes, reads, the count of
 // waiting bytes and waiting on the descriptor. An adapter that disappears
 // is reported as Port_Status::Gone, never retried in a loop.
 #include <cstddef>
@@ -31,8 +31,7 @@ public:
     bool Is_Open() const { return Port_Fd >= 0; }
     int Fd() const { return Port_Fd; }
 
-    Port_Status Purge_Input(); // discards what has been received and not read
-    Port_Status Drain();       // waits until everything written has left the line
+    Port_Status Drain(); // waits until everything written has left the line
     Port_Status Write_All(const uint8_t* data, size_t n);
     Port_Status Read(uint8_t* buffer, size_t max, size_t& got); // up to max of what is waiting
     Port_Status Waiting(size_t& count);                         // bytes in the input queue

@@ -1,9 +1,9 @@
 // LanFlash: writes the files of a job into a device over UDP. Started
 // without arguments it carries out "LanFlash.xml" in the data folder
 // (beside the program, or the user's own when that cannot be written).
+#include "End_Signals.h"
 #include "LanFlash_Command_Line.h"
 #include "LanFlash_Program.h"
-#include "Termination_Watch.h"
 
 #include <QApplication>
 
@@ -22,8 +22,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("LanFlash"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLEXOR_VERSION));
     LanFlash_Program program(command.Value().Options);
-    Termination_Watch watch;
-    QObject::connect(&watch, &Termination_Watch::Termination_Requested, &program, &LanFlash_Program::Stop);
+    // A signal ends the program as closing its window does, with the same status.
+    const End_Signals end_signals([&program](int) { program.Stop(); });
     program.Start();
     app.exec();
     return program.Exit_Status();

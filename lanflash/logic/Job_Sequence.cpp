@@ -14,13 +14,6 @@ void Print_To(FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
-Result<> As_Result(const Device_Outcome& outcome)
-{
-    if (!outcome)
-        return Fail(outcome.Detail);
-    return {};
-}
-
 } // namespace
 
 struct Job_Sequence::Step_Context
@@ -62,6 +55,7 @@ void Job_Sequence::Run_File(const QString& job_path)
     const Result<LanFlash_Job> read = Read_LanFlash_Job(job_path);
     if (!read) {
         Services.Print_Line(QStringLiteral("LanFlash: FAILED: ") + read.Error_Message());
+        Cause = Device_Cause::Bad_Input;
         return Finish(End::Failed, read.Error_Message());
     }
     Run(read.Value());
@@ -69,6 +63,7 @@ void Job_Sequence::Run_File(const QString& job_path)
 
 void Job_Sequence::Run(const LanFlash_Job& job)
 {
+    Cause = Device_Cause::None;
     QStringList labels;
     for (int i = 0; i < job.Operations.size(); ++i)
         labels << Operation_Label(i, job.Operations[i]);
@@ -94,6 +89,8 @@ void Job_Sequence::Run(const LanFlash_Job& job)
     if (failure.isEmpty())
         return Finish(End::Done, QString());
     const bool stopped = Session.Stop_Requested();
+    if (stopped)
+        Cause = Device_Cause::Interrupted;
     Finish(stopped ? End::Stopped : End::Failed, stopped ? Lan_Client::Stopped_Message : failure);
 }
 
@@ -131,14 +128,18 @@ Result<QString> Job_Sequence::Run_Operation(const LanFlash_Job& job, int index)
     if (Session.Stop_Requested())
         return Fail(Lan_Client::Stopped_Message);
     const Result<Step_Context> step = Prepare_Operation(job, index);
-    if (!step)
+    if (!step) {
+        Cause = Device_Cause::Bad_Input;
         return Fail(step.Error_Message());
-    if (Result<> done = Carry_Out(step.Value()); !done)
-        return Fail(done.Error_Message());
+    }
+    if (const Device_Outcome done = Carry_Out(step.Value()); !done) {
+        Cause = done.Cause;
+        return Fail(done.Detail);
+    }
     return QStringLiteral("%1 bytes written at %2%3")
-        .arg(step.Value().Data.size())
-        .arg(Memory_Map::Address_Text(step.Value().Plan.Start_Address))
-        .arg(step.Value().Op.Read_Back ? QStringLiteral(" and verified") : QString());
+        .arg(QString::number(step.Value().Data.size()),
+             Memory_Map::Address_Text(step.Value().Plan.Start_Address),
+             step.Value().Op.Read_Back ? QStringLiteral(" and verified") : QString());
 }
 
 Result<Job_Sequence::Step_Context> Job_Sequence::Prepare_Operation(const LanFlash_Job& job, int index) const
@@ -154,7 +155,7 @@ Result<Job_Sequence::Step_Context> Job_Sequence::Prepare_Operation(const LanFlas
 }
 
 // The steps of one operation, in the order the protocol describes them.
-Result<> Job_Sequence::Carry_Out(const Step_Context& step)
+Device_Outcome Job_Sequence::Carry_Out(const Step_Context& step)
 {
     const Job_Operation& op = step.Op;
     Session.Aim(step.Plan.IP_Address, step.Plan.Boot_Port);
@@ -174,10 +175,11 @@ Result<> Job_Sequence::Carry_Out(const Step_Context& step)
     if (done && step.Plan.Wid_Address)
         done = Session.Write_Internal_Data(step.Plan.Bank, *step.Plan.Wid_Address, step.Plan.Wid_Data);
     if (done && op.Go_To_App_After) {
-        if (const Device_Outcome started = Session.Start_Application(); !started)
-            return Fail(QStringLiteral("written, but the application did not start: %1").arg(started.Detail));
+        done = Session.Start_Application();
+        if (!done)
+            done.Detail = QStringLiteral("written, but the application did not start: %1").arg(done.Detail);
     }
-    return As_Result(done);
+    return done;
 }
 
 Result<QByteArray> Job_Sequence::Read_Operation_File(const QString& file_name) const

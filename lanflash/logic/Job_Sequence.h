@@ -62,6 +62,9 @@ public:
     End Job_End() const { return Ended; }
     // What failed, in one line; empty unless the job failed or stopped.
     const QString& Failure() const { return Failure_Text; }
+    // Why: the cause of the step that failed (Bad_Input for a job or a
+    // file that cannot be used, Interrupted for a stop); None when done.
+    Device_Cause Failure_Cause() const { return Cause; }
 
 signals:
     void Job_Loaded(const QString& title, const QStringList& operation_labels);
@@ -76,7 +79,7 @@ private:
 
     Result<QString> Run_Operation(const LanFlash_Job& job, int index);
     Result<Step_Context> Prepare_Operation(const LanFlash_Job& job, int index) const;
-    Result<> Carry_Out(const Step_Context& step);
+    Device_Outcome Carry_Out(const Step_Context& step);
     Result<QByteArray> Read_Operation_File(const QString& file_name) const;
     Device_Outcome Enter_Boot_Loader(const Operation_Plan& plan);
     Device_Outcome Write_File(const Step_Context& step);
@@ -88,4 +91,5 @@ private:
     Ethernet_Device_Session Session;
     End Ended = End::Running;
     QString Failure_Text;
+    Device_Cause Cause = Device_Cause::None;
 };

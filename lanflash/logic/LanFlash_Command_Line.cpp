@@ -1,6 +1,7 @@
 #include "LanFlash_Command_Line.h"
 
 #include "LanFlash_Exit.h"
+#include "Read_Command_Line.h"
 #include "Window_System_Options.h"
 
 #include <QCommandLineParser>
@@ -38,6 +39,25 @@ Result<> Read_Number(const QCommandLineParser& parser, const Number_Option& n)
                         .arg(n.High));
     *n.Target = value;
     return {};
+}
+
+// The first fault of the line, in the words LanFlash has always used.
+QString Fault_Text(const Command_Line_Fault& fault, const QStringList& args)
+{
+    QString name = fault.Name;
+    while (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    switch (fault.What) {
+    case Command_Line_Fault::Kind::Unknown_Option:
+        return QStringLiteral("Unknown option '%1'.").arg(name);
+    case Command_Line_Fault::Kind::Missing_Value:
+        return QStringLiteral("Missing value after '%1'.").arg(args.value(fault.Index));
+    case Command_Line_Fault::Kind::Unexpected_Value:
+        return QStringLiteral("Unexpected value after '%1'.").arg(args.value(fault.Index).section('=', 0, 0));
+    case Command_Line_Fault::Kind::Extra_Operand:
+        break;
+    }
+    return QStringLiteral("unexpected argument \"%1\"").arg(fault.Name);
 }
 
 } // namespace
@@ -87,8 +107,9 @@ Result<LanFlash_Command> Parse_LanFlash_Command_Line(const QStringList& args)
         parser.addOption(n.Option);
     Add_Window_System_Options(parser);
 
-    if (!parser.parse(QStringList{QStringLiteral("LanFlash")} + args))
-        return Fail(parser.errorText());
+    // LanFlash takes no operands: the job file comes with --job.
+    if (const std::optional<Command_Line_Fault> fault = Read_Command_Line(parser, args, 0))
+        return Fail(Fault_Text(*fault, args));
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         command.What = LanFlash_Command::Action::Help;
         // Qt names the running file in the first line; the usage names the program.
@@ -102,9 +123,6 @@ Result<LanFlash_Command> Parse_LanFlash_Command_Line(const QStringList& args)
         command.Text = QStringLiteral("LanFlash " PLEXOR_VERSION "\n");
         return command;
     }
-    if (!parser.positionalArguments().isEmpty())
-        return Fail(
-            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst()));
     for (const Number_Option& n : numbers)
         if (Result<> read = Read_Number(parser, n); !read)
             return Fail(read.Error_Message());

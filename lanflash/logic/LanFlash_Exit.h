@@ -11,14 +11,17 @@ enum class LanFlash_Exit : int
     Stopped = 3           // closed or sent SIGTERM/SIGINT before the job had ended
 };
 
-inline LanFlash_Exit Exit_For(Job_Sequence::End end)
+// From the cause of the job's failure: the configurator reads these
+// numbers, so the causes fold into them (a stop, by the window or by a
+// signal, is 3; every other cause a failed job).
+inline LanFlash_Exit Exit_For(Device_Cause cause)
 {
-    switch (end) {
-    case Job_Sequence::End::Done:
+    switch (cause) {
+    case Device_Cause::None:
         return LanFlash_Exit::OK;
-    case Job_Sequence::End::Failed:
-        return LanFlash_Exit::Job_Failed;
-    default:
+    case Device_Cause::Interrupted:
         return LanFlash_Exit::Stopped;
+    default:
+        return LanFlash_Exit::Job_Failed;
     }
 }

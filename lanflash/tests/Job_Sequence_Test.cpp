@@ -64,6 +64,7 @@ struct Run_Result
     bool ok = false;
     Job_Sequence::End end = Job_Sequence::End::Running;
     QString failure;
+    Device_Cause cause = Device_Cause::None; // the sequence's Failure_Cause once it ended
     QList<Outcome> outcomes;
     QStringList events; // the signals in order, as short texts
     QStringList lines;
@@ -106,6 +107,7 @@ Run_Result Run_Job(const LanFlash_Job& job, Lan_Client_Timing timing = {50, 8})
     Job_Sequence sequence(Quiet_Services(r, timing));
     Record(sequence, r);
     sequence.Run(job);
+    r.cause = sequence.Failure_Cause();
     return r;
 }
 
@@ -223,45 +225,46 @@ TEST(Job_Sequence, Failures_Never_Report_Success_And_Stop_The_Job)
         std::function<void(Job_Fixture&, LanFlash_Job&, Eth_Boot_Loader&)> spoil;
         const char* message_part;
         bool firmware_untouched; // the failure is found before any block is written
+        Device_Cause cause;
     };
     const Case cases[] = {
         {"missing firmware file",
          [](Job_Fixture& fx, LanFlash_Job&, Eth_Boot_Loader&) {
              QFile::remove(fx.dir.filePath(QStringLiteral("MASTER/Sim48270K.sim")));
          },
-         "cannot read", true},
+         "cannot read", true, Device_Cause::Bad_Input},
         {"start address not hexadecimal",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
              job.Operations[0].Start_Address_Text = QStringLiteral("0x80G0");
          },
-         "not hexadecimal", true},
+         "not hexadecimal", true, Device_Cause::Bad_Input},
         {"address past the device memory",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
              job.Operations[0].Start_Address_Text = QStringLiteral("0x8FF00");
          },
-         "pass the end", true},
+         "pass the end", true, Device_Cause::Bad_Input},
         {"checksum request with a command other than WRITE",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
              job.Operations[0].Command_CSS_Text = QStringLiteral("0x03");
          },
-         "unusable checksum request", true},
+         "unusable checksum request", true, Device_Cause::Bad_Input},
         {"device refuses the checksum's address",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
              job.Operations[0].Address_CSS_Text = QStringLiteral("0x9FFF0");
          },
-         "code checksum: the device refused the request at 0x9fff0: address outside the device memory",
-         false},
+         "code checksum: the device refused the request at 0x9fff0: address outside the device memory", false,
+         Device_Cause::Refused_Block},
         {"device stores a byte wrong",
          [](Job_Fixture&, LanFlash_Job&, Eth_Boot_Loader& device) {
              device.Faults.Corrupt_Address = 0x8000 + 700;
          },
-         "read-back differs", false},
+         "read-back differs", false, Device_Cause::Read_Back_Differs},
         {"nobody answers",
          [](Job_Fixture&, LanFlash_Job& job, Eth_Boot_Loader&) {
              for (Job_Operation& op : job.Operations)
                  op.Port_Text = QStringLiteral("9"); // discard port: nothing listens
          },
-         "no answer", true},
+         "no answer", true, Device_Cause::Unreachable},
     };
     for (const Case& c : cases) {
         Job_Fixture fx;
@@ -274,6 +277,7 @@ TEST(Job_Sequence, Failures_Never_Report_Success_And_Stop_The_Job)
         device.Stop();
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_EQ(r.end, Job_Sequence::End::Failed) << c.name;
+        EXPECT_EQ(r.cause, c.cause) << c.name;
         ASSERT_EQ(r.outcomes.size(), 3) << c.name;
         EXPECT_FALSE(r.outcomes[0].ok) << c.name;
         EXPECT_TRUE(r.outcomes[0].message.contains(QLatin1String(c.message_part)))
@@ -354,6 +358,7 @@ TEST(Job_Sequence, A_Stop_Ends_A_Waiting_Job_At_Once)
     // Far below the minute the first request alone would wait.
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(r.end, Job_Sequence::End::Stopped);
+    EXPECT_EQ(sequence.Failure_Cause(), Device_Cause::Interrupted);
     ASSERT_EQ(r.outcomes.size(), 3);
     EXPECT_EQ(r.outcomes[0].message, QStringLiteral("stopped before the job ended"));
     EXPECT_EQ(r.outcomes[1].message, QStringLiteral("not run: the job was stopped"));
@@ -370,6 +375,7 @@ TEST(Job_Sequence, An_Unreadable_Job_File_Fails_Before_Any_Operation)
     sequence.Run_File(dir.filePath(QStringLiteral("none.xml")));
     EXPECT_EQ(r.events, QStringList{QStringLiteral("finished")});
     EXPECT_EQ(r.end, Job_Sequence::End::Failed);
+    EXPECT_EQ(sequence.Failure_Cause(), Device_Cause::Bad_Input);
     EXPECT_TRUE(r.failure.startsWith(QStringLiteral("cannot open the job file"))) << r.failure.toStdString();
     EXPECT_EQ(r.errors, QStringList{QStringLiteral("error: ") + r.failure});
 }

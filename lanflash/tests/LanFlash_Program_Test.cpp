@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,23 +181,29 @@ TEST(LanFlash_Program, A_Failed_Job_Waits_For_The_User_And_Ends_Cleanly_On_SIGTE
         << errors.toStdString();
 }
 
-TEST(LanFlash_Program, SIGTERM_During_A_Job_Stops_It_Cleanly)
+// SIGTERM, SIGINT and SIGHUP (a closed terminal) end a job as closing the
+// window does, with the same status.
+TEST(LanFlash_Program, An_End_Signal_During_A_Job_Stops_It_Cleanly)
 {
-    QTemporaryDir dir;
-    // Port 9 (discard): nobody answers, so the job would wait for minutes.
-    const QString job_path = Put_Job(dir, 9, QByteArray(2048, char(1)), QByteArray(4, char(2)));
-    QProcess p;
-    p.start(Program(), {QStringLiteral("--job"), job_path, QStringLiteral("--reply-timeout-ms"),
-                        QStringLiteral("60000")});
-    QByteArray output;
-    ASSERT_TRUE(Wait_For_Text(p, QProcess::StandardOutput, QStringLiteral("LanFlash: job "), output));
-    p.terminate();
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 3);
-    EXPECT_EQ(Last_Line(QString::fromLocal8Bit(p.readAllStandardError())),
-              QStringLiteral("error: stopped before the job ended"));
-    output += p.readAllStandardOutput();
-    EXPECT_TRUE(output.contains("operation 1 bankK1.bin -> 0x07000: FAILED: stopped before the job ended"))
-        << output.toStdString();
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signo);
+        QTemporaryDir dir;
+        // Port 9 (discard): nobody answers, so the job would wait for minutes.
+        const QString job_path = Put_Job(dir, 9, QByteArray(2048, char(1)), QByteArray(4, char(2)));
+        QProcess p;
+        p.start(Program(), {QStringLiteral("--job"), job_path, QStringLiteral("--reply-timeout-ms"),
+                            QStringLiteral("60000")});
+        QByteArray output;
+        ASSERT_TRUE(Wait_For_Text(p, QProcess::StandardOutput, QStringLiteral("LanFlash: job "), output));
+        ::kill(pid_t(p.processId()), signo);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 3);
+        EXPECT_EQ(Last_Line(QString::fromLocal8Bit(p.readAllStandardError())),
+                  QStringLiteral("error: stopped before the job ended"));
+        output += p.readAllStandardOutput();
+        EXPECT_TRUE(
+            output.contains("operation 1 bankK1.bin -> 0x07000: FAILED: stopped before the job ended"))
+            << output.toStdString();
+    }
 }

@@ -40,7 +40,10 @@ void LanFlash_Program::Stop()
 
 int LanFlash_Program::Exit_Status() const
 {
-    return int(Exit_For(Seq.Job_End()));
+    // Ended before the job had even begun: stopped.
+    if (Seq.Job_End() == Job_Sequence::End::Running)
+        return int(LanFlash_Exit::Stopped);
+    return int(Exit_For(Seq.Failure_Cause()));
 }
 
 void LanFlash_Program::On_Finished(Job_Sequence::End end)

@@ -11,19 +11,24 @@
 
 namespace {
 
-const char Usage[] = "Usage: plexor-image [OPTION] PROJECT_DIR\n"
-                     "Build the device image files of the configuration in PROJECT_DIR from its\n"
-                     "ParGen.xml and write them into PROJECT_DIR/bin: bank.bin, bankK1.bin and\n"
-                     "bankK2.bin.\n"
-                     "\n"
-                     "  -h, --help     display this help and exit\n"
-                     "  -V, --version  output version information and exit\n"
-                     "\n"
-                     "Exit status:\n"
-                     "  0  the three files were written\n"
-                     "  1  ParGen.xml cannot be read or is not well-formed XML, or a file\n"
-                     "     cannot be written\n"
-                     "  2  wrong command line, or PROJECT_DIR is not a folder\n";
+QString Usage()
+{
+    return QStringLiteral("Usage: plexor-image [OPTION] PROJECT_DIR\n"
+                          "Build the device image files of the configuration in PROJECT_DIR from its\n"
+                          "%1 and write them into PROJECT_DIR/%2: %3, %4 and\n"
+                          "%5.\n"
+                          "\n"
+                          "  -h, --help     display this help and exit\n"
+                          "  -V, --version  output version information and exit\n"
+                          "\n"
+                          "Exit status:\n"
+                          "  0  the three files were written\n"
+                          "  1  %1 cannot be read or is not well-formed XML, or a file\n"
+                          "     cannot be written\n"
+                          "  2  wrong command line, or PROJECT_DIR is not a folder\n")
+        .arg(Par_Gen_File_Name, Image_Folder_Name, Image_File_Name(Bank_Table_File),
+             Image_File_Name(Record_Image_File), Image_File_Name(ID_Tables_File));
+}
 
 int Usage_Error(const QString& message)
 {
@@ -61,7 +66,7 @@ std::variant<QString, int> Read_Command_Line_Of(const QStringList& args)
     const std::optional<Command_Line_Fault> fault = Read_Command_Line(parser, args);
     const QCommandLineOption* asked = First_Given(parser, {&help, &version});
     if (asked == &help) {
-        std::fputs(Usage, stdout);
+        std::fputs(qPrintable(Usage()), stdout);
         return 0;
     }
     if (asked == &version) {

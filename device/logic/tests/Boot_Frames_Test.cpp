@@ -71,7 +71,9 @@ TEST(Boot_Frames, Write_Requests_Are_Exact)
     }
 }
 
-TEST(Boot_Frames, Data_Replies_Are_Judged_By_Digits_Checksum_And_Count)
+// A data reply is its 256 data digits and 2 checksum digits, whatever
+// stands between them; anything that is not a data digit is skipped.
+TEST(Boot_Frames, Data_Replies_Are_Judged_By_Digits_And_Checksum)
 {
     const std::vector<uint8_t> block = Counting_Block();
     const std::string good = Reply_Of(block);
@@ -90,6 +92,9 @@ TEST(Boot_Frames, Data_Replies_Are_Judged_By_Digits_Checksum_And_Count)
     ASSERT_NE(lower_checksum, good) << "the fixture block must have a letter in its checksum";
     std::string not_hex_checksum = good;
     not_hex_checksum[257] = 'x';
+    std::string noise_inside = good;
+    noise_inside.insert(100, "~\r\n?");
+    noise_inside.insert(256 + 4, "> ");
     const std::vector<uint8_t> longer(Block_Size + 1, 0x11);
 
     struct Case
@@ -97,51 +102,81 @@ TEST(Boot_Frames, Data_Replies_Are_Judged_By_Digits_Checksum_And_Count)
         const char* name;
         std::string text;
         bool good;
-        int count;
+        size_t end; // where the reply ends (0: not complete)
     };
     const Case cases[] = {
-        {"good reply", good, true, 128},
-        {"one bad digit", bad_digit, false, 127},
-        {"lowercase data digit skipped", lower_data, false, 127},
-        {"lowercase checksum accepted", lower_checksum, true, 128},
-        {"checksum not hex", not_hex_checksum, false, 128},
-        {"wrong checksum", good.substr(0, 256) + (good.substr(256) == "00" ? "01" : "00"), false, 128},
-        {"257 characters", good.substr(1), false, 127},
-        {"more than 128 bytes", Hex_Of(longer) + Hex_Of({0x11}), false, 128},
-        {"stray bytes in front of a whole reply", "\r\n" + good, true, 128},
-        // Stray bytes in front leave room for 254 digits in 258 characters:
-        // an all-zero block then matches its checksum one byte short.
-        {"stray bytes in front of a short zero block", "\r\n" + Reply_Of(zeros).substr(0, 256), false, 127},
+        {"good reply", good, true, 258},
+        {"good reply, more behind it", good + "\r\n00 O.K.", true, 258},
+        {"one bad digit: one digit short", bad_digit, false, 0},
+        {"lowercase data digit skipped: one digit short", lower_data, false, 0},
+        {"lowercase checksum accepted", lower_checksum, true, 258},
+        {"checksum not hex: one digit short", not_hex_checksum, false, 0},
+        {"wrong checksum", good.substr(0, 256) + (good.substr(256) == "00" ? "01" : "00"), false, 258},
+        {"257 characters", good.substr(1), false, 0},
+        {"more than 128 bytes: the 129th is read as the checksum", Hex_Of(longer) + Hex_Of({0x11}), false,
+         258},
+        {"stray characters in front", "~?" + good, true, 260},
+        {"line ends in front", "\r\n" + good, true, 260},
+        {"noise among the digits and before the checksum", noise_inside, true, 264},
+        // Stray bytes in front of the first 258 characters: 256 digits of an
+        // all-zero block are no reply until its checksum is in.
+        {"stray bytes in front of a zero block without its checksum", "\r\n" + Reply_Of(zeros).substr(0, 256),
+         false, 0},
     };
     for (const Case& c : cases) {
+        const auto* text = reinterpret_cast<const uint8_t*>(c.text.data());
+        EXPECT_EQ(Data_Reply_End(text, c.text.size()), c.end) << c.name;
         uint8_t out[Block_Size];
         int count = -1;
-        const bool ok =
-            Decode_Data_Reply(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size(), out, count);
+        const bool ok = Decode_Data_Reply(text, c.text.size(), out, count);
         EXPECT_EQ(ok, c.good) << c.name;
-        EXPECT_EQ(count, c.count) << c.name;
         if (c.good) {
+            EXPECT_EQ(count, Block_Size) << c.name;
             EXPECT_EQ(std::vector<uint8_t>(out, out + Block_Size), block) << c.name;
         }
     }
 }
 
-// Line ends in front are the late tail of the previous reply: the offsets
-// count from the first character after them, and only line ends are skipped.
-TEST(Boot_Frames, Acknowledge_Is_Judged_By_Offsets_3_To_6)
+// "O.K." at offset 3 or later of what arrived, whatever stands in front of
+// it (line ends included) and whatever follows; at offsets 0 to 2 it is no
+// acknowledge.
+TEST(Boot_Frames, Acknowledge_Is_O_K_At_Offset_3_Or_Later)
 {
     const struct
     {
         const char* text;
-        bool ok;
+        size_t end;
     } cases[] = {
-        {"xxxO.K.", true},       {"00 O.K.\r\n", true},   {"O.K.", false},     {"O.K.xxx", false},
-        {"xxxO.K", false},       {"xxxo.k.", false},      {"00 ERR.", false},  {"", false},
-        {"\r\nACKO.K.", true},   {"\n\r\n00 O.K.", true}, {"\r\nO.K.", false}, {"\r\n\r\n", false},
-        {" \r\nACKO.K.", false}, {"\r\nACKO.K", false},
+        {"xxxO.K.", 7},         {"00 O.K.\r\n", 7},    {"O.K.", 0},     {"O.K.xxx", 0},
+        {"xxxO.K", 0},          {"xxxo.k.", 0},        {"00 ERR.", 0},  {"", 0},
+        {"\r\n O.K.", 7},       {"\n\r\nO.K.", 7},     {"\r\nO.K.", 0}, {"\r\n\r\n", 0},
+        {"\r\nACKO.K.", 9},     {"\r\n> 00 O.K.", 11}, {"00 O.K.>", 7}, {"O.K.00 O.K.", 11},
+        {"00 ERR.00 O.K.", 14}, {" O.K.", 0},
     };
     for (const auto& c : cases) {
         const std::string t = c.text;
-        EXPECT_EQ(Ack_Is_OK(reinterpret_cast<const uint8_t*>(t.data()), t.size()), c.ok) << '"' << t << '"';
+        const auto* text = reinterpret_cast<const uint8_t*>(t.data());
+        EXPECT_EQ(Ack_End(text, t.size()), c.end) << '"' << t << '"';
+        EXPECT_EQ(Ack_Is_OK(text, t.size()), c.end != 0) << '"' << t << '"';
+    }
+}
+
+// What may hold a whole reply, against a device's regular tail.
+TEST(Boot_Frames, A_Reply_Is_Told_From_A_Tail)
+{
+    const struct
+    {
+        const char* text;
+        bool reply;
+    } cases[] = {
+        {"", false},       {"\r\n", false},       {"\r\n> ", false},
+        {">", false},      {"~?", false},         {"\r\n\r\n\r\n\r\n", false},
+        {"00 O.K.", true}, {"O.K.", true},        {"00 ERR.", true},
+        {"ERRBAD.", true}, {"\r\n00 ERR", false}, {"0123456789", true},
+    };
+    for (const auto& c : cases) {
+        const std::string t = c.text;
+        EXPECT_EQ(Holds_Reply(reinterpret_cast<const uint8_t*>(t.data()), t.size()), c.reply)
+            << '"' << t << '"';
     }
 }

@@ -131,10 +131,13 @@ TEST(Serial_Port, A_Missing_Device_Reports_Its_Errno)
     EXPECT_EQ(Boot_Link::Device_Path("/tmp/x/ttySIM"), "/tmp/x/ttySIM");
 }
 
-TEST_F(Pty_Link, Requests_Purge_Leftovers_And_Replies_Are_Collected)
+// What waits on the line before a request is taken in and looked at: a
+// tail or noise is let go, a whole reply is reported as one too many.
+TEST_F(Pty_Link, Leftovers_Are_Taken_In_Before_A_Request_And_Replies_Collected)
 {
     Device_Sends("late bytes of an earlier reply");
     ASSERT_TRUE(link_.send_command(0, 0x24000, Block_Size, Command_Read).Is_Ok());
+    EXPECT_TRUE(link_.Take_Extra_Reply()) << "a whole reply was waiting before the request";
     EXPECT_EQ(Device_Receives(Read_Request_Size), "00024000030080\r");
     Device_Sends(Reply_Of_Fill(0x3C));
     ASSERT_EQ(Outcome(link_.read_data()), "good");
@@ -143,40 +146,54 @@ TEST_F(Pty_Link, Requests_Purge_Leftovers_And_Replies_Are_Collected)
         ASSERT_EQ(b, 0x3C);
 
     std::fill(std::begin(link_.buf_rd), std::end(link_.buf_rd), 0xA5);
-    Device_Sends("stale");
+    Device_Sends("\r\n> ");
     ASSERT_TRUE(link_.send_data(0, 0x04080, Block_Size, Command_Write).Is_Ok());
+    EXPECT_FALSE(link_.Take_Extra_Reply()) << "a prompt is no reply";
     const std::string request = Device_Receives(Write_Request_Size);
     EXPECT_EQ(request.substr(0, 14), "00004080020080");
     EXPECT_EQ(request.substr(14, 4), "A5A5");
     Device_Sends("00 O.K.");
     EXPECT_EQ(Outcome(link_.wait_ok()), "good");
+    EXPECT_FALSE(link_.Take_Extra_Reply());
 }
 
-TEST_F(Pty_Link, Acknowledges_Are_Judged_At_Offsets_3_To_6)
+// "O.K." at offset 3 or later, whatever stands in front and whatever
+// follows. A reply without it is a refusal once it is as long as an
+// acknowledge and the line has gone quiet; a shorter one is missing.
+TEST_F(Pty_Link, Acknowledges_Are_Judged_By_O_K_At_Offset_3_Or_Later)
 {
     const struct
     {
         const char* reply;
         const char* verdict;
+        bool extra; // one reply too many came with it, or before the next request
     } cases[] = {
-        {"xxxO.K.", "good"},     {"00 O.K.\r\n", "good"},
-        {"\r\nACKO.K.", "good"}, // the line end of the previous acknowledge came late
-        {"O.K.xyz", "bad"},      {"00 ERR.", "bad"},
-        {"ERRBAD.", "bad"},      {"O.K.", "missing"}, // four characters are no acknowledge yet
-        {"", "missing"},                              // silence: a late acknowledge may still come
+        {"xxxO.K.", "good", false},       {"\r\n O.K.", "good", false}, {"\n\r\nO.K.", "good", false},
+        {"00 O.K.\r\n> ", "good", false}, // a prompt after the acknowledge
+        {"\r\n> 00 O.K.", "good", false}, // the previous acknowledge's prompt, come late
+        {"00 O.K.00 O.K.", "good", true}, // one acknowledge twice
+        {"00 ERR.00 O.K.", "good", true}, // a refusal in front: it may be another request's
+        {"O.K.xyz", "bad", false},        {"00 ERR.", "bad", false},    {"ERRBAD.", "bad", false},
+        {"O.K.", "missing", false},                               // four characters are no acknowledge yet
+        {"\r\nO.K.", "missing", false},   {"", "missing", false}, // silence: a late acknowledge may still
+                                                                  // come
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
         ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
+        (void)link_.Take_Extra_Reply();
         Device_Receives(Write_Request_Size);
         if (*c.reply)
             Device_Sends(c.reply);
-        EXPECT_EQ(Outcome(link_.wait_ok()), c.verdict) << '"' << c.reply << '"';
+        EXPECT_EQ(Outcome(link_.wait_ok()), c.verdict);
+        const Result<Settled> after = link_.Settle(20);
+        ASSERT_TRUE(after.Is_Ok());
+        EXPECT_EQ(link_.Take_Extra_Reply() || after.Value().Held_Reply, c.extra);
     }
 }
 
 // The late line end of the previous acknowledge may come well before this
-// one (while the request is still on its way): alone it is no reply, and
-// must not be judged as a bad one after 10 ms of quiet.
+// one (while the request is still on its way): alone it is no reply.
 TEST_F(Pty_Link, A_Line_End_Long_Before_The_Acknowledge_Is_Not_A_Reply)
 {
     ASSERT_TRUE(link_.send_data(0, 0x24000, Block_Size, Command_Write).Is_Ok());
@@ -198,10 +215,8 @@ TEST_F(Pty_Link, A_Reply_Of_257_Characters_Fails_And_Is_Discarded)
     EXPECT_EQ(Waiting(), 0u);
 }
 
-// Stray bytes before an all-zero block: the first 258 characters decode to
-// 127 bytes whose XOR matches. Taking them would shift the read-back file.
-// Line ends in front are the late tail of an earlier reply: the reply is
-// complete only once its own 258 characters are in.
+// Stray characters before a data reply are skipped: the reply is complete
+// once its own 256 data digits and 2 checksum digits are in, never before.
 TEST_F(Pty_Link, Bytes_In_Front_Of_A_Data_Reply_Never_Shorten_It)
 {
     const std::string reply = Reply_Of_Fill(0x00);
@@ -210,17 +225,17 @@ TEST_F(Pty_Link, Bytes_In_Front_Of_A_Data_Reply_Never_Shorten_It)
         const char* name;
         std::string sent;
         const char* verdict;
-        int count;
     } cases[] = {
-        {"stray bytes, 258 characters", "~~" + reply.substr(0, 256), "bad", 127},
-        {"late line end, then the whole reply", "\r\n" + reply, "good", 128},
+        {"stray characters, then the whole reply", "~?" + reply, "good"},
+        {"late line end, then the whole reply", "\r\n" + reply, "good"},
+        {"stray bytes, 258 characters", "~~" + reply.substr(0, 256), "missing"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(link_.send_command(0, 0x24000, Block_Size, Command_Read).Is_Ok());
         Device_Receives(Read_Request_Size);
         Device_Sends(c.sent);
         EXPECT_EQ(Outcome(link_.read_data()), c.verdict) << c.name;
-        EXPECT_EQ(link_.buf_count, c.count) << c.name;
+        EXPECT_EQ(link_.buf_count, std::string(c.verdict) == "good" ? Block_Size : 0) << c.name;
     }
 }
 
@@ -259,8 +274,8 @@ TEST_F(Pty_Link, An_Acknowledge_That_Never_Goes_Quiet_Fails)
 }
 
 // A USB adapter hands bytes over in chunks up to 16 ms apart, a loaded
-// machine later still: an acknowledge is judged on its 7 characters however
-// they came, never on the first piece alone.
+// machine later still: an acknowledge is judged on what came however it
+// came, never on the first piece alone.
 TEST_F(Pty_Link, An_Acknowledge_In_Pieces_Is_Judged_Whole)
 {
     const struct
@@ -323,12 +338,12 @@ TEST_F(Pty_Link, The_Quiet_Before_A_Repeat_Counts_From_The_Last_Byte)
     EXPECT_GE(settled.Value().Reply_After_Ms, Short_Timing().Ack_Silence_Ms + 150);
 }
 
-// The purge before a request must never reach a request the device has not
-// read yet. On a pseudo-terminal an output flush does exactly that: the
-// bytes written but not yet handed to the far end are dropped, and under
-// load that is a request that was "sent". The machine is loaded on purpose
-// here, so that the pseudo-terminal's hand-over is late now and then.
-TEST_F(Pty_Link, The_Purge_Keeps_A_Request_The_Device_Has_Not_Read)
+// Taking in the leftovers before a request must never reach a request the
+// device has not read yet. On a pseudo-terminal an output flush does exactly
+// that: the bytes written but not yet handed to the far end are dropped,
+// and under load that is a request that was "sent". The machine is loaded
+// on purpose here, so that the pseudo-terminal's hand-over is late now and then.
+TEST_F(Pty_Link, Requests_Are_Never_Lost_Before_The_Device_Reads_Them)
 {
     std::atomic<bool> done{false};
     std::vector<std::thread> load;
@@ -349,5 +364,5 @@ TEST_F(Pty_Link, The_Purge_Keeps_A_Request_The_Device_Has_Not_Read)
     for (auto& t : load)
         t.join();
     EXPECT_EQ(received, "00024000030080\r00024080030080\r")
-        << "a request was thrown away by the purge before the next one";
+        << "a request was thrown away before the next one";
 }

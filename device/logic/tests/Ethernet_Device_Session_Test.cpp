@@ -165,8 +165,8 @@ TEST(Ethernet_Device_Session, Each_Failure_Has_Its_Cause)
     };
     const auto nothing = [](Eth_Boot_Loader&) {};
     const Case cases[] = {
-        {"silent device", Eth_Boot_Loader::Default_Memory_Size, false, nothing, write_firmware,
-         Device_Cause::Silent_Device, "no answer from the device after 2 attempts", false},
+        {"an address nobody answers", Eth_Boot_Loader::Default_Memory_Size, false, nothing, write_firmware,
+         Device_Cause::Unreachable, "no answer from the device after 2 attempts", false},
         {"refused block names address and status", Eth_Boot_Loader::Default_Memory_Size, true, nothing,
          [](Ethernet_Device_Session& s) { return s.Write_Range(2, 0x8FF00, QByteArray(512, 'x')); },
          Device_Cause::Refused_Block, "refused the request at 0x8ff00: address outside the device memory",
@@ -208,6 +208,22 @@ TEST(Ethernet_Device_Session, Each_Failure_Has_Its_Cause)
             EXPECT_EQ(sim.Device.Application_Starts(), 0) << c.name;
         }
     }
+}
+
+// A device that answered and then went quiet was reached: it fell silent.
+TEST(Ethernet_Device_Session, A_Device_That_Falls_Silent_Is_Not_Unreachable)
+{
+    Sim_Device sim;
+    ASSERT_TRUE(sim.Bound);
+    sim.Device.Start();
+    Ethernet_Device_Session session(QStringLiteral("127.0.0.1"), sim.Device.Boot_Port(), Short_Timing);
+    ASSERT_TRUE(session.Open().Ok());
+    uint32_t memory_size = 0;
+    ASSERT_TRUE(session.Info(memory_size).Ok());
+    sim.Device.Stop();
+    const Device_Outcome written = session.Write_Range(1, 0x08000, QByteArray(512, 'x'));
+    EXPECT_EQ(written.Cause, Device_Cause::Silent_Device) << written.Detail.toStdString();
+    EXPECT_EQ(Exit_Status(written), Exit_Stage_Error);
 }
 
 TEST(Ethernet_Device_Session, An_Unusable_Address_Is_A_Missing_Port)

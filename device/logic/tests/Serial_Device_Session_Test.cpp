@@ -139,7 +139,9 @@ TEST_F(Session_Transfers, Sections_And_Sizes_That_Do_Not_Fit_Are_Refused_Before_
     EXPECT_TRUE(sim_->Exchanges().empty());
 }
 
-TEST_F(Session_Transfers, A_Dropped_Acknowledge_Resends_The_Same_Block_And_Reads_It_Back)
+// An acknowledge names no block: after a missing one, the blocks counted
+// written before it are read back before the write goes on.
+TEST_F(Session_Transfers, A_Dropped_Acknowledge_Resends_The_Same_Block_After_Reading_Back)
 {
     Device_Sim_Options options;
     options.Drop_Ack = {2};
@@ -148,15 +150,15 @@ TEST_F(Session_Transfers, A_Dropped_Acknowledge_Resends_The_Same_Block_And_Reads
     const Device_Outcome written = session_->Write_Section(1, content);
     ASSERT_TRUE(written.Ok()) << Text(written);
     EXPECT_EQ(Requests('W'), (Blocks{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
-    EXPECT_EQ(Requests('R'), (Blocks{Section1 + 128}))
-        << "the block acknowledged only after a resend is read back";
+    EXPECT_EQ(Requests('R'), (Blocks{Section1})) << "the block counted written before the doubt is read back";
     EXPECT_EQ(sim_->Section(1).left(300), content);
 }
 
-// Each fault hits the second read (request 2) and the first write (request
-// 5). A late reply comes after the wait for it: the line must go quiet before
+// Each fault hits the second read (request 2) and the second write (request
+// 6). A late reply comes after the wait for it: the line must go quiet before
 // the request is repeated, or the late reply would pass for the next one.
-// A block acknowledged only after a resend is read back before the job ends.
+// A write fault puts the account in doubt: the block counted written before
+// it is read back.
 namespace {
 
 struct Broken_Reply_Case
@@ -167,11 +169,11 @@ struct Broken_Reply_Case
     Blocks Verify_Reads;
 };
 
-const Blocks Resent = {Section1, Section1, Section1 + 128};
+const Blocks Resent = {Section1, Section1 + 128, Section1 + 128};
 const Broken_Reply_Case Broken_Reply_Cases[] = {
     {"Bad_Checksum", &Device_Sim_Options::Bad_Checksum, Resent, {Section1}},
     {"Cut_Reply", &Device_Sim_Options::Cut_Reply, Resent, {Section1}},
-    // CR LF before an acknowledge is a late line end, not a broken reply.
+    // CR LF before a reply is a late line end, not a broken reply.
     {"Stray_Bytes", &Device_Sim_Options::Stray, {Section1, Section1 + 128}, {}},
     {"Late_Reply", &Device_Sim_Options::Late_Reply, Resent, {Section1}},
 };
@@ -186,7 +188,7 @@ TEST_P(Broken_Replies, Are_Asked_For_Again)
     const Broken_Reply_Case& c = GetParam();
     Device_Sim_Options options;
     options.Section1 = Random_Bytes(16384, 7);
-    options.*c.Fault = {2, 5};
+    options.*c.Fault = {2, 6};
     // Late past both waits, and well within the quiet time that follows them.
     options.Late_Ms = 1500;
     Link_Timing timing = Quick_Timing();
@@ -196,14 +198,18 @@ TEST_P(Broken_Replies, Are_Asked_For_Again)
     const Device_Outcome read = session_->Read_Section(1, 384, held);
     ASSERT_TRUE(read.Ok()) << Text(read);
     EXPECT_EQ(held, options.Section1.left(384));
-    EXPECT_EQ(Requests('R'), (Blocks{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
+    const bool stray = std::string(c.Name) == "Stray_Bytes";
+    EXPECT_EQ(Requests('R'), stray ? (Blocks{Section1, Section1 + 128, Section1 + 256})
+                                   : (Blocks{Section1, Section1 + 128, Section1 + 128, Section1 + 256}));
 
     const QByteArray content = Random_Bytes(256, 8);
     const Device_Outcome written = session_->Write_Section(1, content);
     ASSERT_TRUE(written.Ok()) << Text(written);
     EXPECT_EQ(Requests('W'), c.Writes);
     const Blocks all_reads = Requests('R');
-    EXPECT_EQ(Blocks(all_reads.begin() + 4, all_reads.end()), c.Verify_Reads);
+    const size_t first_reads = stray ? 3 : 4;
+    EXPECT_EQ(Blocks(all_reads.begin() + static_cast<std::ptrdiff_t>(first_reads), all_reads.end()),
+              c.Verify_Reads);
     EXPECT_EQ(sim_->Section(1).left(256), content);
 }
 
@@ -240,20 +246,22 @@ TEST_F(Session_Transfers, A_Line_End_Trailing_The_Acknowledge_Writes_Each_Block_
     }
 }
 
-// Stray bytes before the reply of an all-zero block leave 254 data digits in
-// the first 258 characters, and their checksum "00" matches: the block must
-// be read again, never taken one byte short.
+// Stray characters before the reply of an all-zero block: its 258
+// characters hold 256 digits, and their last two would match as a checksum
+// "00". The reply is complete only with its own checksum: it is taken whole,
+// never one byte short, and costs no repeat.
 TEST_F(Session_Transfers, Stray_Bytes_Before_A_Zero_Block_Do_Not_Shift_The_Read)
 {
     Device_Sim_Options options;
     options.Section1 = QByteArray(16384, 0);
     options.Section1[256] = 0x42;
-    options.Stray = {1};
+    options.Stray = {1, 3};
+    options.Stray_Text = "~?";
     Start(options, Quick_Timing());
     QByteArray held;
     ASSERT_TRUE(session_->Read_Section(1, 384, held).Ok());
     EXPECT_EQ(held, options.Section1.left(384));
-    EXPECT_EQ(Requests('R'), (Blocks{Section1, Section1, Section1 + 128, Section1 + 256}));
+    EXPECT_EQ(Requests('R'), (Blocks{Section1, Section1 + 128, Section1 + 256}));
 }
 
 namespace {
@@ -283,18 +291,21 @@ std::vector<Give_Up_Case> Give_Up_Cases()
         {"Silent_From_The_First_Request", options([](Device_Sim_Options& o) {
              o.Drop_Ack = {1, 2, 3, 4};
          }),
-         true, Device_Cause::Silent_Device, "after 4 attempts", false, 4},
+         true, Device_Cause::Silent_Device, "after 4 attempts", true, 4},
+        // The missing acknowledge puts the first block in doubt: it is read
+        // back, and the device, silent now, never answers that either.
         {"Silent_After_One_Good_Block", options([](Device_Sim_Options& o) { o.Silent_After = 1; }), true,
-         Device_Cause::Silent_Device, "after 4 attempts", true, 5},
+         Device_Cause::Silent_Device, "the block at 0x24000: no answer from the device (after 4 attempts)",
+         true, 6},
         {"Every_Write_Refused", options([](Device_Sim_Options& o) {
              o.Bad_Checksum = {1, 2, 3, 4};
          }),
-         true, Device_Cause::Refused_Block, "the block at 0x24000: the device refused it", false, 4},
+         true, Device_Cause::Refused_Block, "the block at 0x24000: the device refused it", true, 4},
         // Six characters are no acknowledge, and no refusal either.
         {"Every_Acknowledge_Cut_Short", options([](Device_Sim_Options& o) {
-             o.Cut_Reply = {2, 3, 4, 5};
+             o.Cut_Reply = {1, 2, 3, 4};
          }),
-         true, Device_Cause::Bad_Reply, "the block at 0x24080", true, 5},
+         true, Device_Cause::Bad_Reply, "the block at 0x24000", true, 4},
         {"Every_Data_Reply_Garbled", options([](Device_Sim_Options& o) {
              o.Bad_Checksum = {1, 2, 3, 4};
          }),
@@ -310,14 +321,17 @@ std::vector<Give_Up_Case> Give_Up_Cases()
              o.Late_Ms = 600;
          }),
          true, Device_Cause::Late_Device, "later than the 0.3 s the protocol allows", true, 4},
-        // The corrupted block is acknowledged only after a resend, so it is
-        // read back; it never holds what was sent, and each rewrite counts:
-        // four writes, then three rounds of read and rewrite and a last read.
-        {"A_Resent_Block_That_Never_Reads_Back_Right", options([](Device_Sim_Options& o) {
-             o.Drop_Ack = {2};
+        // The missing acknowledge of the third block puts the first two in
+        // doubt: they are read back; the corrupted second one never holds
+        // what was sent, and is written again round after round: three
+        // writes, a round of two reads and a rewrite, three more rounds of
+        // one read and one rewrite.
+        {"A_Block_In_Doubt_That_Never_Reads_Back_Right", options([](Device_Sim_Options& o) {
+             o.Drop_Ack = {3};
              o.Corrupt_Byte = Section1 + 130;
          }),
-         true, Device_Cause::Read_Back_Differs, "the block at 0x24080", true, 4 + 7},
+         true, Device_Cause::Read_Back_Differs, "the block at 0x24080 does not read back as written", true,
+         3 + 3 + 3 * 2},
     };
 }
 
@@ -400,6 +414,60 @@ std::vector<Line_Fault_Case> Line_Fault_Cases()
         add("Cut_Replies", options([](Device_Sim_Options& o) { o.Cut_Reply = {2, 9}; }), false);
         add("Damaged_Replies", options([](Device_Sim_Options& o) { o.Bad_Checksum = {2, 9}; }), false);
         add("Noisy_Replies", options([](Device_Sim_Options& o) { o.Stray = {2, 9}; }), true);
+        // What a device may put around its "O.K.".
+        add("Ack_After_Line_Ends_And_A_Blank",
+            options([](Device_Sim_Options& o) { o.Ack_Prefix = QByteArray("\r\n "); }), true);
+        add("Ack_After_Three_Line_Ends",
+            options([](Device_Sim_Options& o) { o.Ack_Prefix = QByteArray("\n\r\n"); }), true);
+        add("Prompt_3_ms_After_The_Ack", options([](Device_Sim_Options& o) {
+                o.Ack_Suffix = "\r\n> ";
+                o.Ack_Tail_Ms = 3;
+            }),
+            true);
+        add("Prompt_Right_Behind_The_Ack", options([](Device_Sim_Options& o) { o.Ack_Suffix = ">"; }), true);
+        // One acknowledge sent twice, and a refusal after it that must never
+        // be charged to another block.
+        for (int ms : {1, 5, 20})
+            add("Duplicated_Ack_" + std::to_string(ms) + "_ms_And_A_Refusal",
+                options([ms](Device_Sim_Options& o) {
+                    o.Dup_Ack_Every = 3;
+                    o.Dup_Ms = ms;
+                    o.Refuse_Write = {5};
+                }),
+                false);
+        add("Duplicated_Ack_Paced", options([](Device_Sim_Options& o) {
+                o.Pace = true;
+                o.Dup_Ack_Every = 2;
+                o.Dup_Ms = 5;
+                o.Refuse_Write = {4};
+            }),
+            false);
+        // Acknowledges split far apart, and a stall: the device answers two
+        // queued writes back to back.
+        add("Split_120_ms_And_A_Stall", options([](Device_Sim_Options& o) {
+                o.Split_Ack_Ms = 120;
+                o.Stall_After = 3;
+                o.Stall_Ms = 1800;
+            }),
+            false);
+        // A data reply sent twice, and a stale one, during the read-back
+        // (requests 9 on).
+        add("Duplicated_And_Stale_Data_Replies", options([](Device_Sim_Options& o) {
+                o.Dup_Reply = {10};
+                o.Stale_Reply = {13};
+            }),
+            !read_back);
+        add("Every_Fault_At_Once", options([](Device_Sim_Options& o) {
+                o.Stray_Every = 4;
+                o.Stray_Text = "~?";
+                o.Cut_Read_Every = 9;
+                o.Bad_Read_Every = 5;
+                o.Dup_Ack_Every = 5;
+                o.Ack_Suffix = "\r\n> ";
+                o.Ack_Tail_Ms = 3;
+                o.Refuse_Write = {6};
+            }),
+            false);
     }
     return cases;
 }
@@ -427,7 +495,30 @@ TEST_P(Line_Faults, Never_Lose_A_Block)
     if (c.Each_Block_Stored_Once) {
         for (const auto& [address, count] : stores)
             EXPECT_EQ(count, 1) << "block " << address << " was written more than once";
+        if (!c.Read_Back) {
+            EXPECT_TRUE(Requests('R').empty()) << "a clean account needs no read-back";
+        }
     }
+}
+
+// A device that stores every write and never acknowledges one: the run
+// fails, and says that the device may hold new bytes.
+TEST_F(Session_Transfers, Writes_Whose_Acknowledges_Never_Arrive_Change_The_Device)
+{
+    Device_Sim_Options options;
+    options.Drop_Ack_Every = 1;
+    Link_Timing timing = Quick_Timing();
+    timing.Ack_Silence_Ms = 200;
+    timing.Settle_Quiet_Ms = 200;
+    timing.Max_Block_Attempts = 3;
+    Start(options, timing);
+    const QByteArray content = Random_Bytes(256, 23);
+    const Device_Outcome written = session_->Write_Section(1, content);
+    EXPECT_EQ(written.Cause, Device_Cause::Silent_Device) << Text(written);
+    EXPECT_TRUE(written.Reached_Device) << "the device took the write requests";
+    EXPECT_FALSE(written.Device_Answered);
+    EXPECT_EQ(sim_->Section(1).left(128), content.left(128));
+    EXPECT_EQ(Stores(*sim_).at(Section1), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Line_Faults, ::testing::ValuesIn(Line_Fault_Cases()),

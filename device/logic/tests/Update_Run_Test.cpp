@@ -141,7 +141,7 @@ TEST(Update_Run, A_Failed_Write_By_Its_Cause)
          "waits in its boot loader.; firmware: Error; the device never answered",
          false, false, "nothing written; firmware: the device never answered"},
         {"Ethernet address nobody answers", Target_Kind::Ethernet, Device_Part::Firmware,
-         Outcome_Of(Device_Cause::Silent_Device, "no answer from 10.0.0.5", false), 5, "error",
+         Outcome_Of(Device_Cause::Unreachable, "no answer from 10.0.0.5", false), 3, "error",
          "firmware: Error; firmware: no answer from 10.0.0.5", false, false,
          "nothing written; firmware: no answer from 10.0.0.5"},
         {"stop request mid write", Target_Kind::Serial, Device_Part::Firmware,

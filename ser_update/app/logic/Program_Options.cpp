@@ -7,22 +7,39 @@ namespace {
 
 constexpr int Max_Arguments = 7;
 
+// The program's one reading of its command line: the options stand first;
+// from the port on every word is positional, so that a file name that
+// begins with "-" stays a file name.
+struct Updater_Line
+{
+    QCommandLineParser Parser;
+    const QCommandLineOption Help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+    const QCommandLineOption Version{QStringList{QStringLiteral("V"), QStringLiteral("version")}};
+    std::optional<Command_Line_Fault> Fault;
+
+    explicit Updater_Line(const QStringList& args)
+    {
+        Parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+        Parser.addOptions({Help, Version});
+        Fault = Read_Command_Line(Parser, args, Max_Arguments);
+    }
+};
+
 } // namespace
+
+QStringList Updater_Operands(const QStringList& args)
+{
+    return Updater_Line(args).Parser.positionalArguments();
+}
 
 Result<Program_Request> Parse_Program_Options(const QStringList& args)
 {
-    QCommandLineParser parser;
-    // The options stand first; from the port on every word is positional,
-    // so that a file name that begins with "-" stays a file name.
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({help, version});
-    const std::optional<Command_Line_Fault> fault = Read_Command_Line(parser, args, Max_Arguments);
-    const QCommandLineOption* asked = First_Given(parser, {&help, &version});
-    if (asked == &help)
+    const Updater_Line line(args);
+    const std::optional<Command_Line_Fault>& fault = line.Fault;
+    const QCommandLineOption* asked = First_Given(line.Parser, {&line.Help, &line.Version});
+    if (asked == &line.Help)
         return Program_Request::Help;
-    if (asked == &version)
+    if (asked == &line.Version)
         return Program_Request::Version;
     // A port never begins with "-": such a first word ("-", "--" included)
     // is an option this program does not know.

@@ -25,5 +25,9 @@ inline const QString Updater_Version = QStringLiteral("1.101");
 // positional arguments themselves are read by Parse_Command_Line.
 Result<Program_Request> Parse_Program_Options(const QStringList& args);
 
+// The positional arguments of the same reading, for Parse_Command_Line:
+// the whole line once no option stands first.
+QStringList Updater_Operands(const QStringList& args);
+
 QString Usage_Text();
 QString Version_Text();

@@ -1,6 +1,7 @@
 #include "Update_Sequence.h"
 
 #include "Compare_Files.h"
+#include "Memory_Map.h"
 #include "Read_Back_Names.h"
 #include "Run_Exit_Code.h"
 #include "Status_Codes.h"
@@ -18,9 +19,6 @@ void Print_To(FILE* stream, const QString& line)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
-
-constexpr uint8_t Firmware_Section = 0;
-constexpr uint8_t Project_Section = 1;
 
 } // namespace
 
@@ -189,7 +187,7 @@ void Update_Sequence::Firmware_Stage()
                                .arg(QFileInfo(Cmd.Firm_File).absoluteFilePath()));
         return;
     }
-    Write_And_Verify(F, Cmd.Firm_File, Firmware_Section, Cmd.PRFirm, QStringLiteral("firmware"));
+    Write_And_Verify(F, Cmd.Firm_File, Memory_Map::Firmware_Section, Cmd.PRFirm, QStringLiteral("firmware"));
 }
 
 void Update_Sequence::Project_Stage()
@@ -203,22 +201,26 @@ void Update_Sequence::Project_Stage()
                            QStringLiteral("  %1").arg(QFileInfo(Cmd.Proj_File).absoluteFilePath()));
         return;
     }
-    Write_And_Verify(P, Cmd.Proj_File, Project_Section, Cmd.PRProj, QStringLiteral("project"));
+    Write_And_Verify(P, Cmd.Proj_File, Memory_Map::Configuration_Section, Cmd.PRProj,
+                     QStringLiteral("project"));
 }
 
-// After a job that gave up: the stage ends in "Error". When the device has
-// answered nothing in this whole run, it is silent rather than faulty, and
-// the run reports it as a device that was not found; a device that answered
-// too late, or refused, is there and the job's error says what it did.
+// After a job that gave up: the stage ends in "Error" and the job's error
+// goes to the error line. A device that answered nothing in this whole run
+// was found (its port opened) but stays silent: INIT keeps "OK", which only
+// a port that does not open loses, and the last error line and the window
+// say what to check.
 bool Update_Sequence::Job_Failed(int& code, const QString& what, const QString& action)
 {
     const bool none_done = Worker->indice_memoria() == Worker->indice_memoria_start();
     Services.Print_Detail(QStringLiteral("%1: %2 failed: %3").arg(what, action, Worker->Job_Error()));
     code = Stage_Error;
-    if (!Device_Answered && none_done && Worker->Job_Unanswered())
-        Report_Problem(Silent_Device_Problem(Cmd.Com_Port));
-    else
-        Show_Status();
+    Show_Status();
+    if (!Device_Answered && none_done && Worker->Job_Unanswered()) {
+        const Port_Problem silent = Silent_Device_Problem(Cmd.Com_Port);
+        Services.Print_Detail(silent.Reason);
+        emit Problem_Found(silent.Reason, silent.Advice);
+    }
     return false;
 }
 
@@ -302,8 +304,9 @@ bool Update_Sequence::Read_Back_And_Compare(int& code, const QString& file, uint
 Result<QString> Update_Sequence::Reserve_Read_Back(uint8_t section) const
 {
     const QDateTime now = Services.Clock();
-    return Reserve_Read_Back_File(section == Firmware_Section ? Firm_Read_Back_Stem(Cmd.Firm_File, now)
-                                                              : Proj_Read_Back_Stem(Cmd.Proj_File, now));
+    return Reserve_Read_Back_File(section == Memory_Map::Firmware_Section
+                                      ? Firm_Read_Back_Stem(Cmd.Firm_File, now)
+                                      : Proj_Read_Back_Stem(Cmd.Proj_File, now));
 }
 
 Update_Exit_Code Update_Sequence::Exit_Code() const

@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      Both_Files(r);
                                      r.Device.Silent = true;
                                  },
-                                 {2, 5, 0},
+                                 {1, 5, 1},
                                  {"write 0 200"},
-                                 {1200, 500},
+                                 {1200, 500, 500},
                                  Exit_Stage_Error},
                     Outcome_Case{"Device_Silent_Project_Only",
                                  {"NO", "NO", "PW", "PR"},
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      Both_Files(r);
                                      r.Device.Silent = true;
                                  },
-                                 {2, 0, 5},
+                                 {1, 0, 5},
                                  {"write 1 300"},
                                  {1200, 500, 500},
                                  Exit_Stage_Error},
@@ -346,10 +346,13 @@ INSTANTIATE_TEST_SUITE_P(
                           Exit_Port_Not_Opened}),
     [](const testing::TestParamInfo<Port_Problem_Case>& info) { return std::string(info.param.name); });
 
-// A device that never answered: the run tells it apart from a faulty
-// device, whose first blocks went through.
-TEST(Update_Sequence, Silent_Device_Is_Not_Found)
+// A device that never answered: its port opened, so INIT keeps "OK" (only a
+// port that does not open is "Device Not Found"); the stage ends in "Error"
+// and the last error line says what to check. The run tells it apart from a
+// faulty device, whose first blocks went through, and from a late one.
+TEST(Update_Sequence, Silent_Device_Ends_Its_Stage_In_Error)
 {
+    const QString silent_reason = "No answer from the device on /dev/ttyFAKE0";
     Sequence_Run run;
     Both_Files(run);
     run.Device.Silent = true;
@@ -357,16 +360,19 @@ TEST(Update_Sequence, Silent_Device_Is_Not_Found)
                                             run.Path("bank.bin")}),
                         run.Services());
     seq.Auto_Update();
-    EXPECT_EQ(seq.Problem().Kind, Port_Problem_Kind::Silent);
-    EXPECT_TRUE(run.Lines.contains("INIT: Device Not Found | FIRMWARE: Error | PROJECT: Not Used"));
-    EXPECT_TRUE(run.Lines.contains("error: " + seq.Problem().Reason));
-    EXPECT_TRUE(seq.Problem().Reason.startsWith("No answer from the device on /dev/ttyFAKE0"));
+    EXPECT_EQ(seq.Problem().Kind, Port_Problem_Kind::None);
+    EXPECT_TRUE(run.Lines.contains("INIT: OK | FIRMWARE: Error | PROJECT: Waiting..."))
+        << run.Lines.join('\n').toStdString();
+    EXPECT_FALSE(run.Lines.join('\n').contains("Not Found"));
+    ASSERT_FALSE(run.Details.isEmpty());
+    EXPECT_TRUE(run.Details.last().startsWith(silent_reason)) << run.Details.last().toStdString();
+    EXPECT_EQ(seq.Exit_Code(), Exit_Stage_Error);
 
     Sequence_Run faulty;
     Both_Files(faulty);
     faulty.Device.Fail_Writes = true;
     EXPECT_EQ(faulty.Run(All_Flags), (std::array<int, 3>{1, 5, 1}));
-    EXPECT_FALSE(faulty.Lines.join('\n').contains("error: ")) << "a device that answered is not silent";
+    EXPECT_FALSE(faulty.Details.join('\n').contains(silent_reason)) << "a device that answered is not silent";
 
     // Every acknowledge too late: the device is there, and the job's error says what it did.
     Sequence_Run late;
@@ -374,7 +380,7 @@ TEST(Update_Sequence, Silent_Device_Is_Not_Found)
     late.Device.Late = true;
     EXPECT_EQ(late.Run(All_Flags), (std::array<int, 3>{1, 5, 1}));
     EXPECT_FALSE(late.Lines.join('\n').contains("Not Found")) << late.Lines.join('\n').toStdString();
-    EXPECT_FALSE(late.Lines.join('\n').contains("error: ")) << "a late device is no silent one";
+    EXPECT_FALSE(late.Details.join('\n').contains(silent_reason)) << "a late device is no silent one";
     EXPECT_TRUE(late.Details.join('\n').contains("later than the 11 s the protocol allows"));
 }
 

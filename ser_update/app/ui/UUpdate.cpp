@@ -110,7 +110,7 @@ void TFUpdate::Build_Panel_Button()
 
 void TFUpdate::FormCreate(const QStringList& args)
 {
-    Cmd = Parse_Command_Line(args);
+    Cmd = Parse_Command_Line(Updater_Operands(args));
     Start = Layout_For(Cmd);
     switch (Start) {
     case Start_Layout::Service:

@@ -220,7 +220,8 @@ TEST_F(Worker_Jobs, A_Silent_Device_Ends_The_Job_With_A_Failure)
     EXPECT_TRUE(worker_->Job_Failed());
     EXPECT_TRUE(worker_->Job_Error().contains("4 attempts")) << worker_->Job_Error().toStdString();
     EXPECT_EQ(worker_->Job_Outcome().Cause, Device_Cause::Silent_Device);
-    EXPECT_EQ(Requests('W').size(), 5u) << "one good block, then four attempts at the second";
+    EXPECT_EQ(Requests('W').size(), 2u) << "one good block, then one attempt at the second";
+    EXPECT_EQ(Requests('R').size(), 4u) << "the missing acknowledge has the first block read back, in vain";
     EXPECT_EQ(Counted_Bytes(), 128) << "the job's address stops after the last acknowledged block";
     Expect_Honest_Write(1, content);
 
@@ -289,6 +290,7 @@ TEST(Link_Timing, The_Updater_Runs_With_The_Product_Waits_And_Bounds)
         {"time without progress, ms", t.Job_Stall_Ms, 60000},
         {"quiet line before a repeat, ms", t.Settle_Quiet_Ms, 1000},
         {"quiet line after a reply that came, ms", t.Answered_Quiet_Ms, 100},
+        {"reads of a block that reads back different", t.Reread_Attempts, 3},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.value, c.expected) << c.name;

@@ -21,6 +21,21 @@ QString Join(const std::vector<int>& numbers)
     return parts.join(',');
 }
 
+// Bytes as device-sim's text options take them: printable characters as
+// they are, anything else (and the backslash) as \xHH.
+QString Escaped(const QByteArray& bytes)
+{
+    QString text;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '\\')
+            text += QLatin1Char(c);
+        else
+            text += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
+
 } // namespace
 
 Device_Sim_Runner::Device_Sim_Runner(Device_Sim_Options options) : Options(std::move(options)) {}
@@ -74,12 +89,29 @@ bool Device_Sim_Runner::Start()
     const std::pair<const char*, const std::vector<int>*> faults[] = {
         {"--drop-ack", &Options.Drop_Ack},     {"--bad-checksum", &Options.Bad_Checksum},
         {"--cut-reply", &Options.Cut_Reply},   {"--stray", &Options.Stray},
-        {"--late-reply", &Options.Late_Reply}, {"--refuse-write", &Options.Refuse_Write}};
+        {"--late-reply", &Options.Late_Reply}, {"--refuse-write", &Options.Refuse_Write},
+        {"--dup-reply", &Options.Dup_Reply},   {"--stale-reply", &Options.Stale_Reply}};
     for (const auto& f : faults)
         if (!f.second->empty())
             args << f.first << Join(*f.second);
-    if (Options.Silent_After > 0)
-        args << "--silent-after" << QString::number(Options.Silent_After);
+    if (Options.Silent_After > 0 || Options.Silent)
+        args << "--silent-after" << QString::number(Options.Silent ? 0 : Options.Silent_After);
+    if (Options.Ack_Prefix)
+        args << "--ack-prefix" << Escaped(*Options.Ack_Prefix);
+    if (!Options.Ack_Suffix.isEmpty())
+        args << "--ack-suffix" << Escaped(Options.Ack_Suffix);
+    if (!Options.Stray_Text.isEmpty())
+        args << "--stray-text" << Escaped(Options.Stray_Text);
+    const std::pair<const char*, int> every[] = {
+        {"--dup-ack-every", Options.Dup_Ack_Every},   {"--drop-ack-every", Options.Drop_Ack_Every},
+        {"--stray-every", Options.Stray_Every},       {"--cut-read-every", Options.Cut_Read_Every},
+        {"--bad-read-every", Options.Bad_Read_Every},
+    };
+    for (const auto& [option, n] : every)
+        if (n > 0)
+            args << option << QString::number(n);
+    if (Options.Dup_Ack_Every > 0 || !Options.Dup_Reply.empty())
+        args << "--dup-ms" << QString::number(Options.Dup_Ms);
     if (Options.Hangup_After > 0)
         args << "--hangup-after" << QString::number(Options.Hangup_After);
     if (Options.Corrupt_Byte >= 0)

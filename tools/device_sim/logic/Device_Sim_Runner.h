@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct Device_Sim_Options
@@ -26,6 +27,20 @@ struct Device_Sim_Options
     int Stall_After = 0;           // the device stops reading after this request (0: never)
     int Stall_Ms = 2000;           // for this long
     int Silent_After = 0;          // 0: never
+    bool Silent = false;           // no reply at all, from the first request
+    // What stands in front of "O.K." ("00 " unless set) and what follows
+    // every acknowledge (with it, or Ack_Tail_Ms later).
+    std::optional<QByteArray> Ack_Prefix;
+    QByteArray Ack_Suffix;
+    int Dup_Ack_Every = 0;      // every n-th acknowledge sent twice, Dup_Ms apart (0: none)
+    std::vector<int> Dup_Reply; // the reply to these requests sent twice
+    int Dup_Ms = 5;
+    std::vector<int> Stale_Reply;  // the previous data reply again before the reply to these
+    int Drop_Ack_Every = 0;        // every n-th write stored without a reply (1: every write)
+    int Stray_Every = 0;           // stray bytes before every n-th reply
+    QByteArray Stray_Text;         // the stray bytes (CR LF when empty)
+    int Cut_Read_Every = 0;        // every n-th read's reply cut short
+    int Bad_Read_Every = 0;        // every n-th read's reply with a wrong checksum
     int Hangup_After = 0;          // 0: never
     int64_t Corrupt_Byte = -1;     // address whose written byte is stored inverted
     QByteArray Section0, Section1; // initial content (the rest is filled)

@@ -13,13 +13,10 @@
 namespace {
 
 constexpr int Block_Size = Memory_Map::Block_Size;
-const std::string Ack_Text = "00 O.K.";          // "O.K." at offsets 3 to 6
+const std::string Ack_Ok = "O.K.";               // after the prefix ("00 " by default)
 const std::string Refuse_Text = "00 ERR.";       // any request the device does not carry out
 const std::string Refuse_Write_Text = "ERRBAD."; // a write refused on purpose (--refuse-write)
 constexpr size_t Split_Ack_At = 3;               // "00 " then "O.K."
-const std::string Stray_Bytes = "\r\n";
-const std::string Line_End = "\r\n"; // what --ack-tail-ms sends after an acknowledge
-constexpr int Stray_Tail_Wait_Ms = 1000;
 // 10 bits a byte at 115200 baud.
 constexpr std::chrono::nanoseconds Byte_Time{1000000000LL * 10 / 115200};
 // Paced output goes out in small bursts rather than byte by byte.
@@ -160,15 +157,31 @@ void Serial_Boot_Device::Answer_Waiting_Requests()
         const std::string frame = Input.substr(0, end);
         Input.erase(0, end + 1);
         // The device answers once the whole request has come down the line;
-        // a line end due meanwhile goes out while the request comes in.
-        if (Options.Pace && Tail_Pending && Tail_Due < In_Clock) {
-            Sleep_Until(Tail_Due);
-            On_Timer();
+        // a piece due meanwhile goes out while the request comes in.
+        while (Options.Pace && !Pieces.empty() && Pieces.front().Due < In_Clock) {
+            Sleep_Until(Pieces.front().Due);
+            Send_Due_Pieces(Pieces.front().Due);
         }
         if (Options.Pace)
             Sleep_Until(In_Clock);
         Answer(frame);
     }
+}
+
+Serial_Boot_Device::Request_Faults Serial_Boot_Device::Faults_Of(int request, char kind, int write_number,
+                                                                 int read_number) const
+{
+    const auto every = [](int n, int count) { return n > 0 && count > 0 && count % n == 0; };
+    Request_Faults f;
+    f.Drop =
+        Options.Drop_Reply.count(request) || (kind == 'W' && every(Options.Drop_Ack_Every, write_number));
+    f.Cut = Options.Cut_Reply.count(request) || (kind == 'R' && every(Options.Cut_Read_Every, read_number));
+    f.Stray = Options.Stray.count(request) || every(Options.Stray_Every, request);
+    f.Bad =
+        Options.Bad_Checksum.count(request) || (kind == 'R' && every(Options.Bad_Read_Every, read_number));
+    f.Duplicate = Options.Dup_Reply.count(request) > 0;
+    f.Stale = Options.Stale_Reply.count(request) > 0;
+    return f;
 }
 
 void Serial_Boot_Device::Answer(const std::string& frame)
@@ -179,46 +192,56 @@ void Serial_Boot_Device::Answer(const std::string& frame)
     const char kind = command == 2 ? 'W' : command == 3 ? 'R' : '?';
     const uint32_t where = address < 0 ? 0 : static_cast<uint32_t>(address);
     const int write_number = kind == 'W' ? ++Writes : 0;
+    const int read_number = kind == 'R' ? ++Reads : 0;
     if (Options.Stall_After > 0 && request == Options.Stall_After) {
         Stalled = true;
         Stall_Until = Clock::now() + std::chrono::milliseconds(Options.Stall_Ms);
     }
-    if (Options.Silent_After > 0 && request > Options.Silent_After)
+    if (Options.Silent_After >= 0 && request > Options.Silent_After)
         return Log(request, kind, where, "silent");
+    Request_Faults faults = Faults_Of(request, kind, write_number, read_number);
     const char* outcome = "refused";
     std::string reply = Refuse_Text;
     const bool framed = tipo == 0 && address >= 0 && length > 0 && length <= Block_Size;
     if (Options.Refuse_Write.count(write_number))
         outcome = "refused-on-purpose", reply = Refuse_Write_Text;
     else if (framed && kind == 'W' && frame.size() == 16 + 2 * static_cast<size_t>(length))
-        reply = Answer_Write(frame, static_cast<uint32_t>(address), static_cast<int>(length), outcome);
+        reply = Answer_Write(frame, static_cast<uint32_t>(address), static_cast<int>(length), faults.Bad,
+                             outcome);
     else if (framed && kind == 'R' && frame.size() == 14)
-        reply = Answer_Read(static_cast<uint32_t>(address), static_cast<int>(length), outcome);
-    std::string fault;
-    if (Options.Drop_Reply.count(request))
-        fault = " no-reply";
-    if (Options.Cut_Reply.count(request))
-        fault += " cut";
-    if (Options.Stray.count(request))
-        fault += " stray";
-    if (Options.Late_Reply.count(request))
-        fault += " late";
-    if (Options.Split_Ack_Ms >= 0 && kind == 'W')
-        fault += " split";
-    if (Options.Stall_After > 0 && request == Options.Stall_After)
-        fault += " stall";
-    Log(request, kind, where, outcome + fault);
-    if (Options.Late_Reply.count(request) && !Options.Drop_Reply.count(request))
-        Hold_Late_Reply(reply, Options.Late_Ms, reply == Ack_Text);
-    else if (!Options.Drop_Reply.count(request))
-        Send_Reply(reply, request, kind == 'W');
+        reply = Answer_Read(static_cast<uint32_t>(address), static_cast<int>(length), faults.Bad, outcome);
+    const bool acknowledge = kind == 'W' && std::string(outcome) == "stored";
+    std::string words;
+    for (const auto& [hit, word] :
+         {std::pair{faults.Drop, " no-reply"}, std::pair{faults.Cut, " cut"},
+          std::pair{faults.Stray, " stray"}, std::pair{Options.Late_Reply.count(request) > 0, " late"},
+          std::pair{Options.Split_Ack_Ms >= 0 && kind == 'W', " split"},
+          std::pair{Options.Stall_After > 0 && request == Options.Stall_After, " stall"},
+          std::pair{faults.Duplicate, " duplicate"}, std::pair{faults.Stale, " stale"},
+          std::pair{faults.Bad && kind == 'R', " damaged"}})
+        if (hit)
+            words += word;
+    if (acknowledge && !faults.Drop && Options.Dup_Ack_Every > 0
+        && ++Acknowledges % Options.Dup_Ack_Every == 0 && !faults.Duplicate) {
+        faults.Duplicate = true;
+        words += " duplicate";
+    }
+    Log(request, kind, where, outcome + words);
+    if (kind == 'R' && std::string(outcome) == "sent" && faults.Stale && !Last_Data_Reply.empty())
+        Send(Last_Data_Reply);
+    if (kind == 'R' && std::string(outcome) == "sent")
+        Last_Data_Reply = reply;
+    if (Options.Late_Reply.count(request) && !faults.Drop)
+        Hold_Late_Reply(reply, Options.Late_Ms, acknowledge);
+    else if (!faults.Drop)
+        Send_Reply(reply, faults, kind == 'W', acknowledge);
     if (Options.Hangup_After > 0 && request >= Options.Hangup_After) {
         Log(request, kind, where, "hangup");
         Hang_Up();
     }
 }
 
-std::string Serial_Boot_Device::Answer_Write(const std::string& frame, uint32_t address, int length,
+std::string Serial_Boot_Device::Answer_Write(const std::string& frame, uint32_t address, int length, bool bad,
                                              const char*& outcome)
 {
     uint8_t block[Block_Size];
@@ -235,19 +258,19 @@ std::string Serial_Boot_Device::Answer_Write(const std::string& frame, uint32_t 
         return outcome = "bad-checksum", Refuse_Text;
     if (!Memory.Holds(address, static_cast<uint32_t>(length)))
         return outcome = "outside", Refuse_Text;
-    if (Options.Bad_Checksum.count(Requests))
+    if (bad)
         return outcome = "bad-checksum", Refuse_Text;
     std::memcpy(Memory.At(address), block, static_cast<size_t>(length));
-    const int64_t bad = Options.Corrupt_Address;
-    if (bad >= address && bad < static_cast<int64_t>(address) + length)
-        *Memory.At(static_cast<uint32_t>(bad)) ^= 0xFF;
+    const int64_t corrupt = Options.Corrupt_Address;
+    if (corrupt >= address && corrupt < static_cast<int64_t>(address) + length)
+        *Memory.At(static_cast<uint32_t>(corrupt)) ^= 0xFF;
     if (Options.Program_Ms > 0)
         Sleep_Until(std::max(Clock::now(), In_Clock) + std::chrono::milliseconds(Options.Program_Ms));
     outcome = "stored";
-    return Ack_Text;
+    return Options.Ack_Prefix + Ack_Ok;
 }
 
-std::string Serial_Boot_Device::Answer_Read(uint32_t address, int length, const char*& outcome)
+std::string Serial_Boot_Device::Answer_Read(uint32_t address, int length, bool bad, const char*& outcome)
 {
     if (!Memory.Holds(address, static_cast<uint32_t>(length)))
         return outcome = "outside", Refuse_Text;
@@ -258,7 +281,7 @@ std::string Serial_Boot_Device::Answer_Read(uint32_t address, int length, const 
         reply += Hex_Byte(data[i]);
         sum ^= data[i];
     }
-    if (Options.Bad_Checksum.count(Requests))
+    if (bad)
         sum ^= 0x01;
     reply += Hex_Byte(sum);
     outcome = "sent";
@@ -273,22 +296,28 @@ void Serial_Boot_Device::Hold_Late_Reply(const std::string& reply, int ms, bool 
     Late_Is_Acknowledge = acknowledge;
 }
 
-// An acknowledge's line end is due some time after it, as a USB adapter
+// An acknowledge's suffix is due some time after it, as a USB adapter
 // that ships the acknowledge alone delivers it.
 void Serial_Boot_Device::Send_Acknowledge_Tail()
 {
-    if (Options.Ack_Tail_Ms < 0)
-        return;
-    Tail_Pending = true;
-    Tail_Due = Clock::now() + std::chrono::milliseconds(Options.Ack_Tail_Ms);
+    if (Options.Ack_Tail_Ms >= 0 && !Options.Ack_Suffix.empty())
+        Send_Later(Options.Ack_Suffix, Options.Ack_Tail_Ms);
+}
+
+void Serial_Boot_Device::Send_Later(const std::string& bytes, int ms)
+{
+    const Clock::time_point due = Clock::now() + std::chrono::milliseconds(ms);
+    // Nothing overtakes a piece already due: a later one never goes out first.
+    Pieces.push_back({Pieces.empty() ? due : std::max(due, Pieces.back().Due), bytes});
 }
 
 int Serial_Boot_Device::Ms_To_Next_Due() const
 {
     int ms = -1;
     const auto now = Clock::now();
-    for (const auto& [pending, due] : {std::pair{Tail_Pending, Tail_Due}, std::pair{Late_Pending, Late_Due},
-                                       std::pair{Stalled, Stall_Until}}) {
+    const Clock::time_point piece_due = Pieces.empty() ? Clock::time_point{} : Pieces.front().Due;
+    for (const auto& [pending, due] : {std::pair{!Pieces.empty(), piece_due},
+                                       std::pair{Late_Pending, Late_Due}, std::pair{Stalled, Stall_Until}}) {
         if (!pending)
             continue;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
@@ -298,16 +327,24 @@ int Serial_Boot_Device::Ms_To_Next_Due() const
     return ms;
 }
 
+// Sends the pieces due by `until`, in order.
+void Serial_Boot_Device::Send_Due_Pieces(Clock::time_point until)
+{
+    while (!Pieces.empty() && Pieces.front().Due <= until) {
+        const std::string bytes = std::move(Pieces.front().Bytes);
+        Pieces.erase(Pieces.begin());
+        Send_Now(bytes);
+    }
+}
+
 void Serial_Boot_Device::On_Timer()
 {
     const auto now = Clock::now();
-    if (Tail_Pending && now >= Tail_Due) {
-        Tail_Pending = false;
-        Send_Now(Line_End);
-    }
+    Send_Due_Pieces(now);
     if (Late_Pending && now >= Late_Due) {
         Late_Pending = false;
-        Send(Late_Reply);
+        const bool suffix_with_it = Late_Is_Acknowledge && Options.Ack_Tail_Ms < 0;
+        Send(suffix_with_it ? Late_Reply + Options.Ack_Suffix : Late_Reply);
         if (Late_Is_Acknowledge)
             Send_Acknowledge_Tail();
         Answer_Waiting_Requests();
@@ -318,45 +355,30 @@ void Serial_Boot_Device::On_Timer()
     }
 }
 
-void Serial_Boot_Device::Send_Reply(std::string reply, int request, bool write)
+void Serial_Boot_Device::Send_Reply(std::string reply, const Request_Faults& faults, bool write,
+                                    bool acknowledge)
 {
-    if (Options.Cut_Reply.count(request))
+    if (faults.Cut)
         reply.pop_back();
+    if (faults.Stray)
+        reply = Options.Stray_Text + reply;
     // The second piece goes out like a late reply: nothing overtakes it.
     if (write && Options.Split_Ack_Ms >= 0 && reply.size() > Split_Ack_At) {
         Send(reply.substr(0, Split_Ack_At));
-        return Hold_Late_Reply(reply.substr(Split_Ack_At), Options.Split_Ack_Ms, reply == Ack_Text);
+        return Hold_Late_Reply(reply.substr(Split_Ack_At), Options.Split_Ack_Ms, acknowledge);
     }
-    if (reply == Ack_Text && !Options.Stray.count(request)) {
-        Send(reply);
-        return Send_Acknowledge_Tail();
-    }
-    if (!Options.Stray.count(request))
-        return Send(reply);
-    const bool data_reply = reply.size() > Ack_Text.size();
-    if (!data_reply)
-        return Send(Stray_Bytes + reply);
-    // The updater sees 258 characters with the reply's last two still on the
-    // way; they follow unless it has already moved on to a new request.
-    const size_t head = reply.size() - Stray_Bytes.size();
-    Send(Stray_Bytes + reply.substr(0, head));
-    if (!Request_Starts_Within(Stray_Tail_Wait_Ms))
-        Send(reply.substr(head));
+    const bool suffix_with_it = acknowledge && Options.Ack_Tail_Ms < 0;
+    Send(suffix_with_it ? reply + Options.Ack_Suffix : reply);
+    if (acknowledge)
+        Send_Acknowledge_Tail();
+    if (faults.Duplicate)
+        Send_Later(reply, Options.Dup_Ms);
 }
 
-bool Serial_Boot_Device::Request_Starts_Within(int ms)
-{
-    pollfd p{Master_Fd, POLLIN, 0};
-    return ::poll(&p, 1, ms) > 0 && (p.revents & POLLIN);
-}
-
-// Nothing the device sends overtakes a line end still due.
+// Nothing the device sends overtakes a piece still due.
 void Serial_Boot_Device::Send(const std::string& bytes)
 {
-    if (Tail_Pending) {
-        Tail_Pending = false;
-        Send_Now(Line_End);
-    }
+    Send_Due_Pieces(Clock::time_point::max());
     Send_Now(bytes);
 }
 

@@ -34,6 +34,32 @@ bool Add_Numbers(const std::string& text, std::set<int>& into)
     return true;
 }
 
+// A text option with C escapes: \r, \n, \t, \\ and \xHH, so that line ends
+// and control characters can be given on a command line.
+bool Unescape(const std::string& text, std::string& into)
+{
+    into.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            into += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return false;
+        const char c = text[i];
+        if (c == 'r' || c == 'n' || c == 't' || c == '\\') {
+            into += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : '\\';
+            continue;
+        }
+        int64_t value = 0;
+        if (c != 'x' || i + 2 >= text.size() || !To_Int(text.substr(i + 1, 2), 16, value))
+            return false;
+        into += static_cast<char>(value);
+        i += 2;
+    }
+    return true;
+}
+
 } // namespace
 
 const char* Sim_Help_Text()
@@ -55,14 +81,28 @@ Faults, N counts requests from 1; a list "2,5" or a repeated option adds more:
   --drop-ack N          send no reply to request N (a write is stored all the same)
   --bad-checksum N      data reply with a wrong checksum; a write is refused
   --cut-reply N         reply to request N without its last character
-  --stray N             two stray bytes (CR LF) before the reply to request N; the
-                        last two characters of a data reply follow only if no new
-                        request starts within 1 s (as on a slow line)
-  --silent-after N      no reply at all after N requests
+  --stray N             stray bytes (CR LF) before the reply to request N
+  --silent-after N      no reply at all after N requests (0: from the start)
   --hangup-after N      close the line after answering N requests (adapter gone)
   --corrupt-byte ADDR   the byte written at ADDR (hex) is stored inverted
-  --ack-tail-ms MS      send CR LF MS ms after every acknowledge (0: at once, as a
-                        separate write), as a USB adapter's latency timer splits them
+  --ack-prefix TEXT     what stands in front of "O.K." in an acknowledge (default
+                        "00 "); TEXT takes \r, \n, \t, \\ and \xHH
+  --ack-suffix TEXT     what follows every acknowledge: in the same write, or
+                        --ack-tail-ms later
+  --ack-tail-ms MS      send the suffix (CR LF without --ack-suffix) MS ms after
+                        every acknowledge (0: at once, as a separate write), as a
+                        USB adapter's latency timer splits them
+  --dup-ack-every N     send every N-th acknowledge twice, the copy --dup-ms later
+  --dup-reply N         send the reply to request N twice, the copy --dup-ms later
+  --dup-ms MS           how long after a reply its copy follows (default 5)
+  --stale-reply N       send the previous data reply again before the reply to
+                        request N (a stale reply left in an adapter)
+  --drop-ack-every N    store every N-th write request without a reply (1: every
+                        write is stored and no acknowledge ever comes)
+  --stray-every N       stray bytes before the reply to every N-th request
+  --stray-text TEXT     the stray bytes of --stray and --stray-every (default CR LF)
+  --cut-read-every N    every N-th read request's reply without its last character
+  --bad-read-every N    every N-th read request's reply with a wrong checksum
   --late-reply N        answer request N only --late-ms after it; the device takes
                         no other request meanwhile (they wait on the line)
   --late-ms MS          how late a --late-reply answer is (default 11500)
@@ -132,6 +172,9 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
             return !v.empty();
         };
     };
+    auto escaped = [](std::string& into) {
+        return [&into](const std::string& v) { return Unescape(v, into); };
+    };
     const std::map<std::string, std::function<bool(const std::string&)>> with_value = {
         {"link", text(s.Link)},
         {"dump-dir", text(o.Dump_Dir)},
@@ -155,6 +198,17 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
         {"hangup-after", number(s.Hangup_After)},
         {"corrupt-byte", [&s](const std::string& v) { return To_Int(v, 16, s.Corrupt_Address); }},
         {"ack-tail-ms", number(s.Ack_Tail_Ms)},
+        {"ack-prefix", escaped(s.Ack_Prefix)},
+        {"ack-suffix", escaped(s.Ack_Suffix)},
+        {"dup-ack-every", number(s.Dup_Ack_Every)},
+        {"dup-reply", set(s.Dup_Reply)},
+        {"dup-ms", number(s.Dup_Ms)},
+        {"stale-reply", set(s.Stale_Reply)},
+        {"drop-ack-every", number(s.Drop_Ack_Every)},
+        {"stray-every", number(s.Stray_Every)},
+        {"stray-text", escaped(s.Stray_Text)},
+        {"cut-read-every", number(s.Cut_Read_Every)},
+        {"bad-read-every", number(s.Bad_Read_Every)},
         {"late-reply", set(s.Late_Reply)},
         {"late-ms", number(s.Late_Ms)},
         {"split-ack-ms", number(s.Split_Ack_Ms)},
@@ -204,5 +258,8 @@ Result<Sim_Options> Parse_Sim_Options(int argc, char** argv)
                     + args.value(fault->Index));
     if (s.Link.empty())
         return Fail(QStringLiteral("--link PATH is required"));
+    // A line end after every acknowledge is what --ack-tail-ms alone sends.
+    if (s.Ack_Tail_Ms >= 0 && s.Ack_Suffix.empty() && parser.values(QStringLiteral("ack-suffix")).isEmpty())
+        s.Ack_Suffix = "\r\n";
     return o;
 }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <string>
 #include <termios.h>
@@ -64,6 +65,8 @@ TEST(Device_Sim, Bad_Command_Lines_Are_Refused)
          {"--link", dir.filePath("tty"), "--late-reply", "2", "--late-ms", "abc"},
          2},
         {"negative line end delay", {"--link", dir.filePath("tty"), "--ack-tail-ms", "-1"}, 2},
+        {"unknown escape in a text", {"--link", dir.filePath("tty"), "--ack-prefix", "\\q"}, 2},
+        {"escape cut short", {"--link", dir.filePath("tty"), "--stray-text", "\\x4"}, 2},
         {"link over a regular file", {"--link", regular}, 1},
         {"image larger than its section", {"--link", dir.filePath("tty"), "--load1", big.fileName()}, 1},
     };
@@ -195,4 +198,56 @@ TEST(Device_Sim, A_Trailing_Line_End_And_A_Late_Reply_Come_In_Order)
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1].Outcome, "stored late");
     EXPECT_EQ(sim.Section(1).left(384), QByteArray(384, 0));
+}
+
+// What the device puts on the line around its acknowledges, byte for byte,
+// and what its log says of each request.
+TEST(Device_Sim, The_Faults_Around_An_Acknowledge_Reach_The_Line)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Device_Sim_Options&)> set;
+        int writes;
+        std::string line;
+        QString last_outcome;
+    } cases[] = {
+        {"prefix", [](Device_Sim_Options& o) { o.Ack_Prefix = QByteArray("\r\n "); }, 1, "\r\n O.K.",
+         "stored"},
+        {"suffix with it", [](Device_Sim_Options& o) { o.Ack_Suffix = ">"; }, 1, "00 O.K.>", "stored"},
+        {"suffix later",
+         [](Device_Sim_Options& o) {
+             o.Ack_Suffix = "\r\n> ";
+             o.Ack_Tail_Ms = 3;
+         },
+         1, "00 O.K.\r\n> ", "stored"},
+        {"every acknowledge twice",
+         [](Device_Sim_Options& o) {
+             o.Dup_Ack_Every = 1;
+             o.Dup_Ms = 30;
+         },
+         1, "00 O.K.00 O.K.", "stored duplicate"},
+        {"every 2nd acknowledge dropped", [](Device_Sim_Options& o) { o.Drop_Ack_Every = 2; }, 2, "00 O.K.",
+         "stored no-reply"},
+        {"silent from the start", [](Device_Sim_Options& o) { o.Silent = true; }, 1, "", "silent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device_Sim_Options options;
+        c.set(options);
+        Device_Sim_Runner sim(options);
+        ASSERT_TRUE(sim.Start()) << sim.Error().toStdString();
+        Raw_Port port(sim.Port_Path());
+        ASSERT_TRUE(port.Is_Open());
+        for (int i = 0; i < c.writes; ++i)
+            port.Send(Write_Request(0x24000 + 128 * static_cast<uint32_t>(i)));
+        // Whatever more than the expected bytes comes within the wait shows.
+        EXPECT_EQ(port.Receive(c.line + "(nothing more)", 300), c.line);
+        const auto log = sim.Exchanges();
+        ASSERT_EQ(log.size(), static_cast<size_t>(c.writes));
+        EXPECT_EQ(log.back().Outcome, c.last_outcome);
+        // A silent device takes nothing in; any other stores the write whatever its reply.
+        const bool silent = c.last_outcome == "silent";
+        EXPECT_EQ(sim.Section(1).left(128), QByteArray(128, silent ? '\xFF' : '\0'));
+    }
 }
