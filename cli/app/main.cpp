@@ -2,6 +2,7 @@
 #include "Data_Folder.h"
 #include "End_Signals.h"
 #include "Plexor_Cli.h"
+#include "Read_Bounded.h"
 #include <QCoreApplication>
 #include <cstdio>
 #include <unistd.h>
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     // 128 + the signal's number.
     std::atomic<int> stop_signal{0};
     const End_Signals end_signals(nullptr, &stop_signal);
+    // Reads of outside files (a fifo, a pipe) end on the stop too.
+    Stop_Reads_On(&stop_signal);
 
     Cli_Context context;
     context.Out = [](const QString& text) { Write_To(stdout, text); };

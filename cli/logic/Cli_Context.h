@@ -17,6 +17,7 @@ struct Cli_Context
     const std::atomic<int>* Stop = nullptr;           // the signal that asked for a stop (0: none)
     QString Dev_Root = QStringLiteral("/dev");        // where `plexor scan` looks for serial ports
     QString Sys_Root = QStringLiteral("/sys");        // and for their adapters
+    int Lock_Wait_Ms = 10000; // how long a change waits for another writer of its configuration
 };
 
 // "plexor: <message>" lines on standard error.
@@ -24,3 +25,7 @@ void Tell_Error(const Cli_Context& context, const QString& message);
 // A wrong command line: the message and where to find the usage; returns
 // the exit status for it.
 int Usage_Error(const Cli_Context& context, const QString& command, const QString& message);
+
+// 128 + the signal when a signal asked for a stop, else `status`: a
+// command cut short by a signal ends as the signal says.
+int Status_After_Stop(const Cli_Context& context, int status);

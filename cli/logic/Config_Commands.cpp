@@ -9,6 +9,8 @@
 #include "Par_Gen_File.h"
 #include "Par_Gen_Save.h"
 #include "Project_Files.h"
+#include "Read_Bounded.h"
+#include "Safe_Text.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,22 +69,6 @@ Result<Par_Gen_Values> Read_Project(const QString& name, const Project_Place& pl
     return Read_Par_Gen_File(Par_Gen_Path(place.Path));
 }
 
-// Saves as the dialog's OK does; tells a refusal and gives the exit status.
-int Save(const QString& project_dir, const Par_Gen_Values& values, const QStringList& texts,
-         const Cli_Context& context)
-{
-    const std::optional<Par_Gen_Save_Refusal> refused =
-        Save_Checked_Par_Gen(Par_Gen_Path(project_dir), values);
-    if (!refused)
-        return Exit_OK;
-    if (refused->Rule) {
-        Tell_Error(context, texts.value(refused->Rule->Message_Index));
-        return Exit_Bad_Command_Line;
-    }
-    Tell_Error(context, refused->Write_Error);
-    return Exit_Not_Written;
-}
-
 // A new configuration folder name in parent, made as the configurator's
 // new configuration dialog makes it (its name checked, with bin/). Gives
 // Configuration_Created or the Texts index of the refusal.
@@ -95,7 +81,26 @@ int Create_Project(const QString& parent, const QString& name)
 int Bad_Input(const Cli_Context& context, const QString& message)
 {
     Tell_Error(context, message);
-    return Exit_Bad_Command_Line;
+    return Status_After_Stop(context, Exit_Bad_Command_Line);
+}
+
+// Changes the folder's ParGen.xml under its lock, as the dialog's OK saves
+// it; tells a refusal and gives the exit status: 2 for values that may not
+// be saved or a file that cannot be read, 1 when another writer held the
+// configuration too long or the file could not be written.
+int Change(const QString& project_dir, const Par_Gen_Change& change, const QStringList& texts,
+           const Cli_Context& context)
+{
+    if (!QFileInfo(project_dir).isDir())
+        return Bad_Input(context, QStringLiteral("%1: no such folder").arg(project_dir));
+    const std::optional<Par_Gen_Save_Refusal> refused =
+        Change_Par_Gen(project_dir, change, context.Lock_Wait_Ms, context.Stop);
+    if (!refused)
+        return Exit_OK;
+    Tell_Error(context, Refusal_Text(*refused, texts));
+    const bool not_written = (refused->Step == Par_Gen_Save_Step::Checks && !refused->Value && !refused->Rule)
+                             || refused->Step == Par_Gen_Save_Step::Lock;
+    return Status_After_Stop(context, not_written ? Exit_Not_Written : Exit_Bad_Command_Line);
 }
 
 int Show(const QStringList& args, const Cli_Context& context, bool export_format)
@@ -111,13 +116,19 @@ int Show(const QStringList& args, const Cli_Context& context, bool export_format
         Read_Project(operands.first(), Project_Dir_Of(operands.first(), context));
     if (!values)
         return Bad_Input(context, values.Error_Message());
-    if (export_format)
+    if (export_format) {
+        // What import would refuse is not written out (a device list read
+        // back from a device may hold an ID the dialog never lets in).
+        if (const QString invalid = Invalid_Value_Text(values.Value(), call->Texts); !invalid.isEmpty())
+            return Bad_Input(context,
+                             invalid + QStringLiteral("; correct it with 'plexor config set' first"));
         context.Out(QString::fromUtf8(Export_Config_Json(values.Value()).Text() + '\n'));
-    else if (call->Arguments.Has(QStringLiteral("json")))
+    } else if (call->Arguments.Has(QStringLiteral("json"))) {
         context.Out(QString::fromUtf8(Config_Show_Json(values.Value(), call->Texts).Text() + '\n'));
-    else
+    } else {
         context.Out(Config_Show_Lines(values.Value(), call->Texts).join(QLatin1Char('\n'))
                     + QLatin1Char('\n'));
+    }
     return Exit_OK;
 }
 
@@ -132,14 +143,14 @@ int Set(const QStringList& args, const Cli_Context& context)
         return Usage_Error(context, Command,
                            QStringLiteral("expects PROJECT_DIR and at least one NAME=VALUE"));
     const Project_Place place = Project_Dir_Of(operands.first(), context);
-    const QString& project_dir = place.Path;
-    Result<Par_Gen_Values> values = Read_Project(operands.first(), place);
-    if (!values)
-        return Bad_Input(context, values.Error_Message());
-    if (const Result<> applied = Apply_Config_Assignments(values.Value(), operands.mid(1), call->Texts);
-        !applied)
-        return Bad_Input(context, applied.Error_Message());
-    return Save(project_dir, values.Value(), call->Texts, context);
+    if (!place.Found)
+        return Bad_Input(context, Project_Not_Found(operands.first(), place));
+    const QStringList assignments = operands.mid(1);
+    const QStringList& texts = call->Texts;
+    return Change(
+        place.Path,
+        [&](Par_Gen_Values& values) { return Apply_Config_Assignments(values, assignments, texts); }, texts,
+        context);
 }
 
 int Import(const QStringList& args, const Cli_Context& context)
@@ -151,20 +162,35 @@ int Import(const QStringList& args, const Cli_Context& context)
     const QStringList& operands = call->Arguments.Operands;
     if (operands.size() != 2)
         return Usage_Error(context, Command, QStringLiteral("expects FILE.json and PROJECT_DIR"));
-    QFile file(operands[0]);
-    if (!file.open(QIODevice::ReadOnly))
-        return Bad_Input(context, QStringLiteral("%1: %2").arg(operands[0], file.errorString()));
-    const Result<Par_Gen_Values> values = Import_Config_Json(file.readAll(), call->Texts);
-    if (!values)
-        return Bad_Input(context, QStringLiteral("%1: %2").arg(operands[0], values.Error_Message()));
+    const Result<QByteArray> bytes =
+        Read_File_Bounded(operands[0], Read_Bounds{Config_Document_Limit,
+                                                   QStringLiteral("a configuration document"), context.Stop});
+    if (!bytes)
+        return Bad_Input(context, bytes.Error_Message());
+    const Result<Par_Gen_Values> imported = Import_Config_Json(bytes.Value(), call->Texts);
+    if (!imported)
+        return Bad_Input(context, QStringLiteral("%1: %2").arg(operands[0], imported.Error_Message()));
     const Project_Place place = Project_Dir_Of(operands[1], context);
     if (!place.Found) {
-        if (const int created =
-                Create_Project(QFileInfo(place.Path).absolutePath(), QFileInfo(place.Path).fileName());
+        // A configuration that does not exist yet is made as `config new` makes it.
+        const QString name = QFileInfo(place.Path).fileName();
+        if (const QString problem = Configuration_Name_Problem(name); !problem.isEmpty())
+            return Bad_Input(context,
+                             QStringLiteral("'%1': %2 (%3)")
+                                 .arg(Safe_Text(name), call->Texts.value(Text_Name_Not_Valid), problem));
+        if (const int created = Create_Project(QFileInfo(place.Path).absolutePath(), name);
             created != Configuration_Created)
-            return Bad_Input(context, call->Texts.value(created));
+            return Bad_Input(context,
+                             QStringLiteral("'%1': %2").arg(Safe_Text(name), call->Texts.value(created)));
     }
-    return Save(place.Path, values.Value(), call->Texts, context);
+    const Par_Gen_Values& values = imported.Value();
+    return Change(
+        place.Path,
+        [&values](Par_Gen_Values& held) {
+            held = values;
+            return Result<>();
+        },
+        call->Texts, context);
 }
 
 int New(const QStringList& args, const Cli_Context& context)
@@ -176,11 +202,16 @@ int New(const QStringList& args, const Cli_Context& context)
     const QStringList& operands = call->Arguments.Operands;
     if (operands.size() != 1)
         return Usage_Error(context, Command, QStringLiteral("expects one NAME"));
+    const QString& name = operands.first();
+    if (const QString problem = Configuration_Name_Problem(name); !problem.isEmpty() && !name.isEmpty())
+        return Bad_Input(context, QStringLiteral("'%1': %2 (%3)")
+                                      .arg(Safe_Text(name), call->Texts.value(Text_Name_Not_Valid), problem));
     const QString projects = Projects_Folder(context.Data_Dir);
-    const int created = Create_Project(projects, operands.first());
+    const int created = Create_Project(projects, name);
     if (created != Configuration_Created)
-        return Bad_Input(context, call->Texts.value(created));
-    context.Out(projects + QLatin1Char('/') + operands.first() + QLatin1Char('\n'));
+        return Bad_Input(context,
+                         QStringLiteral("'%1': %2").arg(Safe_Text(name), call->Texts.value(created)));
+    context.Out(projects + QLatin1Char('/') + name + QLatin1Char('\n'));
     return Exit_OK;
 }
 

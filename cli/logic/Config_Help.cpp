@@ -33,17 +33,32 @@ Ethernet_SM and Ethernet_GAT take a dotted address for their four bytes
 (Ethernet_IP=192.168.0.20).
 
 Every value is checked as the settings dialog checks it, in the same
-order and with the same message; a refusal leaves ParGen.xml unchanged.
+order and with the same message, after the parameter and its value
+(Port_Master_TO=abc: ...); a refusal leaves ParGen.xml unchanged. The same
+check decides for set, import, export, a targets file's columns and the
+dialog: -1 is "no choice" for a position, a device ID is 0 to 250 and in
+its list once, a text is printable ASCII and not blanks only. import also
+takes every form set takes ("Port_0_Baud": 115200) and refuses a key given
+twice or a number with a fraction. set, import and the image build take
+turns on one configuration: a change waits up to 10 s for another, then
+fails naming it (program, pid, host).
+
+A JSON document may hold at most 1 MiB, ParGen.xml 16 MiB, a targets file
+32 MiB; larger ones are refused before they are read. Ctrl+C, SIGTERM and
+SIGHUP end a command at once, also while it waits on its input (a fifo),
+with 130, 143 or 129.
 
   -L, --language NAME  messages from LANGUAGE/NAME.lng, as the configurator
                        shows them (default: the built-in English texts)
-      --json           (show) one JSON object: numbers as numbers, lists
-                       as arrays
+      --json           (show) one JSON object, each key of one type: a
+                       position as a number, a text as a string, a list as
+                       an array of strings (docs/config-schema.json)
   -h, --help           display this help and exit
 
 Exit status:
   0  done
-  1  ParGen.xml cannot be written
+  1  ParGen.xml cannot be written, or another program kept the
+     configuration past the wait
   2  wrong command line, a folder or file that cannot be used, or a value
      the dialog would refuse (its message is printed); nothing is written
 )";

@@ -1,86 +1,99 @@
 #include "Config_Json.h"
 #include "Config_Assignment.h"
+#include "Config_Json_Scan.h"
+#include "Safe_Text.h"
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <cmath>
 
 namespace {
 
-// A JSON value as the text it stands for: an integral number in decimal,
-// a string as it is.
-Result<QString> Text_Of_Json(const QJsonValue& value, const QString& name)
+// Numbers as a configuration document may write them in a text field:
+// what the 32-bit fields of the image and the dialog's checks read.
+constexpr double Smallest_Number = -2147483648.0;
+constexpr double Largest_Number = 2147483647.0;
+
+Failure Value_Refused(Par_Gen_Element element, const QJsonValue& value, const QString& why)
 {
-    if (value.isString()) {
-        if (!Is_Storable_Text(value.toString()))
-            return Fail(QStringLiteral("%1: \"%2\" holds characters other than printable ASCII")
-                            .arg(name, value.toString()));
-        return value.toString();
-    }
-    const double number = value.toDouble();
-    if (value.isDouble() && std::floor(number) == number && std::fabs(number) < 1e15)
-        return QString::number(static_cast<qint64>(number));
-    return Fail(QStringLiteral("%1: expects a whole number or a string").arg(name));
+    const QString shown =
+        value.isString() ? QLatin1Char('"') + value.toString() + QLatin1Char('"')
+                         : QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
+                               .mid(1)
+                               .chopped(1);
+    return Fail(QStringLiteral("%1=%2: %3").arg(Par_Gen_Name(element), Safe_Text(shown), why));
 }
 
-Result<> Import_Position(int& position, Par_Gen_Element element, const QJsonValue& value)
+// A JSON value as the text the dialog would hold: a string as it is, a
+// whole number (32 bits) in decimal.
+Result<QString> Text_Of_Json(const QJsonValue& value, Par_Gen_Element element)
 {
-    const double number = value.toDouble(-2);
-    const int choices = Par_Gen_Choice_Count(element);
-    if (!value.isDouble() || std::floor(number) != number || number < No_Choice || number >= choices)
-        return Fail(QStringLiteral("%1: expects a position from 0 to %2 (-1: no choice)")
-                        .arg(Par_Gen_Name(element))
-                        .arg(choices - 1));
-    position = static_cast<int>(number);
+    if (value.isString())
+        return value.toString();
+    const double number = value.toDouble();
+    if (value.isDouble() && number >= Smallest_Number && number <= Largest_Number)
+        return QString::number(static_cast<qint64>(number));
+    return Value_Refused(
+        element, value, QStringLiteral("expects a string, or a whole number from -2147483648 to 2147483647"));
+}
+
+Result<> Import_Position(int& position, Par_Gen_Element element, const QJsonValue& value,
+                         const QStringList& texts)
+{
+    if (!value.isString() && !value.isDouble())
+        return Value_Refused(element, value, QStringLiteral("expects a position, or its entry's text"));
+    const Result<QString> text = Text_Of_Json(value, element);
+    if (!text)
+        return Fail(text.Error_Message());
+    const Result<int> chosen = Choice_Position(element, text.Value(), texts);
+    if (!chosen)
+        return Fail(chosen.Error_Message());
+    position = chosen.Value();
     return {};
 }
 
-Result<> Import_List(QStringList& list, Par_Gen_Element element, const QJsonValue& value,
-                     const QStringList& texts)
+// An array of IDs; their check is the validator's, before saving.
+Result<> Import_List(QStringList& list, Par_Gen_Element element, const QJsonValue& value)
 {
     if (!value.isArray())
-        return Fail(QStringLiteral("%1: expects an array of device IDs").arg(Par_Gen_Name(element)));
+        return Value_Refused(element, value, QStringLiteral("expects an array of device IDs"));
     QStringList ids;
     for (const QJsonValue& entry : value.toArray()) {
-        const Result<QString> id = Text_Of_Json(entry, Par_Gen_Name(element));
+        const Result<QString> id = Text_Of_Json(entry, element);
         if (!id)
             return Fail(id.Error_Message());
         ids << id.Value();
     }
-    const Result<QStringList> checked = Checked_Device_List(element, ids, texts);
-    if (!checked)
-        return Fail(checked.Error_Message());
-    list = checked.Value();
+    list = ids;
     return {};
 }
 
 Result<> Import_Flag(bool& flag, const QJsonValue& value)
 {
-    if (value.isBool()) {
-        flag = value.toBool();
+    const QString text = value.isString() ? value.toString() : QString();
+    if (value.isBool() || text == QLatin1String("1") || text == QLatin1String("0")) {
+        flag = value.isBool() ? value.toBool() : text == QLatin1String("1");
         return {};
     }
     if (value.isDouble() && (value.toDouble() == 0 || value.toDouble() == 1)) {
         flag = value.toDouble() == 1;
         return {};
     }
-    return Fail(
-        QStringLiteral("%1: expects 1 (in use) or 0").arg(Par_Gen_Name(Par_Gen_Element::Ethernet_EN_GAT)));
+    return Value_Refused(Par_Gen_Element::Ethernet_EN_GAT, value, QStringLiteral("expects 1 (in use) or 0"));
 }
 
 Result<> Import_Element(Par_Gen_Values& values, Par_Gen_Element element, const QJsonValue& value,
                         const QStringList& texts)
 {
     if (int* position = values.Position(element))
-        return Import_Position(*position, element, value);
+        return Import_Position(*position, element, value, texts);
     if (QString* text = values.Text(element)) {
-        const Result<QString> taken = Text_Of_Json(value, Par_Gen_Name(element));
+        const Result<QString> taken = Text_Of_Json(value, element);
         if (!taken)
             return Fail(taken.Error_Message());
         *text = taken.Value();
         return {};
     }
     if (QStringList* list = values.List(element))
-        return Import_List(*list, element, value, texts);
+        return Import_List(*list, element, value);
     return Import_Flag(values.Ethernet_EN_GAT, value);
 }
 
@@ -130,11 +143,13 @@ Result<Par_Gen_Values> Import_Config_Json(const QByteArray& bytes, const QString
         return Fail(QStringLiteral("not JSON at byte %1: %2").arg(error.offset).arg(error.errorString()));
     if (!document.isObject())
         return Fail(QStringLiteral("expects a JSON object"));
+    if (Result<> strict = Check_Json_Keys_And_Numbers(bytes); !strict)
+        return Fail(strict.Error_Message());
     const QJsonObject root = document.object();
     for (const QString& key : root.keys())
         if (key != QLatin1String("format") && key != QLatin1String("version")
             && key != QLatin1String("parameters"))
-            return Fail(QStringLiteral("unknown field '%1'").arg(key));
+            return Fail(QStringLiteral("unknown field '%1'").arg(Safe_Text(key)));
     if (root.value(QStringLiteral("format")).toString() != QLatin1String(Config_Json_Format))
         return Fail(QStringLiteral("\"format\" is not \"%1\"").arg(QLatin1String(Config_Json_Format)));
     const QJsonValue version = root.value(QStringLiteral("version"));
@@ -146,7 +161,8 @@ Result<Par_Gen_Values> Import_Config_Json(const QByteArray& bytes, const QString
     const QJsonObject parameters = root.value(QStringLiteral("parameters")).toObject();
     for (const QString& key : parameters.keys())
         if (!Par_Gen_Element_Named(key))
-            return Fail(QStringLiteral("unknown parameter '%1'").arg(key));
+            return Fail(
+                QStringLiteral("unknown parameter '%1'; %2").arg(Safe_Text(key), Parameter_Names_Hint));
     // In file order, so that of several faults the first parameter's is told.
     Par_Gen_Values values = Par_Gen_Missing_File_Defaults();
     for (const Par_Gen_Element element : Par_Gen_Elements) {

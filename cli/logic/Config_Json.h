@@ -24,8 +24,10 @@ QJsonValue Json_Of_Element(const Par_Gen_Values& values, Par_Gen_Element element
 Ordered_Json Export_Config_Json(const Par_Gen_Values& values);
 
 // The values a document describes. A parameter the document leaves out
-// has the value of a new configuration. Unknown names, values of the
-// wrong kind, positions outside their list and device IDs the dialog
-// would refuse are refused (the latter with the dialog's message from
-// `texts`). The rules checked before saving are not applied here.
+// has the value of a new configuration. Every value form 'config set'
+// takes is taken (a position as its number or its entry's text, so
+// "Port_0_Baud": 115200 too; the flag as 1, 0, true, false, "1" or "0").
+// Unknown names, a key given twice, a number with a fraction or exponent,
+// and values of the wrong kind are refused here; whether the values may
+// be saved is the validator's (First_Invalid_Value, then the rules).
 Result<Par_Gen_Values> Import_Config_Json(const QByteArray& bytes, const QStringList& texts);

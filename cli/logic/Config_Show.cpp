@@ -1,6 +1,7 @@
 #include "Config_Show.h"
 #include "Config_Choices.h"
 #include "Config_Json.h"
+#include <QJsonArray>
 
 namespace {
 
@@ -25,6 +26,19 @@ QJsonValue Meaning(const Par_Gen_Values& values, Par_Gen_Element element, const 
         return values.Ethernet_EN_GAT ? QStringLiteral("gateway in use")
                                       : QStringLiteral("gateway not in use");
     return QJsonValue::Undefined;
+}
+
+// A value with one JSON type per kind, whatever it holds: a position and
+// the flag as numbers, a text as a string, a list as an array of strings.
+QJsonValue Shown_Json_Value(const Par_Gen_Values& values, Par_Gen_Element element)
+{
+    if (const int* position = values.Position(element))
+        return *position;
+    if (const QString* text = values.Text(element))
+        return *text;
+    if (const QStringList* list = values.List(element))
+        return QJsonArray::fromStringList(*list);
+    return values.Ethernet_EN_GAT ? 1 : 0;
 }
 
 } // namespace
@@ -76,9 +90,11 @@ Ordered_Json Config_Show_Json(const Par_Gen_Values& values, const QStringList& t
     Ordered_Json shown;
     for (const Par_Gen_Element element : Par_Gen_Elements) {
         Ordered_Json parameter;
-        parameter.Add(QStringLiteral("value"), Json_Of_Element(values, element));
-        if (const QJsonValue meaning = Meaning(values, element, texts); !meaning.isUndefined())
-            parameter.Add(QStringLiteral("meaning"), meaning);
+        parameter.Add(QStringLiteral("value"), Shown_Json_Value(values, element));
+        const QJsonValue meaning = Meaning(values, element, texts);
+        parameter.Add(QStringLiteral("meaning"), meaning.isUndefined() || meaning.isNull()
+                                                     ? QJsonValue(QJsonValue::Null)
+                                                     : QJsonValue(Config_Meaning(values, element, texts)));
         shown.Add(Par_Gen_Name(element), parameter);
     }
     return shown;

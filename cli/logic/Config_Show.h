@@ -24,7 +24,9 @@ QString Dotted_Address(const Par_Gen_Values& values, Par_Gen_Element first);
 // the gateway flag with whether it is in use; texts stand alone.
 QStringList Config_Show_Lines(const Par_Gen_Values& values, const QStringList& texts);
 
-// One member per parameter, {"value": ..., "meaning": ...}: numbers as
-// numbers, lists as arrays, a baud rate's meaning in bit/s as a number,
-// the meaning null for a position without a choice.
+// One member per parameter, {"value": ..., "meaning": ...}, each key of
+// one JSON type whatever the value holds: a position and the flag as a
+// number, a text as a string, a device list as an array of strings; the
+// meaning as the text line words it ("115200 bit/s"), null for a text and
+// for a position without a choice.
 Ordered_Json Config_Show_Json(const Par_Gen_Values& values, const QStringList& texts);

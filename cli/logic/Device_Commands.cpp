@@ -156,26 +156,28 @@ bool Json_Asked(const QStringList& args, const Cli_Context& context)
 // summary line, so that a script reading the last line learns why: each
 // target that was known fails with the problem that names it (or all of
 // them).
+// The summary of a run refused before any device was touched: each device
+// with its own problems; those all devices share are said once, in the
+// run's problems.
 void Tell_Refused_Run(const Cli_Context& context, const std::vector<Update_Target>& targets,
-                      const QString& problems)
+                      const Preparation_Problems& problems)
 {
     std::vector<Target_Outcome> outcomes;
-    const QStringList lines = problems.split(QLatin1Char('\n'));
-    for (const Update_Target& t : targets) {
+    outcomes.reserve(targets.size());
+    for (size_t i = 0; i < targets.size(); ++i) {
         Target_Outcome o;
-        o.Target = t.Text;
-        o.Project_Dir = t.Project_Dir;
+        o.Target = targets[i].Text;
+        o.Project_Dir = targets[i].Project_Dir;
         o.Exit = Exit_Bad_Command_Line;
         o.Detail = QStringLiteral("nothing written");
-        QStringList own;
-        for (const QString& line : lines)
-            if (line.startsWith(t.Text + QStringLiteral(": "))
-                || line.contains(QStringLiteral(": ") + t.Text + QStringLiteral(": ")))
-                own << line;
-        o.Error = own.isEmpty() ? problems : own.join(QStringLiteral("; "));
+        const QStringList own = i < problems.Of_Target.size() ? problems.Of_Target[i] : QStringList();
+        const bool shared = i < problems.Shared_Of_Target.size() && problems.Shared_Of_Target[i] > 0;
+        o.Error = own.isEmpty() ? (shared ? QStringLiteral("see the run's problems")
+                                          : QStringLiteral("refused with the run"))
+                                : own.join(QLatin1Char('\n'));
         outcomes.push_back(o);
     }
-    context.Out(Summary_Json(outcomes, Exit_Bad_Command_Line, problems) + QLatin1Char('\n'));
+    context.Out(Summary_Json(outcomes, Exit_Bad_Command_Line, problems.Text()) + QLatin1Char('\n'));
 }
 
 // A read is a device run of its own in the journal: started before the
@@ -209,7 +211,7 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
     const bool json = Json_Asked(args, context);
     const auto refuse = [&](const QString& message) {
         if (json)
-            Tell_Refused_Run(context, {}, message);
+            Tell_Refused_Run(context, {}, Preparation_Problems{{message}, {}, {}, 0});
         return Usage_Error(context, command, message);
     };
     const Result<Parsed_Arguments> parsed = Parse_Arguments(args, Update_Options(verify_only));
@@ -218,25 +220,25 @@ int Run_Update(const QStringList& args, const Cli_Context& context, bool verify_
     const Result<Preparation_Input> input = Read_Run_Arguments(parsed.Value(), verify_only, context.Data_Dir);
     if (!input)
         return refuse(input.Error_Message());
-    const Result<std::vector<Fleet_Target>> prepared = Prepare_Run(input.Value());
-    if (!prepared) {
-        Tell_Error(context, prepared.Error_Message());
+    const Preparation prepared = Prepare_Run_Checked(input.Value());
+    if (!prepared.Problems.Empty()) {
+        Tell_Error(context, prepared.Problems.Text());
         Tell_Error(context, QStringLiteral("nothing was written into any device"));
         if (json)
-            Tell_Refused_Run(context, input.Value().Targets, prepared.Error_Message());
+            Tell_Refused_Run(context, input.Value().Targets, prepared.Problems);
         return Exit_Bad_Command_Line;
     }
-    Status_Output output(!json, Target_Names(prepared.Value()), context.Out);
+    Status_Output output(!json, Target_Names(prepared.Targets), context.Out);
     const std::unique_ptr<Run_Journal> journal =
         Open_Program_Journal(context.Data_Dir, parsed.Value().Last(QStringLiteral("journal")));
-    for (const Fleet_Target& t : prepared.Value()) {
+    for (const Fleet_Target& t : prepared.Targets) {
         const Device_Content& c = t.Content;
         output.Plan(t.Target.Text,
                     {c.Firmware.size(), c.Bank_Table.size() + c.Record_Image.size() + c.ID_Tables.size(),
                      input.Value().Choice});
     }
     Fleet_Input fleet;
-    fleet.Targets = prepared.Value();
+    fleet.Targets = prepared.Targets;
     fleet.Choice = input.Value().Choice;
     fleet.Make_Session = context.Make_Session;
     fleet.Stop = context.Stop;

@@ -6,21 +6,24 @@
 #include "Par_Gen_Rules.h"
 #include <QFileInfo>
 
-Result<Device_Values_Image> Build_Device_Values_Image(const Update_Target& target)
+Result<Device_Values_Image> Build_Device_Values_Image(const Update_Target& target,
+                                                      const Result<Par_Gen_Values>& project)
 {
-    const QString pargen = target.Project_Dir + QLatin1Char('/') + Par_Gen_File_Name;
-    if (!QFileInfo(pargen).isFile())
-        return Fail(QStringLiteral("project folder %1 has no %2").arg(target.Project_Dir, Par_Gen_File_Name));
-    Result<Par_Gen_Values> values = Read_Par_Gen_File(pargen);
-    if (!values)
-        return Fail(values.Error_Message());
+    if (!project)
+        return Fail(project.Error_Message());
+    Result<Par_Gen_Values> values = project.Value();
     // A fleet run speaks the built-in English texts.
-    const QStringList texts = Default_Texts();
-    // The caller names the row and the target once, before the message.
+    static const QStringList texts = Default_Texts();
     if (const Result<> applied = Apply_Config_Assignments(values.Value(), target.Overrides, texts); !applied)
         return Fail(applied.Error_Message());
-    if (const std::optional<Par_Gen_Rule_Failure> failure = First_Failing_Rule(values.Value()))
-        return Fail(texts.value(failure->Message_Index));
+    if (const QString invalid = Invalid_Value_Text(values.Value(), texts); !invalid.isEmpty())
+        return Fail(invalid);
+    if (const std::optional<Par_Gen_Rule_Failure> failure = First_Failing_Rule(values.Value())) {
+        Par_Gen_Save_Refusal refused;
+        refused.Rule = failure;
+        refused.Rule_Value = Config_Value_Text(values.Value(), Par_Gen_Name(Field_Element(failure->Field)));
+        return Fail(Refusal_Text(refused, texts));
+    }
 
     Device_Values_Image built;
     built.Image = Build_Device_Image(Par_Gen_Model_Of(values.Value()));

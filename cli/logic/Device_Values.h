@@ -13,6 +13,8 @@ struct Device_Values_Image
     QStringList Effective; // the device's own values as they are written ("NAME=VALUE")
 };
 
-// Refusals name the device's line: "<file>:<line>: <message>", where a
-// failing rule gives the dialog's own message.
-Result<Device_Values_Image> Build_Device_Values_Image(const Update_Target& target);
+// `project` is the values of the target's project folder (read once for
+// all the devices that share it). A refusal names the parameter and its
+// value beside the dialog's own message; the caller names the device.
+Result<Device_Values_Image> Build_Device_Values_Image(const Update_Target& target,
+                                                      const Result<Par_Gen_Values>& project);

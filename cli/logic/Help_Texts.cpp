@@ -103,7 +103,8 @@ Targets:
                          Ethernet_IP=a.b.c.d too) that each device line
                          then gives its own value over PROJECT_DIR's; an
                          empty cell keeps the project's value. The project
-                         folder is not changed.
+                         folder is not changed. At most 32 MiB; a problem
+                         that many rows share is said once.
 --port and --ip may be repeated; they all take PROJECT_DIR.
 
 Options:

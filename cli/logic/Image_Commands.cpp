@@ -4,6 +4,7 @@
 #include "Cli_Commands.h"
 #include "Configuration_Folder.h"
 #include "Load_Images.h"
+#include "Locked_Image_Build.h"
 #include "Project_Files.h"
 #include <QDir>
 #include <QFile>
@@ -31,12 +32,11 @@ int Run_Image(const QStringList& args, const Cli_Context& context)
         return 2;
     }
     const QString& project_dir = place.Path;
-    const Result<Device_Image> image = Build_Project_Image(project_dir);
-    const Result<> written =
-        image ? Write_Project_Image(project_dir, image.Value()) : Result<>(Fail(image.Error_Message()));
-    if (!written) {
-        Tell_Error(context, written.Error_Message());
-        return Exit_Failed;
+    const Result<Device_Image> image =
+        Build_And_Write_Project_Image(project_dir, context.Lock_Wait_Ms, context.Stop);
+    if (!image) {
+        Tell_Error(context, image.Error_Message());
+        return Status_After_Stop(context, Exit_Failed);
     }
     const Device_Image& files = image.Value();
     const QByteArray* contents[3] = {&files.Bank_Table, &files.Record_Image, &files.ID_Tables};

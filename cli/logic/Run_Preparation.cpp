@@ -1,10 +1,14 @@
 #include "Run_Preparation.h"
 #include "Device_Values.h"
 #include "Firmware_Check.h"
+#include "Locked_Image_Build.h"
+#include "Par_Gen_File.h"
 #include "Par_Gen_Model.h"
 #include "Project_Files.h"
+#include "Safe_Text.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <map>
 
 namespace {
@@ -94,19 +98,15 @@ Result<Device_Image> Project_Image(const Update_Target& t)
     const bool ethernet_project = Is_Ethernet_Project(pargen);
     if (ethernet_project != (t.Kind == Target_Kind::Ethernet))
         return Fail(Channel_Problem(t.Project_Dir, ethernet_project));
-    const Result<Device_Image> image = Build_Project_Image(t.Project_Dir);
-    if (!image)
-        return Fail(image.Error_Message());
-    if (const Result<> written = Write_Project_Image(t.Project_Dir, image.Value()); !written)
-        return Fail(written.Error_Message());
-    return image.Value();
+    return Build_And_Write_Project_Image(t.Project_Dir);
 }
 
 // The image of a device with values of its own, built in memory only: the
 // project folder is shared by the whole fleet and stays as it is.
-Result<Device_Image> Image_With_Own_Values(const Update_Target& t, QStringList& effective)
+Result<Device_Image> Image_With_Own_Values(const Update_Target& t, const Result<Par_Gen_Values>& project,
+                                           QStringList& effective)
 {
-    const Result<Device_Values_Image> built = Build_Device_Values_Image(t);
+    const Result<Device_Values_Image> built = Build_Device_Values_Image(t, project);
     if (!built)
         return Fail(built.Error_Message());
     if (built.Value().Ethernet != (t.Kind == Target_Kind::Ethernet))
@@ -133,53 +133,156 @@ Device_Content Content_Of(Target_Kind kind, const Device_Image& image, const QBy
 QString Problem_Of(const Update_Target& t, const QString& problem)
 {
     const QString where = t.Origin.isEmpty() ? QString() : t.Origin + QStringLiteral(": ");
-    return QStringLiteral("%1%2: %3").arg(where, t.Text, problem);
+    return QStringLiteral("%1%2: %3").arg(where, Safe_Text(t.Text), problem);
+}
+
+// Problems by their words, so that one said for many devices is said once.
+class Problem_Collector
+{
+public:
+    void Add(size_t target, const QString& problem)
+    {
+        auto found = Concerned.find(problem);
+        if (found == Concerned.end()) {
+            Order << problem;
+            found = Concerned.insert(problem, {});
+        }
+        found->push_back(target);
+    }
+
+    Preparation_Problems Finish(const std::vector<Update_Target>& targets) const
+    {
+        Preparation_Problems problems;
+        problems.Of_Target.resize(targets.size());
+        problems.Shared_Of_Target.resize(targets.size());
+        for (const QString& problem : Order) {
+            const std::vector<size_t>& concerned = Concerned[problem];
+            if (concerned.size() == 1) {
+                problems.Of_Target[concerned.front()] << Problem_Of(targets[concerned.front()], problem);
+                ++problems.Total_Own;
+                continue;
+            }
+            problems.Shared << Shared_Line(problem, concerned, targets);
+            for (const size_t target : concerned)
+                ++problems.Shared_Of_Target[target];
+        }
+        return problems;
+    }
+
+private:
+    static QString Shared_Line(const QString& problem, const std::vector<size_t>& concerned,
+                               const std::vector<Update_Target>& targets)
+    {
+        if (concerned.size() == targets.size())
+            return QStringLiteral("%1 (all %2 devices)").arg(problem).arg(concerned.size());
+        const Update_Target& first = targets[concerned.front()];
+        const QString where = first.Origin.isEmpty() ? QString() : QStringLiteral(" at ") + first.Origin;
+        return QStringLiteral("%1 (%2 devices, the first %3%4)")
+            .arg(problem)
+            .arg(concerned.size())
+            .arg(Safe_Text(first.Text), where);
+    }
+
+    QHash<QString, std::vector<size_t>> Concerned;
+    QStringList Order;
+};
+
+// What each project and each firmware file gives, read once for a run
+// however many devices share it.
+struct Run_Cache
+{
+    std::map<QString, Result<Device_Image>> Built;    // by project folder and channel
+    std::map<QString, Result<Par_Gen_Values>> Values; // by project folder
+    std::map<QString, Result<QByteArray>> Firmwares;  // by file and channel
+};
+
+Result<Par_Gen_Values> Project_Values(const QString& project_dir)
+{
+    const QString pargen = project_dir + QLatin1Char('/') + Par_Gen_File_Name;
+    if (!QFileInfo(pargen).isFile())
+        return Fail(QStringLiteral("project folder %1 has no %2").arg(project_dir, Par_Gen_File_Name));
+    return Read_Par_Gen_File(pargen);
+}
+
+Result<Device_Image> Image_For(const Update_Target& t, Run_Cache& cache, QStringList& effective)
+{
+    const QString channel =
+        t.Kind == Target_Kind::Serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet");
+    if (t.Overrides.isEmpty()) {
+        auto found = cache.Built.find(t.Project_Dir + channel);
+        if (found == cache.Built.end())
+            found = cache.Built.emplace(t.Project_Dir + channel, Project_Image(t)).first;
+        return found->second;
+    }
+    // A device with its own values gets its own image, built in memory.
+    auto values = cache.Values.find(t.Project_Dir);
+    if (values == cache.Values.end())
+        values = cache.Values.emplace(t.Project_Dir, Project_Values(t.Project_Dir)).first;
+    return Image_With_Own_Values(t, values->second, effective);
+}
+
+// The firmware a target gets, and which file it came from.
+Result<QByteArray> Firmware_For(const Update_Target& t, const Preparation_Input& input, Run_Cache& cache,
+                                QString& file_used)
+{
+    const QString channel =
+        t.Kind == Target_Kind::Serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet");
+    // Absolute, so that a message names the file wherever the run started.
+    const QString file =
+        QFileInfo(Firmware_File_For(t.Kind, input.Firmware_Override, input.Master_Dir)).absoluteFilePath();
+    auto read = cache.Firmwares.find(file + channel);
+    if (read == cache.Firmwares.end())
+        read = cache.Firmwares.emplace(file + channel, Firmware_Bytes(file, t.Kind)).first;
+    file_used = file;
+    return read->second;
 }
 
 } // namespace
 
-Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
+QString Preparation_Problems::Text() const
 {
-    if (input.Targets.empty())
-        return Fail(QStringLiteral("no target: give --port, --ip or --targets"));
-    if (const QString duplicate = Find_Duplicate_Target(input.Targets); !duplicate.isEmpty())
-        return Fail(duplicate);
-    QStringList problems;
-    std::map<QString, Result<Device_Image>> built;   // by project folder and channel
-    std::map<QString, Result<QByteArray>> firmwares; // by file and channel
-    std::vector<Fleet_Target> prepared;
-    prepared.reserve(input.Targets.size());
-    for (const Update_Target& t : input.Targets) {
-        const bool serial = t.Kind == Target_Kind::Serial;
-        const QString channel = serial ? QStringLiteral("|serial") : QStringLiteral("|ethernet");
+    QStringList lines = Shared;
+    for (const QStringList& own : Of_Target)
+        lines << own;
+    return lines.join(QLatin1Char('\n'));
+}
+
+Preparation Prepare_Run_Checked(const Preparation_Input& input)
+{
+    Preparation run;
+    if (input.Targets.empty()) {
+        run.Problems.Shared << QStringLiteral("no target: give --port, --ip or --targets");
+        return run;
+    }
+    if (const QString duplicate = Find_Duplicate_Target(input.Targets); !duplicate.isEmpty()) {
+        run.Problems.Shared << duplicate;
+        return run;
+    }
+    Run_Cache cache;
+    Problem_Collector problems;
+    run.Targets.reserve(input.Targets.size());
+    for (size_t i = 0; i < input.Targets.size(); ++i) {
+        const Update_Target& t = input.Targets[i];
         Fleet_Target f{t, {}, {}};
-        auto found = built.find(t.Project_Dir + channel);
-        if (found == built.end() && t.Overrides.isEmpty())
-            found = built.emplace(t.Project_Dir + channel, Project_Image(t)).first;
-        // A device with its own values gets its own image, built in memory.
-        const Result<Device_Image> image =
-            t.Overrides.isEmpty() ? found->second : Image_With_Own_Values(t, f.Target.Overrides);
+        const Result<Device_Image> image = Image_For(t, cache, f.Target.Overrides);
         if (!image)
-            problems << Problem_Of(t, image.Error_Message());
-        Result<QByteArray> firmware = QByteArray();
-        if (input.Choice.Firmware) {
-            // Absolute, so that a message names the file wherever the run started.
-            const QString file =
-                QFileInfo(Firmware_File_For(t.Kind, input.Firmware_Override, input.Master_Dir))
-                    .absoluteFilePath();
-            auto read = firmwares.find(file + channel);
-            if (read == firmwares.end())
-                read = firmwares.emplace(file + channel, Firmware_Bytes(file, t.Kind)).first;
-            firmware = read->second;
-            f.Firmware_File = file;
-            if (!firmware)
-                problems << Problem_Of(t, firmware.Error_Message());
-        }
+            problems.Add(i, image.Error_Message());
+        const Result<QByteArray> firmware =
+            input.Choice.Firmware ? Firmware_For(t, input, cache, f.Firmware_File) : QByteArray();
+        if (!firmware)
+            problems.Add(i, firmware.Error_Message());
         if (image && firmware)
             f.Content = Content_Of(t.Kind, image.Value(), firmware.Value());
-        prepared.push_back(f);
+        run.Targets.push_back(std::move(f));
     }
-    if (!problems.isEmpty())
-        return Fail(problems.join(QLatin1Char('\n')));
-    return prepared;
+    run.Problems = problems.Finish(input.Targets);
+    return run;
+}
+
+Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input)
+{
+    Preparation run = Prepare_Run_Checked(input);
+    if (!run.Problems.Empty())
+        return Fail(run.Problems.Text());
+    return std::move(run.Targets);
 }

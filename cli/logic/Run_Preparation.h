@@ -16,8 +16,32 @@ struct Preparation_Input
     QString Master_Dir;        // the data folder's MASTER
 };
 
-// On failure the message holds one line per problem, each naming its
-// target.
+// The problems that refuse a run. A problem that several devices share (a
+// missing firmware file, a project folder without ParGen.xml) is said
+// once, with how many devices it concerns; the rest name their device.
+struct Preparation_Problems
+{
+    QStringList Shared;                 // one line each, for the whole run
+    std::vector<QStringList> Of_Target; // by the target's index: its own problems
+    std::vector<int> Shared_Of_Target;  // by the target's index: how many shared problems concern it
+
+    bool Empty() const { return Shared.isEmpty() && Total_Own == 0; }
+    // Every problem, one a line: the shared ones first.
+    QString Text() const;
+    int Total_Own = 0;
+};
+
+struct Preparation
+{
+    std::vector<Fleet_Target> Targets;
+    Preparation_Problems Problems;
+};
+
+// Checks every target (in time that grows with their number) and gives
+// each its content; Problems is empty when the run may start.
+Preparation Prepare_Run_Checked(const Preparation_Input& input);
+
+// The same, with the problems as one message of one line each.
 Result<std::vector<Fleet_Target>> Prepare_Run(const Preparation_Input& input);
 
 // The firmware file a run writes into a device of `kind`: `chosen` when

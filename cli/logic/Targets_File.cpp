@@ -1,9 +1,11 @@
 #include "Targets_File.h"
 #include "Project_Files.h"
+#include "Read_Bounded.h"
 #include "Targets_Header.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 namespace {
@@ -51,6 +53,7 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
 {
     std::vector<Update_Target> targets;
     std::optional<Targets_Columns> columns;
+    QHash<QString, Project_Place> projects; // folder by the name a row gives
     const QList<QByteArray> lines = text.split('\n');
     for (int n = 0; n < lines.size(); ++n) {
         const QString row = QStringLiteral("%1:%2").arg(file_name).arg(n + 1);
@@ -84,7 +87,11 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
         if (const QString problem = Name_Problem(fields.Value()[1]); !problem.isEmpty())
             return Fail(
                 where + QStringLiteral("project folder %1: %2").arg(Shown_Name(fields.Value()[1]), problem));
-        const Project_Place project = Find_Project(fields.Value()[1], base_dir, data_dir);
+        // Looked up once per name: a fleet shares a few projects over many rows.
+        auto known = projects.constFind(fields.Value()[1]);
+        if (known == projects.constEnd())
+            known = projects.insert(fields.Value()[1], Find_Project(fields.Value()[1], base_dir, data_dir));
+        const Project_Place& project = *known;
         Result<Update_Target> target = Target_From_Text(fields.Value()[0], project.Path);
         if (!target)
             return Fail(where + target.Error_Message());
@@ -101,8 +108,9 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
 
 Result<std::vector<Update_Target>> Read_Targets_File(const QString& path, const QString& data_dir)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return Parse_Targets_File(file.readAll(), path, QFileInfo(path).absolutePath(), data_dir);
+    const Result<QByteArray> text =
+        Read_File_Bounded(path, Read_Bounds{Targets_File_Limit, QStringLiteral("a targets file"), nullptr});
+    if (!text)
+        return Fail(text.Error_Message());
+    return Parse_Targets_File(text.Value(), path, QFileInfo(path).absolutePath(), data_dir);
 }

@@ -1,5 +1,6 @@
 #include "Targets_Header.h"
 #include "Config_Assignment.h"
+#include "Safe_Text.h"
 
 Result<std::optional<Targets_Columns>> Read_Targets_Header(const QStringList& fields)
 {
@@ -10,11 +11,14 @@ Result<std::optional<Targets_Columns>> Read_Targets_Header(const QStringList& fi
     Targets_Columns columns;
     for (const QString& name : fields.mid(2)) {
         if (!Is_Config_Name(name))
-            return Fail(QStringLiteral("unknown parameter '%1' in the header line").arg(name));
+            return Fail(QStringLiteral("unknown parameter '%1' in the header line; %2")
+                            .arg(Safe_Text(name), Parameter_Names_Hint));
         if (columns.Parameters.contains(name))
             return Fail(QStringLiteral("the header line names '%1' twice").arg(name));
         columns.Parameters << name;
     }
+    if (Result<> distinct = Check_Distinct_Names(columns.Parameters); !distinct)
+        return Fail(distinct.Error_Message());
     return std::optional<Targets_Columns>(columns);
 }
 

@@ -1,4 +1,5 @@
 #include "Update_Target.h"
+#include "Safe_Text.h"
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -56,10 +57,7 @@ QString Name_Problem(const QString& text)
 
 QString Shown_Name(const QString& text)
 {
-    QString shown;
-    for (const QChar c : text.left(Shown_Name_Chars))
-        shown += Is_Control(c) ? QStringLiteral("\\x%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0')) : c;
-    return text.size() > Shown_Name_Chars ? shown + QStringLiteral("...") : shown;
+    return Safe_Text(text, Safe_Text_For::Terminal, Shown_Name_Chars);
 }
 
 Result<Update_Target> Serial_Target(const QString& port, const QString& project_dir)

@@ -97,7 +97,7 @@ TEST(Targets_File, Lines_Of_A_Targets_File)
         {"name longer than 4096 bytes",
          QByteArray(4097, 'a') + ",a\n",
          {},
-         "t.csv:1: " + QString(60, 'a') + "...: a name longer than 4096 bytes"},
+         "t.csv:1: " + QString(60, 'a') + "... (4097 characters in all): a name longer than 4096 bytes"},
         {"address with a negative port",
          "127.0.0.1:-1,a\n",
          {},

@@ -6,7 +6,9 @@
 #include "Test_Paths.h"
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +81,42 @@ TEST_F(Cli_Program, A_Signal_Mid_Write_Ends_Cleanly_And_Says_So)
         EXPECT_TRUE(err.contains(c.Half_Written)) << err.toStdString();
         EXPECT_FALSE(err.contains("No answer")) << err.toStdString();
     }
+}
+
+// True once the process holds `path` open (its signal handlers are set
+// by then): the signal is sent while the read waits, not before.
+bool Holds_Open(qint64 pid, const QString& path)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(fds + '/' + fd).symLinkTarget() == path)
+            return true;
+    return false;
+}
+
+TEST_F(Cli_Program, A_Signal_Ends_A_Read_That_Waits_On_A_Fifo_With_Its_Status)
+{
+    const QString project = Project("p", Serial_Values());
+    const QByteArray before = File_Bytes(project + "/ParGen.xml");
+    const QString fifo = Dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess plexor;
+        plexor.start(Portable_Dir() + "/plexor", QStringList{"config", "import", fifo, project});
+        ASSERT_TRUE(plexor.waitForStarted(10000));
+        QDeadlineTimer deadline(20000);
+        while (!Holds_Open(plexor.processId(), fifo) && !deadline.hasExpired())
+            QThread::msleep(10);
+        ASSERT_TRUE(Holds_Open(plexor.processId(), fifo)) << "plexor never opened the fifo";
+        ::kill(pid_t(plexor.processId()), signal);
+        ASSERT_TRUE(plexor.waitForFinished(20000)) << "the read did not end after the signal";
+        EXPECT_EQ(plexor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(plexor.exitCode(), 128 + signal);
+        EXPECT_EQ(QString::fromUtf8(plexor.readAllStandardError()),
+                  "plexor: " + fifo + ": reading stopped by a signal\n");
+    }
+    EXPECT_EQ(File_Bytes(project + "/ParGen.xml"), before);
 }
 
 } // namespace

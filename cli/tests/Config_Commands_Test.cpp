@@ -23,6 +23,7 @@ struct Rule_Case
     const char* Name;
     std::vector<const char*> Assignments; // applied to a new configuration (device type 1)
     int Message_Index;                    // 0: saved
+    const char* Refused = "";             // the parameter the message names, with its value
 };
 
 class Config_Set_Rules : public Config_Command, public testing::WithParamInterface<Rule_Case>
@@ -43,44 +44,56 @@ TEST_P(Config_Set_Rules, Refuses_With_The_Dialogs_Message_And_Leaves_The_File)
         return;
     }
     EXPECT_EQ(result.Exit, 2);
-    EXPECT_EQ(result.Err, "plexor: " + English[GetParam().Message_Index] + "\n");
+    EXPECT_EQ(result.Err, "plexor: " + QString::fromUtf8(GetParam().Refused) + ": "
+                              + English[GetParam().Message_Index] + "\n");
     EXPECT_EQ(File_Bytes(Pargen(project)), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Every_Rule, Config_Set_Rules,
     testing::Values(
-        Rule_Case{"Slave1_Parity_With_2_Stop_Bits", {"Port_1_Par=EVEN", "Port_1_StopBits=1"}, 492},
-        Rule_Case{"Slave0_Parity_With_2_Stop_Bits", {"Port_0_Par=2", "Port_0_StopBits=1"}, 493},
+        Rule_Case{"Slave1_Parity_With_2_Stop_Bits",
+                  {"Port_1_Par=EVEN", "Port_1_StopBits=1"},
+                  492,
+                  "Port_1_StopBits=1"},
+        Rule_Case{"Slave0_Parity_With_2_Stop_Bits",
+                  {"Port_0_Par=2", "Port_0_StopBits=1"},
+                  493,
+                  "Port_0_StopBits=1"},
         Rule_Case{"No_Ethernet_Slave0_On_Rs232_With_2_Stop_Bits",
                   {"Device_Type_Type=0", "Port_Master_Serial=RS485", "Port_0_StopBits=1"},
-                  494},
+                  494,
+                  "Port_0_StopBits=1"},
         Rule_Case{"Master_Parity_With_2_Stop_Bits",
                   {"Device_Type_Type=2", "Port_Master_Par=1", "Port_Master_StopBits=1"},
-                  495},
+                  495,
+                  "Port_Master_StopBits=1"},
         Rule_Case{"No_Ethernet_Master_On_Rs232_With_2_Stop_Bits",
                   {"Device_Type_Type=0", "Port_Master_StopBits=1"},
-                  496},
-        Rule_Case{"Time_Out_Above_65000", {"Port_Master_TO=65001"}, 497},
-        Rule_Case{"Time_Out_Not_A_Number", {"Port_Master_TO=6 5"}, 497},
-        Rule_Case{"Ip_Byte_1", {"Ethernet_IP1=256"}, 498},
-        Rule_Case{"Ip_Byte_2_By_Shorthand", {"Ethernet_IP=192.300.0.1"}, 499},
-        Rule_Case{"Ip_Byte_3", {"Ethernet_IP3=-1"}, 500},
-        Rule_Case{"Ip_Byte_4_Empty", {"Ethernet_IP=192.168.0."}, 501},
-        Rule_Case{"Mask_Byte_1", {"Ethernet_SM1=x"}, 502},
-        Rule_Case{"Mask_Byte_2", {"Ethernet_SM=255.256.255.0"}, 503},
-        Rule_Case{"Mask_Byte_3", {"Ethernet_SM3=999"}, 504},
-        Rule_Case{"Mask_Byte_4", {"Ethernet_SM4=256"}, 505},
-        Rule_Case{"Gateway_Byte_1", {"Ethernet_EN_GAT=1", "Ethernet_GAT1=999"}, 506},
-        Rule_Case{"Gateway_Byte_2", {"Ethernet_EN_GAT=1", "Ethernet_GAT=1.256.1.1"}, 507},
-        Rule_Case{"Gateway_Byte_3", {"Ethernet_EN_GAT=1", "Ethernet_GAT3=a"}, 508},
-        Rule_Case{"Gateway_Byte_4", {"Ethernet_EN_GAT=1", "Ethernet_GAT4=256"}, 509},
+                  496,
+                  "Port_Master_StopBits=1"},
+        Rule_Case{"Time_Out_Above_65000", {"Port_Master_TO=65001"}, 497, "Port_Master_TO=65001"},
+        Rule_Case{"Time_Out_Not_A_Number", {"Port_Master_TO=6 5"}, 497, "Port_Master_TO=6 5"},
+        Rule_Case{"Ip_Byte_1", {"Ethernet_IP1=256"}, 498, "Ethernet_IP1=256"},
+        Rule_Case{"Ip_Byte_2_By_Shorthand", {"Ethernet_IP=192.300.0.1"}, 499, "Ethernet_IP2=300"},
+        Rule_Case{"Ip_Byte_3", {"Ethernet_IP3=-1"}, 500, "Ethernet_IP3=-1"},
+        Rule_Case{"Ip_Byte_4_Empty", {"Ethernet_IP=192.168.0."}, 501, "Ethernet_IP4="},
+        Rule_Case{"Mask_Byte_1", {"Ethernet_SM1=x"}, 502, "Ethernet_SM1=x"},
+        Rule_Case{"Mask_Byte_2", {"Ethernet_SM=255.256.255.0"}, 503, "Ethernet_SM2=256"},
+        Rule_Case{"Mask_Byte_3", {"Ethernet_SM3=999"}, 504, "Ethernet_SM3=999"},
+        Rule_Case{"Mask_Byte_4", {"Ethernet_SM4=256"}, 505, "Ethernet_SM4=256"},
+        Rule_Case{"Gateway_Byte_1", {"Ethernet_EN_GAT=1", "Ethernet_GAT1=999"}, 506, "Ethernet_GAT1=999"},
+        Rule_Case{
+            "Gateway_Byte_2", {"Ethernet_EN_GAT=1", "Ethernet_GAT=1.256.1.1"}, 507, "Ethernet_GAT2=256"},
+        Rule_Case{"Gateway_Byte_3", {"Ethernet_EN_GAT=1", "Ethernet_GAT3=a"}, 508, "Ethernet_GAT3=a"},
+        Rule_Case{"Gateway_Byte_4", {"Ethernet_EN_GAT=1", "Ethernet_GAT4=256"}, 509, "Ethernet_GAT4=256"},
         // Only the first failing rule is told.
         Rule_Case{"Slave1_Before_Master",
                   {"Device_Type_Type=2", "Port_1_Par=1", "Port_1_StopBits=1", "Port_Master_Par=1",
                    "Port_Master_StopBits=1"},
-                  492},
-        Rule_Case{"Ip_Before_Mask", {"Ethernet_SM1=256", "Ethernet_IP4=256"}, 501},
+                  492,
+                  "Port_1_StopBits=1"},
+        Rule_Case{"Ip_Before_Mask", {"Ethernet_SM1=256", "Ethernet_IP4=256"}, 501, "Ethernet_IP4=256"},
         // What the rules let pass is saved.
         Rule_Case{"No_Ethernet_Leaves_Addresses_Unchecked", {"Device_Type_Type=0", "Ethernet_IP3=256"}, 0},
         Rule_Case{"Gateway_Not_In_Use_Is_Unchecked", {"Ethernet_GAT1=999"}, 0},
@@ -111,25 +124,34 @@ TEST_P(Config_Set_Input, Is_Refused_By_Name_And_Nothing_Is_Written)
 
 INSTANTIATE_TEST_SUITE_P(
     Bad_Values, Config_Set_Input,
-    testing::Values(Input_Case{"Unknown_Name", "Port_2_Baud=3", "unknown parameter 'Port_2_Baud'"},
-                    Input_Case{"Not_An_Assignment", "Port_1_Baud", "'Port_1_Baud' is not NAME=VALUE"},
-                    Input_Case{"Position_Outside_The_List", "Port_0_Par=3",
-                               "Port_0_Par: '3' is not a choice; choose one of 0 (NONE), 1 (EVEN), 2 (ODD)"},
-                    Input_Case{
-                        "Baud_Rate_Not_In_The_List", "Port_0_Baud=14400",
-                        "Port_0_Baud: '14400' is not a choice; choose one of 0 (1200), 1 (2400), 2 (4800), "
-                        "3 (9600), 4 (19200), 5 (38400), 6 (57600), 7 (115200)"},
-                    Input_Case{"Address_Of_Three_Bytes", "Ethernet_SM=255.255.0",
-                               "Ethernet_SM: '255.255.0' is not four bytes written as a.b.c.d"},
-                    Input_Case{"Flag_Other_Than_1_Or_0", "Ethernet_EN_GAT=yes",
-                               "Ethernet_EN_GAT: 'yes' is neither 1 (in use) nor 0"},
-                    Input_Case{"Text_Beyond_Ascii", "Port_Master_TO=1\u00e9",
-                               "Port_Master_TO: '1\u00e9' holds characters other than printable ASCII"},
-                    // Device IDs as the dialog's ADD button takes them, with its messages.
-                    Input_Case{"Slave1_Id_Above_250", "Port_1_Devices=3,251", English[516]},
-                    Input_Case{"Slave1_Id_Twice", "Port_1_Devices=7, 07", English[517]},
-                    Input_Case{"Slave0_Id_Not_A_Number", "Port_0_Devices=abc", English[519]},
-                    Input_Case{"Slave0_Id_Twice", "Port_0_Devices=5,9,5", English[520]}),
+    testing::Values(
+        Input_Case{"Unknown_Name", "Port_2_Baud=3",
+                   "unknown parameter 'Port_2_Baud'; 'plexor config show PROJECT_DIR' lists every parameter"},
+        Input_Case{"Not_An_Assignment", "Port_1_Baud", "'Port_1_Baud' is not NAME=VALUE"},
+        Input_Case{
+            "Position_Outside_The_List", "Port_0_Par=3",
+            "Port_0_Par=3: not a choice; choose one of 0 (NONE), 1 (EVEN), 2 (ODD), or -1 for no choice"},
+        Input_Case{"Baud_Rate_Not_In_The_List", "Port_0_Baud=14400",
+                   "Port_0_Baud=14400: not a choice; choose one of 0 (1200), 1 (2400), 2 (4800), "
+                   "3 (9600), 4 (19200), 5 (38400), 6 (57600), 7 (115200), or -1 for no choice"},
+        Input_Case{"Address_Of_Three_Bytes", "Ethernet_SM=255.255.0",
+                   "Ethernet_SM=255.255.0: not four bytes written as a.b.c.d"},
+        Input_Case{"Flag_Other_Than_1_Or_0", "Ethernet_EN_GAT=yes",
+                   "Ethernet_EN_GAT=yes: neither 1 (in use) nor 0"},
+        Input_Case{"Text_Beyond_Ascii", "Port_Master_TO=1\u00e9",
+                   "Port_Master_TO=1\u00e9: holds characters other than printable ASCII"},
+        Input_Case{"Text_Of_Blanks_Only", "Ethernet_IP4=   ",
+                   "Ethernet_IP4=   : a value of blanks only, which ParGen.xml gives back empty"},
+        Input_Case{"Escape_Sequence_Shown_Escaped", "Ethernet_IP4=\x1b]0;owned\x07",
+                   "Ethernet_IP4=\\x1b]0;owned\\x07: holds characters other than printable ASCII"},
+        Input_Case{"The_Same_Name_Twice", "Port_1_Baud=5", "Port_1_Baud is given twice; give it once"},
+        // Device IDs as the dialog's ADD button takes them, with its messages.
+        Input_Case{"Slave1_Id_Above_250", "Port_1_Devices=3,251",
+                   "Port_1_Devices: ID '251': " + English[516]},
+        Input_Case{"Slave1_Id_Twice", "Port_1_Devices=7, 07", "Port_1_Devices: ID '07': " + English[517]},
+        Input_Case{"Slave0_Id_Not_A_Number", "Port_0_Devices=abc",
+                   "Port_0_Devices: ID 'abc': " + English[519]},
+        Input_Case{"Slave0_Id_Twice", "Port_0_Devices=5,9,5", "Port_0_Devices: ID '5': " + English[520]}),
     [](const testing::TestParamInfo<Input_Case>& info) { return std::string(info.param.Name); });
 
 TEST_F(Config_Command, Set_On_A_Folder_Without_Par_Gen_Starts_From_A_New_Configuration)
@@ -166,7 +188,7 @@ TEST_F(Config_Command, A_Language_File_Gives_The_Messages_The_Configurator_Shows
 
     Cli_Result result = Plexor({"config", "set", "--language", "Deutsch", project, "Port_Master_TO=-5"});
     EXPECT_EQ(result.Exit, 2);
-    EXPECT_EQ(result.Err, "plexor: Fehler Master!! TimeOut zwischen 0 und 65000\n");
+    EXPECT_EQ(result.Err, "plexor: Port_Master_TO=-5: Fehler Master!! TimeOut zwischen 0 und 65000\n");
 
     result = Plexor({"config", "set", "--language", "Klingon", project, "Port_Master_TO=5"});
     EXPECT_EQ(result.Exit, 2);
@@ -228,7 +250,7 @@ TEST_F(Config_Command, Show_Gives_Each_Value_With_Its_Meaning)
     EXPECT_TRUE(lines.last().startsWith("Ethernet_EN_GAT"));
 }
 
-TEST_F(Config_Command, Show_Json_Gives_Numbers_As_Numbers_And_Lists_As_Arrays)
+TEST_F(Config_Command, Show_Json_Gives_Each_Key_One_Type_Whatever_It_Holds)
 {
     const Cli_Result result = Plexor({"config", "show", "--json", Project("p", Shown_Values())});
     ASSERT_EQ(result.Exit, 0) << result.Err.toStdString();
@@ -239,14 +261,14 @@ TEST_F(Config_Command, Show_Json_Gives_Numbers_As_Numbers_And_Lists_As_Arrays)
     const auto value = [&](const char* name) { return shown[name].toObject()["value"]; };
     const auto meaning = [&](const char* name) { return shown[name].toObject()["meaning"]; };
     EXPECT_EQ(value("Port_1_Baud"), QJsonValue(3));
-    EXPECT_EQ(meaning("Port_1_Baud"), QJsonValue(9600));
+    EXPECT_EQ(meaning("Port_1_Baud"), QJsonValue("9600 bit/s"));
     EXPECT_EQ(meaning("Device_Type_Type"), QJsonValue("With Ethernet Port (1xRS232, 2xRS485)"));
     EXPECT_EQ(meaning("Port_Master_Serial"), QJsonValue(QJsonValue::Null));
-    EXPECT_EQ(value("Port_1_Devices"), QJsonValue(QJsonArray{9, "07"}));
+    EXPECT_EQ(value("Port_1_Devices"), QJsonValue(QJsonArray{"9", "07"}));
     EXPECT_EQ(value("Port_0_Devices"), QJsonValue(QJsonArray{}));
-    EXPECT_EQ(value("Port_Master_TO"), QJsonValue(1000));
+    EXPECT_EQ(value("Port_Master_TO"), QJsonValue("1000"));
     EXPECT_EQ(value("Ethernet_IP4"), QJsonValue("abc"));
-    EXPECT_FALSE(shown["Ethernet_IP4"].toObject().contains("meaning"));
+    EXPECT_EQ(meaning("Ethernet_IP4"), QJsonValue(QJsonValue::Null));
     EXPECT_EQ(value("Ethernet_EN_GAT"), QJsonValue(1));
 }
 
@@ -381,20 +403,29 @@ INSTANTIATE_TEST_SUITE_P(
         Import_Case{"Unknown_Field",
                     R"({"format": "plexor-configuration", "version": 1, "parameters": {}, "x": 1})",
                     "unknown field 'x'"},
-        Import_Case{"Unknown_Parameter", DOC(R"({"Port_2_Baud": 1})"), "unknown parameter 'Port_2_Baud'"},
-        Import_Case{"Position_Outside_The_List", DOC(R"({"Port_1_StopBits": 2})"),
-                    "Port_1_StopBits: expects a position from 0 to 1 (-1: no choice)"},
-        Import_Case{"Position_As_Text", DOC(R"({"Port_1_Baud": "7"})"),
-                    "Port_1_Baud: expects a position from 0 to 7 (-1: no choice)"},
+        Import_Case{
+            "Unknown_Parameter", DOC(R"({"Port_2_Baud": 1})"),
+            "unknown parameter 'Port_2_Baud'; 'plexor config show PROJECT_DIR' lists every parameter"},
+        Import_Case{
+            "Position_Outside_The_List", DOC(R"({"Port_1_StopBits": 2})"),
+            "Port_1_StopBits=2: not a choice; choose one of 0 (1 Stop Bits), 1 (2 Stop Bits), or -1 for "
+            "no choice"},
+        Import_Case{"Position_As_A_List", DOC(R"({"Port_1_Baud": [7]})"),
+                    "Port_1_Baud=[7]: expects a position, or its entry's text"},
         Import_Case{"Fraction_For_A_Text", DOC(R"({"Port_Master_TO": 1.5})"),
-                    "Port_Master_TO: expects a whole number or a string"},
+                    "1.5 is not a whole number as written; write it without a fraction or an exponent"},
+        Import_Case{"Number_Beyond_32_Bits_For_A_Text", DOC(R"({"Port_Master_TO": 4294967296})"),
+                    "Port_Master_TO=4294967296: expects a string, or a whole number from -2147483648 to "
+                    "2147483647"},
         Import_Case{"List_Not_An_Array", DOC(R"({"Port_1_Devices": "3,4"})"),
-                    "Port_1_Devices: expects an array of device IDs"},
+                    "Port_1_Devices=\"3,4\": expects an array of device IDs"},
         Import_Case{"Flag_Of_2", DOC(R"({"Ethernet_EN_GAT": 2})"),
-                    "Ethernet_EN_GAT: expects 1 (in use) or 0"},
-        Import_Case{"Id_Twice", DOC(R"({"Port_1_Devices": [4, "04"]})"), English[517]},
-        // The rules run last, with the dialog's message alone.
-        Import_Case{"Rule_Fails", DOC(R"({"Ethernet_IP2": 256})"), English[499], true}),
+                    "Ethernet_EN_GAT=2: expects 1 (in use) or 0"},
+        // What may be saved is decided last, with the dialog's message.
+        Import_Case{"Id_Twice", DOC(R"({"Port_1_Devices": [4, "04"]})"),
+                    "Port_1_Devices: ID '04': " + English[517], true},
+        Import_Case{"Rule_Fails", DOC(R"({"Ethernet_IP2": 256})"), "Ethernet_IP2=256: " + English[499],
+                    true}),
     [](const testing::TestParamInfo<Import_Case>& info) { return std::string(info.param.Name); });
 
 // --- new -----------------------------------------------------------------------
@@ -410,13 +441,30 @@ TEST_F(Config_Command, New_Creates_A_Configuration_Folder_As_The_Dialog_Does)
     const struct
     {
         QString Name;
-        int Message_Index;
-    } refused[] = {{"Line 4", 106}, {"", 107}, {"../outside", 105}, {".hidden", 105}, {"a/b", 105}};
+        QString Message;
+    } refused[] = {
+        {"Line 4", "'Line 4': " + English[106]},
+        {"", "'': " + English[107]},
+        {"../outside",
+         "'../outside': " + English[105] + " (a name holding '/' would lie outside the projects folder)"},
+        {".hidden",
+         "'.hidden': " + English[105] + " (a name beginning with '.' is a hidden folder, never listed)"},
+        {"a/b", "'a/b': " + English[105] + " (a name holding '/' would lie outside the projects folder)"},
+        {"line\n5", "'line\\x0a5': " + English[105]
+                        + " (the name holds a control character (a line feed, a tab, an escape))"},
+        {"\x1b]0;owned\x07", "'\\x1b]0;owned\\x07': " + English[105]
+                                 + " (the name holds a control character (a line feed, a tab, an escape))"},
+        {" Line 5", "' Line 5': " + English[105] + " (the name begins or ends with a blank)"},
+        {"Line 5 ", "'Line 5 ': " + English[105] + " (the name begins or ends with a blank)"},
+    };
     for (const auto& c : refused) {
         const Cli_Result again = Plexor({"config", "new", c.Name});
         EXPECT_EQ(again.Exit, 2) << c.Name.toStdString();
-        EXPECT_EQ(again.Err, "plexor: " + English[c.Message_Index] + "\n") << c.Name.toStdString();
+        EXPECT_EQ(again.Err, "plexor: " + c.Message + "\n") << c.Name.toStdString();
     }
+    EXPECT_EQ(
+        QDir(Dir.filePath("PROJECTS")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{"Line 4"});
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath("outside")));
 }
 

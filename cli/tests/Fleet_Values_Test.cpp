@@ -96,11 +96,14 @@ TEST_F(Fleet_Values, A_Row_The_Dialog_Would_Refuse_Stops_The_Run_With_Its_Line)
         QString Says;
     } cases[] = {
         {"rule of the dialog", "target,project,Port_Master_StopBits", "/dev/null,serial,1",
-         ":3: /dev/null: Error RS485 0 / RS232 - Master!! With RS232 Stop Bits must be 1"},
+         ":3: /dev/null: Port_Master_StopBits=1: Error RS485 0 / RS232 - Master!! With RS232 Stop Bits must "
+         "be 1"},
         {"device ID of the dialog", "target,project,Port_0_Devices", "/dev/null,serial,\"3,251\"",
-         ":3: /dev/null: Error RS485 0 / RS232 - Slave!! ID Device must be between 0 and 250"},
+         ":3: /dev/null: Port_0_Devices: ID '251': Error RS485 0 / RS232 - Slave!! ID Device must be between "
+         "0 and "
+         "250"},
         {"value outside its list", "target,project,Port_0_Par", "/dev/null,serial,MARK",
-         ":3: /dev/null: Port_0_Par: 'MARK' is not a choice"},
+         ":3: /dev/null: Port_0_Par=MARK: not a choice"},
         {"other channel by its own device type", "target,project,Device_Type_Type", "/dev/null,serial,2",
          ":3: /dev/null: " + Dir.filePath("serial") + " is a configuration for a device with Ethernet port"},
         {"row shorter than the header", "target,project,Ethernet_IP", "/dev/null,serial",

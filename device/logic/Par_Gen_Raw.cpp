@@ -1,4 +1,5 @@
 #include "Par_Gen_Raw.h"
+#include "Read_Bounded.h"
 #include "Shallow_Xml.h"
 
 #include <QFile>
@@ -85,13 +86,11 @@ Result<std::optional<Par_Gen_Raw>> Read_Par_Gen_Raw(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return std::optional<Par_Gen_Raw>();
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError)
-        return Fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    Result<Par_Gen_Raw> raw = Parse_Par_Gen_Raw(bytes, path);
+    const Result<QByteArray> bytes =
+        Read_File_Bounded(path, Read_Bounds{Par_Gen_File_Limit, QStringLiteral("ParGen.xml"), nullptr});
+    if (!bytes)
+        return Fail(bytes.Error_Message());
+    Result<Par_Gen_Raw> raw = Parse_Par_Gen_Raw(bytes.Value(), path);
     if (!raw.Is_Ok())
         return Fail(raw.Error_Message());
     return std::optional<Par_Gen_Raw>(std::move(raw.Value()));

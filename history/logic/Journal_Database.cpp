@@ -1,7 +1,9 @@
 #include "Journal_Database.h"
 #include "Journal_Schema.h"
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 #include <atomic>
 
@@ -118,6 +120,25 @@ Journal_Database::~Journal_Database()
     QSqlDatabase::removeDatabase(Name);
 }
 
+namespace {
+
+// Switching a new database to the log needs it to itself for a moment, and
+// SQLite answers a second program doing the same with "busy" at once,
+// without waiting: so the switch is tried again for the busy time-out.
+Result<void> Switch_To_Log(QSqlDatabase& db)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        Result<void> set = Execute(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (set || waited.elapsed() >= Journal_Busy_Ms)
+            return set;
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
 Result<void> Journal_Database::Open(const Journal_Place& place)
 {
     const bool pg = place.What == Journal_Place::Kind::Postgresql;
@@ -146,7 +167,7 @@ Result<void> Journal_Database::Open(const Journal_Place& place)
             QStringLiteral("cannot open the journal %1: %2").arg(place.Shown(), Db.lastError().text()));
     if (!pg) {
         // The log lets readers and one writer go on at once.
-        if (Result<void> set = Execute(Db, QStringLiteral("PRAGMA journal_mode=WAL")); !set)
+        if (Result<void> set = Switch_To_Log(Db); !set)
             return set;
         if (Result<void> set = Sync(true); !set)
             return set;

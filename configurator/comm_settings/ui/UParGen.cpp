@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include "Par_Gen_File.h"
 #include "Par_Gen_Rules.h"
 #include "Par_Gen_Save.h"
+#include "Safe_Text.h"
 #include "UComon.h"
 #include "ULanguage.h"
 #include "Window_Look.h"
@@ -117,6 +119,7 @@ void TFParGen::FormShow()
         // the user confirms with OK.
         Messages->Error(read.Error_Message());
     }
+    Shown_Values = Values_From_Controls();
     Order_TAB_Panels();
     Move_GroupBoxs();
     CPG->verticalScrollBar()->setValue(0);
@@ -179,14 +182,29 @@ bool TFParGen::Controllo_Dati()
     return false;
 }
 
+QString TFParGen::Refusal_Text(const Par_Gen_Save_Refusal& refused) const
+{
+    if (refused.Rule)
+        return Texts.value(refused.Rule->Message_Index);
+    if (refused.Value && refused.Value->Message_Index)
+        return Texts.value(refused.Value->Message_Index);
+    if (refused.Value)
+        return QStringLiteral("%1=%2: %3")
+            .arg(Par_Gen_Name(refused.Value->Element), Safe_Text(refused.Value->Value),
+                 refused.Value->Reason);
+    return refused.Write_Error;
+}
+
 void TFParGen::Btn_OKClick()
 {
     // The same check and write as Controllo_Dati followed by saving, through
-    // the one path the command line's "config set" takes as well.
+    // the one path the command line's "config set" takes as well, under the
+    // folder's lock: what another program saved while the dialog was open
+    // stays, except for the values the user changed here.
     const std::optional<Par_Gen_Save_Refusal> refused =
-        Save_Checked_Par_Gen(ParGen_File, Values_From_Controls());
+        Save_Dialog_Par_Gen(QFileInfo(ParGen_File).absolutePath(), Shown_Values, Values_From_Controls());
     if (refused) {
-        Messages->Error(refused->Rule ? Texts.value(refused->Rule->Message_Index) : refused->Write_Error);
+        Messages->Error(Refusal_Text(*refused));
         return;
     }
     accept();

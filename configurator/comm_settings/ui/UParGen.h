@@ -11,6 +11,8 @@
 #include "Slave_Port_Panel.h"
 #include "User_Messages.h"
 
+struct Par_Gen_Save_Refusal;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -46,6 +48,11 @@ public:
     // The parameters as the controls show them, and the reverse.
     Par_Gen_Values Values_From_Controls() const;
     void Controls_From_Values(const Par_Gen_Values& values);
+    // What the controls showed when the file was last loaded: OK saves the
+    // values changed since over the file as it is then.
+    Par_Gen_Values Shown_Values;
+    // The message box text for a refused save.
+    QString Refusal_Text(const Par_Gen_Save_Refusal& refused) const;
 
     // Title and bottom bands.
     Title_Band* Title;

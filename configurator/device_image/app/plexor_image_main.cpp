@@ -1,7 +1,7 @@
 // plexor-image: builds the device image files of one configuration folder
 // from its ParGen.xml, the same way the configurator's update step does.
 #include "Data_Folder.h"
-#include "Device_Image.h"
+#include "Locked_Image_Build.h"
 #include "Project_Lookup.h"
 #include "Read_Command_Line.h"
 #include <QCommandLineParser>
@@ -52,11 +52,9 @@ int Build(const QString& name)
         return 2;
     }
     const QString& project_dir = place.Path;
-    const Result<Device_Image> image = Build_Device_Image(project_dir + QLatin1Char('/') + Par_Gen_File_Name);
-    const Result<> written =
-        image.Is_Ok() ? Write_Device_Image(project_dir, image.Value()) : Fail(image.Error_Message());
-    if (!written.Is_Ok()) {
-        std::fprintf(stderr, "plexor-image: %s\n", qPrintable(written.Error_Message()));
+    const Result<Device_Image> image = Build_And_Write_Project_Image(project_dir);
+    if (!image.Is_Ok()) {
+        std::fprintf(stderr, "plexor-image: %s\n", qPrintable(image.Error_Message()));
         return 1;
     }
     const Device_Image& built = image.Value();

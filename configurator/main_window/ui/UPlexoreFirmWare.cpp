@@ -1,11 +1,11 @@
 #include "UPlexoreFirmWare.h"
 
 #include "Clickable_Label.h"
-#include "Device_Image.h"
 #include "Event_Loop_Wait.h"
 #include "Fit_To_Screen.h"
 #include "Get_Devide_Type.h"
 #include "Home_Page.h"
+#include "Locked_Image_Build.h"
 #include "Start_Up.h"
 #include "UAbout.h"
 #include "UBoot.h"
@@ -290,11 +290,11 @@ void TFPlexoreFirmWare::Open_Project()
 // user then cancels: they are what the updaters read.
 void TFPlexoreFirmWare::Update_Device()
 {
-    const Result<Device_Image> image = Build_Device_Image(ParGen_File);
-    const Result<> written =
-        image.Is_Ok() ? Write_Device_Image(Project_Dir, image.Value()) : Fail(image.Error_Message());
-    if (!written.Is_Ok()) {
-        Messages->Error(written.Error_Message());
+    // Under the configuration's lock, so that a change saved at the same
+    // moment by another program is either in the image or after it.
+    const Result<Device_Image> image = Build_And_Write_Project_Image(Project_Dir);
+    if (!image.Is_Ok()) {
+        Messages->Error(image.Error_Message());
         return;
     }
     if (!FBoot)

@@ -35,9 +35,38 @@ bool Same_Ignoring_Ascii_Case(const QString& a, const QString& b)
 
 } // namespace
 
+namespace {
+
+bool Holds_Control_Character(const QString& Name)
+{
+    for (const QChar c : Name)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool Is_Safe_Configuration_Name(const QString& Name)
 {
-    return !Name.contains(u'/') && !Name.contains(QChar(0)) && !Name.startsWith(u'.');
+    return !Name.contains(u'/') && !Name.startsWith(u'.') && !Holds_Control_Character(Name);
+}
+
+QString Configuration_Name_Problem(const QString& Name)
+{
+    if (Name.isEmpty())
+        return QStringLiteral("the name is empty");
+    if (Name.contains(u'/'))
+        return QStringLiteral("a name holding '/' would lie outside the projects folder");
+    if (Name.startsWith(u'.'))
+        return QStringLiteral("a name beginning with '.' is a hidden folder, never listed");
+    if (Holds_Control_Character(Name))
+        return QStringLiteral("the name holds a control character (a line feed, a tab, an escape)");
+    if (Name.trimmed() != Name)
+        return QStringLiteral("the name begins or ends with a blank");
+    if (QFile::encodeName(Name).size() > 255)
+        return QStringLiteral("the name is longer than the 255 bytes a folder name may have");
+    return {};
 }
 
 int Create_Configuration_Folder(const QString& Projects_Dir, const QString& Name)

@@ -13,9 +13,18 @@ constexpr int Text_Name_Exists = 106;
 constexpr int Text_Name_Empty = 107;
 
 // False for a name that would leave the projects folder or name it (one
-// holding "/" or a NUL character, "." or ".."), and for a name beginning
-// with ".": such a folder is hidden, so the open dialog would never list it.
+// holding "/" or a NUL character, "." or ".."), for a name beginning
+// with ".": such a folder is hidden, so the open dialog would never list it,
+// and for one holding a control character (a line feed, an escape), which
+// no message or targets file could show or name.
 bool Is_Safe_Configuration_Name(const QString& Name);
+
+// Why Name cannot name a configuration, in words ("it holds '/'"); empty
+// when it can. Besides what Is_Safe_Configuration_Name refuses, a name
+// that begins or ends with a blank is refused: on a command line or in a
+// targets file it would be read without them. The new configuration
+// dialog takes such a name as typed.
+QString Configuration_Name_Problem(const QString& Name);
 
 // Creates Projects_Dir/Name (one level) and its empty "bin" sub-folder.
 // Name is used exactly as typed (no trimming). Returns

@@ -58,7 +58,7 @@ Result<> Name_Device(Sim_Options& options)
 {
     if (!options.Serial.Link.empty()) {
         if (options.Dump_Dir.empty())
-            options.Dump_Dir = ".";
+            options.Dump_Dir.push_back('.'); // (assigning "." trips a false -Wrestrict in g++ 12)
         return {};
     }
     const Result<Free_Device_Name> name = Claim_Free_Device_Name(Device_Name_Folder());

@@ -67,6 +67,8 @@ const Name_Case Name_Cases[] = {
     {"dot_dot", "..", Text_Name_Not_Valid},
     {"hidden_name", ".pump", Text_Name_Not_Valid},
     {"nul_character", QString("ab") + QChar(0) + "c", Text_Name_Not_Valid},
+    {"line_feed", "line\n1", Text_Name_Not_Valid},
+    {"escape_sequence", "\x1b]0;owned\x07", Text_Name_Not_Valid},
     {"longer_than_the_file_system_allows", Long_Name, Text_Name_Not_Valid},
 };
 
