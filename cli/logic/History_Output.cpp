@@ -1,4 +1,5 @@
 #include "History_Output.h"
+#include "Aligned_Columns.h"
 #include "Ordered_Json.h"
 #include <QJsonValue>
 #include <QStringList>
@@ -75,25 +76,6 @@ QString Csv_Field(const QString& text)
            + QLatin1Char('"');
 }
 
-QString Aligned(const std::vector<QStringList>& rows)
-{
-    std::vector<int> widths;
-    for (const QStringList& row : rows)
-        for (int i = 0; i < row.size(); ++i) {
-            if (size_t(i) >= widths.size())
-                widths.push_back(0);
-            widths[size_t(i)] = std::max(widths[size_t(i)], int(row[i].size()));
-        }
-    QString text;
-    for (const QStringList& row : rows) {
-        QString line;
-        for (int i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i].leftJustified(widths[size_t(i)] + 2) : row[i];
-        text += line + QLatin1Char('\n');
-    }
-    return text;
-}
-
 } // namespace
 
 QString Local_Time_Text(const QDateTime& time)
@@ -113,7 +95,7 @@ QString History_Table(const std::vector<Journal_Record>& records)
                         e.User, e.Program, e.Operation, e.Target, e.Configuration,
                         e.Ended.isValid() ? e.Outcome : QStringLiteral("unfinished")});
     }
-    return Aligned(rows);
+    return Aligned_Columns(rows);
 }
 
 QString History_Json(const std::vector<Journal_Record>& records)
@@ -155,5 +137,5 @@ QString History_Full(const Journal_Record& record)
                         : Local_Time_Text(QDateTime::fromString(f.Value.toString(), Qt::ISODateWithMs));
         rows.push_back({f.Name + QLatin1Char(':'), value});
     }
-    return Aligned(rows);
+    return Aligned_Columns(rows);
 }

@@ -1,4 +1,5 @@
 #include "Scan_Output.h"
+#include "Aligned_Columns.h"
 #include "Ordered_Json.h"
 #include <QJsonArray>
 #include <algorithm>
@@ -56,25 +57,6 @@ QString Equal_Text(const Scan_Row& row)
         return row.Probe && row.Probe->Answer == Probe_Answer::Boot_Loader ? QStringLiteral("?") : QString();
     return *row.Equal ? QStringLiteral("equal")
                       : QStringLiteral("differs: ") + row.Differences.join(QStringLiteral(", "));
-}
-
-QString Aligned(const std::vector<QStringList>& rows)
-{
-    std::vector<int> widths;
-    for (const QStringList& row : rows)
-        for (int i = 0; i < row.size(); ++i) {
-            if (size_t(i) >= widths.size())
-                widths.push_back(0);
-            widths[size_t(i)] = std::max(widths[size_t(i)], int(row[i].size()));
-        }
-    QString text;
-    for (const QStringList& row : rows) {
-        QString line;
-        for (int i = 0; i < row.size(); ++i)
-            line += i + 1 < row.size() ? row[i].leftJustified(widths[size_t(i)] + 2) : row[i];
-        text += line.trimmed() + QLatin1Char('\n');
-    }
-    return text;
 }
 
 QJsonValue Text_Or_Null(const QString& text)
@@ -178,7 +160,7 @@ QString Scan_Table(const std::vector<Scan_Row>& rows, bool probed, bool compared
             cells << Equal_Text(row);
         table.push_back(cells);
     }
-    return Aligned(table);
+    return Aligned_Columns(table);
 }
 
 QString Scan_Json(const std::vector<Scan_Row>& rows, bool probed)
