@@ -167,6 +167,16 @@ install(CODE "
     endforeach()
   endif()
 ")
+# The simulated device is installed as a plain program under another name,
+# which the strip of installed targets does not reach: strip it here.
+if(TARGET device-sim)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${OBJCOPY_PROGRAM}\" --strip-unneeded
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PLEXOR_LIB_DIR}/plexor-device-sim\")
+    endif()
+  ")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME plexor)
