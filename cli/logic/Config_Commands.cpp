@@ -219,8 +219,21 @@ int New(const QStringList& args, const Cli_Context& context)
 
 int Run_Config(const QStringList& args, const Cli_Context& context)
 {
-    const QString what = args.value(0);
-    const QStringList rest = args.mid(1);
+    // Options may stand before the subcommand too (`config -L Italiano set ...`):
+    // they are read as if they followed it.
+    static const QStringList Subcommands = {QStringLiteral("show"), QStringLiteral("export"),
+                                            QStringLiteral("set"), QStringLiteral("import"),
+                                            QStringLiteral("new")};
+    qsizetype at = 0;
+    if (args.value(0).startsWith(QLatin1Char('-'))) {
+        for (qsizetype i = 0; i < args.size(); ++i)
+            if (Subcommands.contains(args[i])) {
+                at = i;
+                break;
+            }
+    }
+    const QString what = args.value(at);
+    const QStringList rest = args.mid(0, at) + args.mid(at + 1);
     if (what == QLatin1String("show"))
         return Show(rest, context, false);
     if (what == QLatin1String("export"))

@@ -190,6 +190,11 @@ TEST_F(Config_Command, A_Language_File_Gives_The_Messages_The_Configurator_Shows
     EXPECT_EQ(result.Exit, 2);
     EXPECT_EQ(result.Err, "plexor: Port_Master_TO=-5: Fehler Master!! TimeOut zwischen 0 und 65000\n");
 
+    // The option may also stand before the subcommand.
+    result = Plexor({"config", "-L", "Deutsch", "set", project, "Port_Master_TO=-5"});
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_EQ(result.Err, "plexor: Port_Master_TO=-5: Fehler Master!! TimeOut zwischen 0 und 65000\n");
+
     result = Plexor({"config", "set", "--language", "Klingon", project, "Port_Master_TO=5"});
     EXPECT_EQ(result.Exit, 2);
     EXPECT_TRUE(result.Err.contains("no language file Klingon.lng")) << result.Err.toStdString();
