@@ -132,6 +132,8 @@ wait "$sim_pid" || true
 rm -f "$sim_out"
 
 echo "== The fleet page's commands with the installed package, as an ordinary user"
+# The page starts from a user with no configurations yet.
+as_user rm -rf "$data"
 fleet=$(mktemp -d)
 cp scripts/ci/fleet.sh "$fleet/"
 chmod -R a+rX "$fleet"
