@@ -55,12 +55,20 @@ std::vector<Option_Shape> Options_Of(const QString& help)
 // The words of "Usage: plexor config WORD ..." lines: a command's own subcommands.
 QStringList Subcommands_Of(const QString& command, const QString& help)
 {
-    const QRegularExpression usage(QStringLiteral("plexor %1 ([a-z]+)\\b").arg(command));
+    const QString lead = QStringLiteral("plexor %1 ").arg(command);
     QStringList words;
-    for (const QString& line : help.split(QLatin1Char('\n')))
-        if (const QRegularExpressionMatch m = usage.match(line);
-            m.hasMatch() && !words.contains(m.captured(1)))
-            words << m.captured(1);
+    for (const QString& line : help.split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(lead);
+        if (at < 0)
+            continue;
+        qsizetype end = at + lead.size();
+        while (end < line.size() && line[end] >= QLatin1Char('a') && line[end] <= QLatin1Char('z'))
+            ++end;
+        const QString word = line.mid(at + lead.size(), end - at - lead.size());
+        const bool whole = end == line.size() || !line[end].isLetterOrNumber();
+        if (!word.isEmpty() && whole && !words.contains(word))
+            words << word;
+    }
     return words;
 }
 

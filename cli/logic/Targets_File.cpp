@@ -88,8 +88,8 @@ Result<std::vector<Update_Target>> Parse_Targets_File(const QByteArray& text, co
             return Fail(
                 where + QStringLiteral("project folder %1: %2").arg(Shown_Name(fields.Value()[1]), problem));
         // Looked up once per name: a fleet shares a few projects over many rows.
-        auto known = projects.constFind(fields.Value()[1]);
-        if (known == projects.constEnd())
+        auto known = projects.find(fields.Value()[1]);
+        if (known == projects.end())
             known = projects.insert(fields.Value()[1], Find_Project(fields.Value()[1], base_dir, data_dir));
         const Project_Place& project = *known;
         Result<Update_Target> target = Target_From_Text(fields.Value()[0], project.Path);
