@@ -17,6 +17,22 @@ const QString Program = QStringLiteral("Plexor_ZoderaDavazi2VivazoDuvizArova");
 // The package's version, not the About box's fixed text.
 const QString Version_Line = Program + QStringLiteral(" " PLEXOR_VERSION "\n");
 
+// Starts a copy of the program in folder (an empty one) with the arguments,
+// without a display or a platform, so that a window could not even be
+// tried; returns once it has ended.
+void Run_Without_Display(const QTemporaryDir& folder, const QStringList& arguments, QProcess& process)
+{
+    const QString copy = folder.filePath(Program);
+    ASSERT_TRUE(QFile::copy(Portable_Dir() + QLatin1Char('/') + Program, copy));
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    process.setProcessEnvironment(environment);
+    process.start(copy, arguments);
+    ASSERT_TRUE(process.waitForFinished(30000));
+}
+
 TEST(Configurator_Command_Line, Help_And_Version_Answer_Without_A_Window_Or_Folders)
 {
     struct Case
@@ -38,18 +54,10 @@ TEST(Configurator_Command_Line, Help_And_Version_Answer_Without_A_Window_Or_Fold
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        const QString copy = folder.filePath(Program);
-        ASSERT_TRUE(QFile::copy(Portable_Dir() + QLatin1Char('/') + Program, copy));
-        QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-
-        // No display and no platform: a window could not even be tried.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QLatin1String(name));
         QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(copy, c.arguments);
-        ASSERT_TRUE(process.waitForFinished(30000));
+        Run_Without_Display(folder, c.arguments, process);
+        if (HasFatalFailure())
+            return;
         const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
@@ -70,16 +78,10 @@ TEST(Configurator_Command_Line, Unknown_Option_Is_A_Usage_Error_Without_A_Displa
         SCOPED_TRACE(option);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        const QString copy = folder.filePath(Program);
-        ASSERT_TRUE(QFile::copy(Portable_Dir() + QLatin1Char('/') + Program, copy));
-        QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(QLatin1String(name));
         QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(copy, {QString::fromLatin1(option)});
-        ASSERT_TRUE(process.waitForFinished(30000));
+        Run_Without_Display(folder, {QString::fromLatin1(option)}, process);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 2);
         EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
